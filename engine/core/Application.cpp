@@ -1,0 +1,88 @@
+#include "engine/core/Application.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/Log.hpp"
+
+namespace engine {
+namespace {
+
+struct AppState {
+  bool editor = false;
+  std::string dataPathOverride;
+  std::string resolvedDataPath;
+  std::shared_ptr<Platform> platform = std::make_shared<Platform>();
+};
+
+AppState& State() {
+  static AppState state;
+  return state;
+}
+
+std::string DefaultDataPath() {
+  if (const char* env = std::getenv("ZOBRIN_DATA_DIR"); env && *env) return env;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/zobrin-run";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/zobrin-run";
+  return "./zobrin-data";
+}
+
+}  // namespace
+
+bool Platform::CaptureScreenshot(const std::string& path) {
+  Log::Debug("No renderer attached: screen not captured to " + path);
+  return false;
+}
+
+bool Application::IsEditor() { return State().editor; }
+void Application::SetEditor(bool editor) { State().editor = editor; }
+
+const std::string& Application::PersistentDataPath() {
+  AppState& s = State();
+  if (s.resolvedDataPath.empty()) {
+    std::string path = s.dataPathOverride.empty() ? DefaultDataPath() : s.dataPathOverride;
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) Log::Error("Cannot create the data folder " + path + ": " + ec.message());
+    s.resolvedDataPath = path;
+  }
+  return s.resolvedDataPath;
+}
+
+void Application::SetPersistentDataPath(const std::string& path) {
+  State().dataPathOverride = path;
+  State().resolvedDataPath.clear();
+}
+
+SystemLanguage Application::GetSystemLanguage() {
+  std::string code = GetPlatform().SystemLanguageCode();
+  if (code.size() >= 2) {
+    std::string lang = code.substr(0, 2);
+    if (lang == "ru" || lang == "RU") return SystemLanguage::Russian;
+    if (lang == "en" || lang == "EN") return SystemLanguage::English;
+  }
+  return SystemLanguage::Other;
+}
+
+bool Application::OpenURL(const std::string& url) { return GetPlatform().OpenURL(url); }
+void Application::Quit() { GetPlatform().Quit(); }
+bool Application::IsQuitRequested() { return GetPlatform().IsQuitRequested(); }
+void Application::SetClipboardText(const std::string& text) { GetPlatform().SetClipboardText(text); }
+std::string Application::GetClipboardText() { return GetPlatform().GetClipboardText(); }
+int Application::ScreenWidth() { return GetPlatform().ScreenWidth(); }
+int Application::ScreenHeight() { return GetPlatform().ScreenHeight(); }
+bool Application::CaptureScreenshot(const std::string& path) { return GetPlatform().CaptureScreenshot(path); }
+
+Platform& Application::GetPlatform() { return *State().platform; }
+void Application::SetPlatform(std::shared_ptr<Platform> platform) {
+  State().platform = platform ? std::move(platform) : std::make_shared<Platform>();
+}
+
+void Application::ResetForTests() {
+  State().editor = false;
+  State().dataPathOverride.clear();
+  State().resolvedDataPath.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace engine {
+
+enum class SystemLanguage { English, Russian, Other };
+
+// What a backend provides to the game: the window's size, the clipboard, URLs, the system
+// language, screen capture. The default implementation (used headless) keeps everything in
+// memory and captures nothing.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual int ScreenWidth() const { return _width; }
+  virtual int ScreenHeight() const { return _height; }
+  virtual void SetScreenSize(int width, int height) {
+    _width = width;
+    _height = height;
+  }
+  virtual void SetClipboardText(const std::string& text) { _clipboard = text; }
+  virtual std::string GetClipboardText() const { return _clipboard; }
+  // Returns false when the URL could not be handed to the system.
+  virtual bool OpenURL(const std::string& url) {
+    _lastUrl = url;
+    return true;
+  }
+  const std::string& LastOpenedURL() const { return _lastUrl; }
+  // ISO 639-1 code of the preferred system language ("en", "ru", ...).
+  virtual std::string SystemLanguageCode() const { return _languageCode; }
+  void SetSystemLanguageCode(std::string code) { _languageCode = std::move(code); }
+  // Writes what the last frame showed into a JPEG file; false when nothing can be captured.
+  virtual bool CaptureScreenshot(const std::string& path);
+  virtual void Quit() { _quitRequested = true; }
+  bool IsQuitRequested() const { return _quitRequested; }
+  void ClearQuitRequest() { _quitRequested = false; }
+
+ private:
+  int _width = 1080;
+  int _height = 1920;
+  std::string _clipboard;
+  std::string _lastUrl;
+  std::string _languageCode = "en";
+  bool _quitRequested = false;
+};
+
+// The application as the game sees it.
+class Application {
+ public:
+  static bool IsEditor();
+  static void SetEditor(bool editor);
+
+  // Folder for the store, the screenshot and the kits' files; created on first use.
+  // Resolution order: SetPersistentDataPath, the ZOBRIN_DATA_DIR environment variable,
+  // $XDG_DATA_HOME/zobrin-run, ~/.local/share/zobrin-run.
+  static const std::string& PersistentDataPath();
+  static void SetPersistentDataPath(const std::string& path);
+
+  static SystemLanguage GetSystemLanguage();
+  static bool OpenURL(const std::string& url);
+  static void Quit();
+  static bool IsQuitRequested();
+  static void SetClipboardText(const std::string& text);
+  static std::string GetClipboardText();
+  static int ScreenWidth();
+  static int ScreenHeight();
+  static bool CaptureScreenshot(const std::string& path);
+
+  // The backend's platform; a default in-memory one exists until a backend installs its own.
+  static Platform& GetPlatform();
+  static void SetPlatform(std::shared_ptr<Platform> platform);
+
+  // Forgets the data path override and the editor flag (the platform stays).
+  static void ResetForTests();
+};
+
+}  // namespace engine

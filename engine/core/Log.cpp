@@ -1,0 +1,120 @@
+#include "engine/core/Log.hpp"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  std::map<int, Log::Sink> sinks;
+  int nextId = 1;
+  LogLevel stderrLevel = LogLevel::Debug;
+  bool stderrEnabled = true;
+};
+
+LogState& State() {
+  static LogState* state = new LogState();  // never destroyed: logging may happen during exit
+  return *state;
+}
+
+}  // namespace
+
+const char* Log::LevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return "debug";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+void Log::Debug(std::string_view message) { Write(LogLevel::Debug, message); }
+void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+
+void Log::Write(LogLevel level, std::string_view message) {
+  LogState& s = State();
+  std::string text(message);
+  std::lock_guard lock(s.mutex);
+  if (s.stderrEnabled && static_cast<int>(level) >= static_cast<int>(s.stderrLevel)) {
+    std::fprintf(stderr, "[%s] %s\n", LevelName(level), text.c_str());
+  }
+  for (auto& [id, sink] : s.sinks) sink(level, text);
+}
+
+int Log::AddSink(Sink sink) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  int id = s.nextId++;
+  s.sinks.emplace(id, std::move(sink));
+  return id;
+}
+
+void Log::RemoveSink(int id) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.sinks.erase(id);
+}
+
+void Log::SetStderrLevel(LogLevel level) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.stderrLevel = level;
+}
+
+void Log::SetStderrEnabled(bool enabled) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.stderrEnabled = enabled;
+}
+
+struct LogCapture::State {
+  mutable std::mutex mutex;
+  std::vector<LogEntry> entries;
+};
+
+LogCapture::LogCapture() : _state(new State()) {
+  State* state = _state;
+  _sinkId = Log::AddSink([state](LogLevel level, const std::string& message) {
+    std::lock_guard lock(state->mutex);
+    state->entries.push_back({level, message});
+  });
+}
+
+LogCapture::~LogCapture() {
+  Log::RemoveSink(_sinkId);
+  delete _state;
+}
+
+std::vector<LogEntry> LogCapture::Entries() const {
+  std::lock_guard lock(_state->mutex);
+  return _state->entries;
+}
+
+int LogCapture::Count(LogLevel level, std::string_view contains) const {
+  std::lock_guard lock(_state->mutex);
+  int n = 0;
+  for (const auto& e : _state->entries) {
+    if (e.level == level && e.message.find(contains) != std::string::npos) ++n;
+  }
+  return n;
+}
+
+bool LogCapture::Contains(std::string_view text) const {
+  std::lock_guard lock(_state->mutex);
+  for (const auto& e : _state->entries) {
+    if (e.message.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(_state->mutex);
+  _state->entries.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/prefs/PlayerPrefs.hpp"
+
+#include <memory>
+
+#include "engine/core/Application.hpp"
+#include "engine/core/Lifetime.hpp"
+#include "engine/prefs/PrefsStore.hpp"
+
+namespace engine {
+namespace {
+
+struct PrefsState {
+  std::unique_ptr<PrefsStore> store;
+  // TeardownAll drops its hooks after running them, so the hook is registered again on next open.
+  bool teardownRegistered = false;
+};
+
+PrefsState& State() {
+  static PrefsState state;
+  return state;
+}
+
+// Opens the store on first use; null only if not even memory could be used.
+PrefsStore* Store() {
+  PrefsState& s = State();
+  if (!s.store) {
+    s.store = PrefsStore::Open(Application::PersistentDataPath());
+    if (!s.teardownRegistered) {
+      s.teardownRegistered = true;
+      Lifetime::OnTeardown([] {
+        State().teardownRegistered = false;
+        PlayerPrefs::Close();
+      });
+    }
+  }
+  return s.store.get();
+}
+
+}  // namespace
+
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+  PrefsStore* store = Store();
+  if (!store) return defaultValue;
+  auto value = store->GetInt(key);
+  return value ? static_cast<int>(*value) : defaultValue;
+}
+
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+  PrefsStore* store = Store();
+  if (!store) return defaultValue;
+  auto value = store->GetFloat(key);
+  return value ? static_cast<float>(*value) : defaultValue;
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+  PrefsStore* store = Store();
+  if (!store) return defaultValue;
+  auto value = store->GetString(key);
+  return value ? std::move(*value) : defaultValue;
+}
+
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+  if (PrefsStore* store = Store()) store->SetInt(key, value);
+}
+
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+  if (PrefsStore* store = Store()) store->SetFloat(key, value);
+}
+
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+  if (PrefsStore* store = Store()) store->SetString(key, value);
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+  PrefsStore* store = Store();
+  return store && store->Has(key);
+}
+
+void PlayerPrefs::DeleteKey(const std::string& key) {
+  if (PrefsStore* store = Store()) store->Delete(key);
+}
+
+std::vector<PlayerPrefs::Entry> PlayerPrefs::All() {
+  PrefsStore* store = Store();
+  return store ? store->All() : std::vector<Entry>{};
+}
+
+void PlayerPrefs::Close() { State().store.reset(); }
+
+std::string PlayerPrefs::StoreFilePath() {
+  PrefsStore* store = Store();
+  return store ? store->FilePath() : std::string();
+}
+
+}  // namespace engine

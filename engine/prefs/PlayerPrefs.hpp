@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The persistent key-value store: typed int, float and string values by key, kept in an SQLite
+// file ("prefs.db") in Application::PersistentDataPath(). Every Set is committed before it
+// returns. Reading a key stored as another type gives the default. A damaged store file is
+// renamed aside and a fresh store is used, with a warning in the log. Main thread only.
+class PlayerPrefs {
+ public:
+  static int GetInt(const std::string& key, int defaultValue = 0);
+  static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+  static void SetInt(const std::string& key, int value);
+  static void SetFloat(const std::string& key, float value);
+  static void SetString(const std::string& key, const std::string& value);
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+
+  // Every key with its value as text (ints and floats in decimal), sorted by key; for state dumps.
+  struct Entry {
+    std::string key;
+    std::string type;  // "int", "float" or "string"
+    std::string value;
+  };
+  static std::vector<Entry> All();
+
+  // Closes the store; the next call opens it again (from the current data path).
+  static void Close();
+
+  // The store file in use (opening the store if needed); empty when values are kept in memory
+  // because the data folder cannot be used.
+  static std::string StoreFilePath();
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.hpp"
+
+namespace engine {
+
+class GameObject;
+
+enum class AnimProperty { PositionX, PositionY, ScaleX, ScaleY, RotationY, Active, Alpha };
+
+struct Keyframe {
+  float time;
+  float value;
+};
+
+// One animated value of the animator's object (targetPath empty) or of a descendant named by
+// a "/"-separated path of child names. Values between keys are linear; Active is on at >= 0.5.
+struct AnimationCurve {
+  std::string targetPath;
+  AnimProperty property;
+  std::vector<Keyframe> keys;
+  float Evaluate(float time) const;
+};
+
+struct AnimationClip {
+  std::string name;
+  float length = 0;
+  bool loop = false;
+  // State to play when a clip that does not loop has ended (empty: stay on its last frame).
+  std::string next;
+  std::vector<AnimationCurve> curves;
+};
+
+// Plays named states (one clip each) on layer 0. Playing a state, also the one already
+// playing, starts it from the given normalised time.
+class Animator : public Component {
+ public:
+  std::vector<std::shared_ptr<const AnimationClip>> states;
+  std::string defaultState;
+
+  void Play(const std::string& state, int layer = 0, float normalizedTime = 0);
+  const std::string& CurrentState() const { return _current; }
+  float StateTime() const { return _time; }
+  // Every state started, oldest first (bounded), so tests can see what was played.
+  const std::vector<std::string>& History() const { return _history; }
+  void ClearHistory() { _history.clear(); }
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  const AnimationClip* Find(const std::string& state) const;
+  void Apply();
+
+  std::string _current;
+  float _time = 0;
+  std::vector<std::string> _history;
+};
+
+}  // namespace engine

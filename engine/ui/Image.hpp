@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/render/Sprite.hpp"
+#include "engine/ui/Widget.hpp"
+
+namespace engine {
+
+// A picture on the UI canvas; without a sprite it is a plain rectangle of its colour.
+class Image : public Widget {
+ public:
+  SpriteRef sprite;
+  Color color = Color::White();
+  bool preserveAspect = false;
+};
+
+}  // namespace engine

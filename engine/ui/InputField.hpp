@@ -1,0 +1,45 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/ui/Widget.hpp"
+
+namespace engine {
+
+class Text;
+
+// Text entry. A tap focuses it (the backend then starts text input and, where there is one,
+// the on-screen keyboard); typed text goes in at the end up to characterLimit characters
+// (0: no limit). The placeholder shows while the text is empty.
+class InputField : public Widget {
+ public:
+  Text* textComponent = nullptr;
+  Text* placeholder = nullptr;
+  int characterLimit = 0;
+  bool multiLine = false;
+  std::function<void(const std::string&)> onValueChanged;
+
+  const std::string& GetText() const { return _text; }
+  // Sets the text (cut to the limit) and refreshes the labels.
+  void SetText(const std::string& text);
+  void InsertText(const std::string& utf8);
+  void Backspace();
+  void NewLine();
+
+  bool IsFocused() const;
+  void Focus();
+  static InputField* Focused();
+  static void ClearFocus();
+
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void Refresh();
+  std::string _text;
+};
+
+// Number of code points in a UTF-8 text.
+int Utf8Length(const std::string& text);
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kits::common {
+
+// Small whole-file reads and crash-safe replacement of the kits' files in the data folder.
+class TextFile {
+ public:
+  enum class Status { Ok, Absent, TooLarge, Error };
+
+  struct ReadResult {
+    Status status = Status::Error;
+    std::string content;
+    std::string error;
+  };
+
+  static ReadResult Read(const std::filesystem::path& path, std::size_t maxBytes);
+
+  // Writes a temporary sibling, flushes it to disk and renames it over the target, so that a
+  // reader or a crash never sees half a file. On failure the target is left as it was.
+  static bool WriteAtomically(const std::filesystem::path& path, std::string_view content,
+                              std::string& error);
+};
+
+}  // namespace kits::common

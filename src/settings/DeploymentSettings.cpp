@@ -1,0 +1,179 @@
+#include "src/settings/DeploymentSettings.hpp"
+
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Application.hpp"
+#include "engine/core/Log.hpp"
+
+namespace Settings {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t MaxFileBytes = 1024 * 1024;
+
+enum class Text { Any, NonEmpty, HttpsOrEmpty };
+
+// Copies good values into the fields and collects the names of the bad ones.
+class FieldReader {
+ public:
+  FieldReader(const json& object, std::string prefix, std::vector<std::string>& bad)
+      : _object(object), _prefix(std::move(prefix)), _bad(bad) {}
+
+  void String(const char* key, std::string& field, Text rule) {
+    const json* value = Find(key);
+    if (!value) return;
+    if (!value->is_string()) return Bad(key);
+    const auto& text = value->get_ref<const std::string&>();
+    if (rule == Text::NonEmpty && text.empty()) return Bad(key);
+    if (rule == Text::HttpsOrEmpty && !text.empty() && !IsHttps(text)) return Bad(key);
+    field = text;
+  }
+
+  void Bool(const char* key, bool& field) {
+    const json* value = Find(key);
+    if (!value) return;
+    if (!value->is_boolean()) return Bad(key);
+    field = value->get<bool>();
+  }
+
+  void Number(const char* key, float& field, double min, double max) {
+    const json* value = Find(key);
+    if (!value) return;
+    if (!value->is_number()) return Bad(key);
+    double d = value->get<double>();
+    if (!std::isfinite(d) || d < min || d > max) return Bad(key);
+    field = static_cast<float>(d);
+  }
+
+  const json* Find(const char* key) const {
+    auto it = _object.find(key);
+    return it == _object.end() ? nullptr : &*it;
+  }
+
+  void Bad(const char* key) { _bad.push_back(_prefix + key); }
+
+ private:
+  static bool IsHttps(const std::string& url) {
+    static constexpr std::string_view scheme = "https://";
+    if (url.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    }
+    return true;
+  }
+
+  const json& _object;
+  std::string _prefix;
+  std::vector<std::string>& _bad;
+};
+
+std::mutex& CurrentMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+DeploymentSettings& CurrentSettings() {
+  static DeploymentSettings settings;
+  return settings;
+}
+
+}  // namespace
+
+DeploymentSettings DeploymentSettings::Load(const std::string& path) {
+  DeploymentSettings settings;
+  auto warnAllDefaults = [&path](const std::string& why) {
+    engine::Log::Warning("Settings: " + path + " " + why + "; using the built-in defaults");
+  };
+
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    engine::Log::Debug("Settings: no file at " + path + "; using the built-in defaults");
+    return settings;
+  }
+  if (ec || !std::filesystem::is_regular_file(status)) {
+    warnAllDefaults(ec ? "cannot be read (" + ec.message() + ")" : "is not a regular file");
+    return settings;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string content(MaxFileBytes + 1, '\0');
+  if (in) in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!in && !in.eof()) {
+    warnAllDefaults("cannot be read");
+    return settings;
+  }
+  if (static_cast<std::size_t>(in.gcount()) > MaxFileBytes) {
+    warnAllDefaults("is larger than " + std::to_string(MaxFileBytes) + " bytes");
+    return settings;
+  }
+  content.resize(static_cast<std::size_t>(in.gcount()));
+
+  json root = json::parse(content, nullptr, /*allow_exceptions=*/false);
+  if (root.is_discarded()) {
+    warnAllDefaults("is not valid JSON");
+    return settings;
+  }
+  if (!root.is_object()) {
+    warnAllDefaults("does not hold a JSON object");
+    return settings;
+  }
+
+  std::vector<std::string> bad;
+  FieldReader top(root, "", bad);
+  top.String("storeUrl", settings.storeUrl, Text::NonEmpty);
+  top.String("adGameId", settings.adGameId, Text::NonEmpty);
+  top.Bool("adTestMode", settings.adTestMode);
+  top.String("reportHost", settings.reportHost, Text::Any);
+  top.String("reportProjectId", settings.reportProjectId, Text::Any);
+  top.String("remoteSettingsUrl", settings.remoteSettingsUrl, Text::HttpsOrEmpty);
+  top.String("analyticsUrl", settings.analyticsUrl, Text::HttpsOrEmpty);
+  top.String("caFile", settings.caFile, Text::Any);
+  if (const json* houseAds = top.Find("houseAds")) {
+    if (!houseAds->is_object()) {
+      top.Bad("houseAds");
+    } else {
+      FieldReader nested(*houseAds, "houseAds.", bad);
+      HouseAdsSettings& h = settings.houseAds;
+      nested.Number("fillRate", h.fillRate, 0.0, 1.0);
+      nested.Number("loadSeconds", h.loadSeconds, 0.0, FLT_MAX);
+      nested.Number("videoSeconds", h.videoSeconds, 0.0, FLT_MAX);
+      nested.Number("videoSkipAfterSeconds", h.videoSkipAfterSeconds, 0.0, FLT_MAX);
+      nested.Number("rewardedSeconds", h.rewardedSeconds, 0.0, FLT_MAX);
+    }
+  }
+
+  if (!bad.empty()) {
+    std::string names;
+    for (const std::string& name : bad) names += (names.empty() ? "" : ", ") + name;
+    engine::Log::Warning("Settings: " + path + ": wrong type or value for " + names +
+                         "; the built-in defaults apply to these");
+  }
+  return settings;
+}
+
+std::string DeploymentSettings::DefaultPath() {
+  return (std::filesystem::path(engine::Application::PersistentDataPath()) / FileName).string();
+}
+
+DeploymentSettings DeploymentSettings::Current() {
+  std::lock_guard lock(CurrentMutex());
+  return CurrentSettings();
+}
+
+void DeploymentSettings::SetCurrent(DeploymentSettings settings) {
+  std::lock_guard lock(CurrentMutex());
+  CurrentSettings() = std::move(settings);
+}
+
+}  // namespace Settings

@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+
+#include "src/settings/HouseAdsSettings.hpp"
+
+namespace Settings {
+
+// What differs between deployments of the game, read from one JSON file with built-in defaults.
+// Keys as the fields below; the house-ad options sit in a nested object "houseAds".
+//
+// Load rules: an absent file gives the defaults silently; an unreadable or malformed file (or one
+// that is not a JSON object) gives all defaults and one warning; a field of the wrong type or out
+// of range keeps its default, and one warning names all such fields. Unknown keys are ignored.
+struct DeploymentSettings {
+  std::string storeUrl = "https://play.google.com/store/apps/details?id=com.quorvel.zobrinrun";
+  std::string adGameId = "3417055";
+  bool adTestMode = false;
+  HouseAdsSettings houseAds;
+  // Empty: the user-report service is not configured.
+  std::string reportHost;
+  std::string reportProjectId;
+  // https:// address of the remote settings document; empty: nothing is fetched.
+  std::string remoteSettingsUrl;
+  // https:// address of the analytics collector; empty: events stay on the device.
+  std::string analyticsUrl;
+  // PEM file of certificate authorities for the https clients; empty: the system's.
+  std::string caFile;
+
+  bool operator==(const DeploymentSettings&) const = default;
+
+  static constexpr const char* FileName = "settings.json";
+
+  static DeploymentSettings Load(const std::string& path);
+  // The settings file in the persistent data folder, used when no other path is given.
+  static std::string DefaultPath();
+
+  // Process-wide settings: the built-in defaults until SetCurrent. Safe from any thread.
+  static DeploymentSettings Current();
+  static void SetCurrent(DeploymentSettings settings);
+};
+
+}  // namespace Settings

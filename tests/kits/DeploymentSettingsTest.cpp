@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "engine/core/Log.hpp"
+#include "src/settings/DeploymentSettings.hpp"
+#include "tests/support/TempDir.hpp"
+
+namespace {
+
+using engine::LogLevel;
+using Settings::DeploymentSettings;
+
+class DeploymentSettingsTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& content) const {
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  int Warnings() const { return log.Count(LogLevel::Warning, "Settings"); }
+
+  testing_support::TempDir dir;
+  std::string path = dir.File("settings.json");
+  engine::LogCapture log;
+};
+
+TEST_F(DeploymentSettingsTest, BuiltInDefaults) {
+  DeploymentSettings s;
+  EXPECT_EQ(s.storeUrl, "https://play.google.com/store/apps/details?id=com.quorvel.zobrinrun");
+  EXPECT_EQ(s.adGameId, "3417055");
+  EXPECT_FALSE(s.adTestMode);
+  EXPECT_FLOAT_EQ(s.houseAds.fillRate, 1.0f);
+  EXPECT_FLOAT_EQ(s.houseAds.loadSeconds, 2.0f);
+  EXPECT_FLOAT_EQ(s.houseAds.videoSeconds, 15.0f);
+  EXPECT_FLOAT_EQ(s.houseAds.videoSkipAfterSeconds, 5.0f);
+  EXPECT_FLOAT_EQ(s.houseAds.rewardedSeconds, 15.0f);
+  EXPECT_EQ(s.reportHost, "");
+  EXPECT_EQ(s.reportProjectId, "");
+  EXPECT_EQ(s.remoteSettingsUrl, "");
+  EXPECT_EQ(s.analyticsUrl, "");
+  EXPECT_EQ(s.caFile, "");
+}
+
+TEST_F(DeploymentSettingsTest, AnAbsentFileGivesTheDefaultsSilently) {
+  EXPECT_EQ(DeploymentSettings::Load(dir.File("nothing-here.json")), DeploymentSettings{});
+  EXPECT_EQ(Warnings(), 0);
+}
+
+TEST_F(DeploymentSettingsTest, TheSampleFileShowsExactlyTheDefaults) {
+  EXPECT_EQ(DeploymentSettings::Load(ZOBRIN_SOURCE_DIR "/settings.example.json"), DeploymentSettings{});
+  EXPECT_EQ(Warnings(), 0);
+}
+
+TEST_F(DeploymentSettingsTest, AGoodFileSetsEveryFieldAndUnknownKeysAreIgnored) {
+  auto s = DeploymentSettings::Load(Write(R"({
+    "storeUrl": "https://store.example.invalid/zr",
+    "adGameId": "42",
+    "adTestMode": true,
+    "houseAds": {"fillRate": 0.5, "loadSeconds": 0, "videoSeconds": 30, "videoSkipAfterSeconds": 2.5,
+                 "rewardedSeconds": 20, "future": 1},
+    "reportHost": "https://reports.example.invalid",
+    "reportProjectId": "p-7",
+    "remoteSettingsUrl": "https://config.example.invalid/rc.json",
+    "analyticsUrl": "HTTPS://collect.example.invalid/e",
+    "caFile": "/etc/zobrin/ca.pem",
+    "somethingNew": {"nested": [1, 2]}
+  })"));
+  EXPECT_EQ(s.storeUrl, "https://store.example.invalid/zr");
+  EXPECT_EQ(s.adGameId, "42");
+  EXPECT_TRUE(s.adTestMode);
+  EXPECT_FLOAT_EQ(s.houseAds.fillRate, 0.5f);
+  EXPECT_FLOAT_EQ(s.houseAds.loadSeconds, 0.0f);
+  EXPECT_FLOAT_EQ(s.houseAds.videoSeconds, 30.0f);
+  EXPECT_FLOAT_EQ(s.houseAds.videoSkipAfterSeconds, 2.5f);
+  EXPECT_FLOAT_EQ(s.houseAds.rewardedSeconds, 20.0f);
+  EXPECT_EQ(s.reportHost, "https://reports.example.invalid");
+  EXPECT_EQ(s.reportProjectId, "p-7");
+  EXPECT_EQ(s.remoteSettingsUrl, "https://config.example.invalid/rc.json");
+  EXPECT_EQ(s.analyticsUrl, "HTTPS://collect.example.invalid/e");
+  EXPECT_EQ(s.caFile, "/etc/zobrin/ca.pem");
+  EXPECT_EQ(Warnings(), 0);
+}
+
+TEST_F(DeploymentSettingsTest, AnUnusableFileGivesAllDefaultsWithOneWarning) {
+  const std::string cases[] = {"", "{\"adGameId\": \"42\"", "[{\"adGameId\": \"42\"}]", "\"adGameId\"",
+                               "{\"adGameId\": \"42\"} trailing", std::string(1024 * 1024 + 1, ' ')};
+  for (const std::string& content : cases) {
+    SCOPED_TRACE(content.substr(0, 30));
+    log.Clear();
+    EXPECT_EQ(DeploymentSettings::Load(Write(content)), DeploymentSettings{});
+    EXPECT_EQ(Warnings(), 1);
+  }
+  log.Clear();
+  EXPECT_EQ(DeploymentSettings::Load(dir.Path()), DeploymentSettings{});  // a folder, not a file
+  EXPECT_EQ(Warnings(), 1);
+}
+
+TEST_F(DeploymentSettingsTest, ABadFieldKeepsItsDefaultWhileTheOthersApply) {
+  struct Case {
+    const char* field;  // as named in the warning
+    const char* json;   // the members added to a document that also sets adTestMode
+  };
+  const Case cases[] = {
+      {"storeUrl", R"("storeUrl": 5)"},
+      {"storeUrl", R"("storeUrl": "")"},
+      {"adGameId", R"("adGameId": 3417055)"},
+      {"reportHost", R"("reportHost": false)"},
+      {"reportProjectId", R"("reportProjectId": ["p"])"},
+      {"remoteSettingsUrl", R"("remoteSettingsUrl": "http://config.example.invalid")"},
+      {"analyticsUrl", R"("analyticsUrl": 7)"},
+      {"caFile", R"("caFile": null)"},
+      {"houseAds", R"("houseAds": 3)"},
+      {"houseAds.fillRate", R"("houseAds": {"fillRate": 1.5, "loadSeconds": 4})"},
+      {"houseAds.fillRate", R"("houseAds": {"fillRate": "1", "loadSeconds": 4})"},
+      {"houseAds.loadSeconds", R"("houseAds": {"loadSeconds": -1, "fillRate": 0.25})"},
+      {"houseAds.videoSkipAfterSeconds", R"("houseAds": {"videoSkipAfterSeconds": true, "fillRate": 0.25})"},
+      {"houseAds.rewardedSeconds", R"("houseAds": {"rewardedSeconds": 1e300, "fillRate": 0.25})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    log.Clear();
+    auto s = DeploymentSettings::Load(Write(std::string("{\"adTestMode\": true, ") + c.json + "}"));
+    EXPECT_TRUE(s.adTestMode);  // the good field applies
+
+    DeploymentSettings expected;
+    expected.adTestMode = true;
+    // The good house-ad field next to the bad one applies too.
+    std::string json = c.json;
+    if (json.find("\"loadSeconds\": 4") != std::string::npos) expected.houseAds.loadSeconds = 4;
+    if (json.find("\"fillRate\": 0.25") != std::string::npos) expected.houseAds.fillRate = 0.25f;
+    EXPECT_EQ(s, expected);
+    EXPECT_EQ(Warnings(), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, c.field), 1);
+  }
+}
+
+TEST_F(DeploymentSettingsTest, CurrentIsTheDefaultsUntilSet) {
+  EXPECT_EQ(DeploymentSettings::Current(), DeploymentSettings{});
+  DeploymentSettings custom;
+  custom.adGameId = "99";
+  custom.houseAds.fillRate = 0.0f;
+  DeploymentSettings::SetCurrent(custom);
+  EXPECT_EQ(DeploymentSettings::Current(), custom);
+  DeploymentSettings::SetCurrent(DeploymentSettings{});
+  EXPECT_EQ(DeploymentSettings::Current(), DeploymentSettings{});
+}
+
+}  // namespace

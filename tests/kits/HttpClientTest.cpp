@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "kits/http/HttpClient.hpp"
+#include "tests/kits/Gate.hpp"
+#include "tests/kits/TestCertificates.hpp"
+#include "tests/kits/TestHttpsServer.hpp"
+#include "tests/support/TempDir.hpp"
+
+namespace {
+
+using kits::http::HttpClient;
+using kits::http::HttpMethod;
+using kits::http::HttpRequest;
+using kits_tests::Gate;
+using kits_tests::TestCertificates;
+using kits_tests::TestHttpsServer;
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  HttpRequest Request(HttpMethod method, const std::string& path) {
+    HttpRequest request;
+    request.method = method;
+    request.url = server.Url(path);
+    request.caFile = certificates.CaFile();
+    request.timeout = std::chrono::seconds(20);
+    return request;
+  }
+
+  testing_support::TempDir dir;
+  TestCertificates certificates{dir.Path(), "good"};
+  TestHttpsServer server{certificates};
+};
+
+TEST_F(HttpClientTest, GetReturnsStatusAndBodyAndSendsHeaders) {
+  std::string seenHeader;
+  server.Server().Get("/hello", [&](const httplib::Request& req, httplib::Response& res) {
+    seenHeader = req.get_header_value("X-Probe");
+    res.set_content("hi there", "text/plain");
+  });
+  server.Start();
+
+  HttpRequest request = Request(HttpMethod::Get, "/hello");
+  request.headers = {{"X-Probe", "42"}};
+  auto response = HttpClient::Send(request);
+
+  EXPECT_EQ(response.error, "");
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body, "hi there");
+  EXPECT_TRUE(response.IsSuccess());
+  EXPECT_EQ(seenHeader, "42");
+}
+
+TEST_F(HttpClientTest, PostSendsBodyAndReportsAnyStatusAsResponse) {
+  struct Case {
+    int status;
+    bool success;
+  };
+  std::string seenBody, seenType;
+  int answer = 0;
+  server.Server().Post("/echo", [&](const httplib::Request& req, httplib::Response& res) {
+    seenBody = req.body;
+    seenType = req.get_header_value("Content-Type");
+    res.status = answer;
+    res.set_content("got " + std::to_string(req.body.size()), "text/plain");
+  });
+  server.Start();
+
+  for (Case c : {Case{200, true}, Case{201, true}, Case{404, false}, Case{500, false}}) {
+    SCOPED_TRACE(c.status);
+    answer = c.status;
+    HttpRequest request = Request(HttpMethod::Post, "/echo");
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = R"([{"name":"x"}])";
+    auto response = HttpClient::Send(request);
+    EXPECT_EQ(response.error, "");
+    EXPECT_EQ(response.status, c.status);
+    EXPECT_EQ(response.IsSuccess(), c.success);
+    EXPECT_EQ(response.body, "got 14");
+    EXPECT_EQ(seenBody, request.body);
+    EXPECT_EQ(seenType, "application/json");
+  }
+}
+
+TEST_F(HttpClientTest, RefusesServersItCannotVerify) {
+  testing_support::TempDir otherDir;
+  TestCertificates otherCa(otherDir.Path(), "other");
+  TestCertificates wrongHost(otherDir.Path(), "wronghost", "DNS:elsewhere.invalid");
+  TestHttpsServer wrongHostServer(wrongHost);
+  std::atomic<int> calls{0};
+  auto handler = [&](const httplib::Request&, httplib::Response& res) {
+    ++calls;
+    res.set_content("secret", "text/plain");
+  };
+  server.Server().Get("/x", handler);
+  wrongHostServer.Server().Get("/x", handler);
+  server.Start();
+  wrongHostServer.Start();
+
+  struct Case {
+    const char* what;
+    std::string url;
+    std::string caFile;
+  };
+  const Case cases[] = {
+      {"system CAs only", server.Url("/x"), ""},
+      {"another CA", server.Url("/x"), otherCa.CaFile()},
+      {"certificate for another host", wrongHostServer.Url("/x"), wrongHost.CaFile()},
+      {"plain http", "http://127.0.0.1:" + std::to_string(server.Port()) + "/x", certificates.CaFile()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HttpRequest request;
+    request.url = c.url;
+    request.caFile = c.caFile;
+    auto response = HttpClient::Send(request);
+    EXPECT_NE(response.error, "");
+    EXPECT_EQ(response.status, 0);
+    EXPECT_EQ(response.body, "");
+    EXPECT_FALSE(response.IsSuccess());
+  }
+  EXPECT_EQ(calls.load(), 0);
+}
+
+TEST_F(HttpClientTest, ProgressReachesCompletionAndCanAbort) {
+  server.Server().Post("/upload", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(std::string(req.body.size(), 'r'), "application/octet-stream");
+  });
+  server.Start();
+
+  HttpRequest request = Request(HttpMethod::Post, "/upload");
+  request.headers = {{"Content-Type", "application/octet-stream"}};
+  request.body.assign(512 * 1024, 'u');
+  double maxUp = 0, maxDown = 0;
+  request.progress = [&](double up, double down) {
+    EXPECT_GE(up, 0.0);
+    EXPECT_LE(up, 1.0);
+    EXPECT_GE(down, 0.0);
+    EXPECT_LE(down, 1.0);
+    maxUp = std::max(maxUp, up);
+    maxDown = std::max(maxDown, down);
+    return true;
+  };
+  auto done = HttpClient::Send(request);
+  EXPECT_TRUE(done.IsSuccess()) << done.error << " status " << done.status;
+  EXPECT_EQ(done.body.size(), request.body.size());
+  EXPECT_DOUBLE_EQ(maxUp, 1.0);
+  EXPECT_DOUBLE_EQ(maxDown, 1.0);
+
+  request.progress = [](double, double) { return false; };
+  auto aborted = HttpClient::Send(request);
+  EXPECT_TRUE(aborted.aborted);
+  EXPECT_NE(aborted.error, "");
+  EXPECT_FALSE(aborted.IsSuccess());
+}
+
+TEST_F(HttpClientTest, ResponseOverTheLimitFails) {
+  server.Server().Get("/big", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(10 * 1024, 'b'), "text/plain");
+  });
+  server.Start();
+
+  HttpRequest request = Request(HttpMethod::Get, "/big");
+  request.maxResponseBytes = 10 * 1024;
+  EXPECT_TRUE(HttpClient::Send(request).IsSuccess());
+  request.maxResponseBytes = 10 * 1024 - 1;
+  auto response = HttpClient::Send(request);
+  EXPECT_FALSE(response.IsSuccess());
+  EXPECT_NE(response.error.find("larger than"), std::string::npos) << response.error;
+  EXPECT_EQ(response.body, "");
+}
+
+TEST_F(HttpClientTest, TimeoutEndsARequestTheServerSitsOn) {
+  Gate gate;
+  server.Server().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+    gate.Wait();
+    res.set_content("late", "text/plain");
+  });
+  server.Start();
+
+  HttpRequest request = Request(HttpMethod::Get, "/slow");
+  request.timeout = std::chrono::milliseconds(300);
+  auto response = HttpClient::Send(request);
+  gate.Open();
+  EXPECT_FALSE(response.IsSuccess());
+  EXPECT_NE(response.error, "");
+  EXPECT_FALSE(response.aborted);
+}
+
+}  // namespace
