@@ -1,0 +1,8 @@
+package android.util;
+
+/** Stand-in. */
+public class AndroidRuntimeException extends RuntimeException {
+    private static final long serialVersionUID = 1L;
+
+    public AndroidRuntimeException(String message) { super(message); }
+}

@@ -1,0 +1,736 @@
+#include "engine/java/DesktopBridge.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Application.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Messages.hpp"
+#include "engine/java/Utf16.hpp"
+
+namespace engine::java {
+namespace {
+
+// Values of the Android API.
+constexpr int FlagGrantReadUriPermission = 1;
+constexpr int FlagGrantWriteUriPermission = 2;
+constexpr int FlagActivityNewTask = 0x10000000;
+constexpr int FlagUpdateCurrent = 134217728;
+constexpr int FlagImmutable = 67108864;
+constexpr int FlagMutable = 33554432;
+constexpr const char* ActionChooser = "android.intent.action.CHOOSER";
+constexpr const char* ExtraIntent = "android.intent.extra.INTENT";
+constexpr const char* ExtraTitle = "android.intent.extra.TITLE";
+constexpr const char* ExtraChosenComponentIntentSender = "android.intent.extra.CHOSEN_COMPONENT_INTENT_SENDER";
+constexpr const char* ExtraText = "android.intent.extra.TEXT";
+constexpr const char* ExtraStream = "android.intent.extra.STREAM";
+constexpr const char* ReceiverClass = "com/quorvel/androidmodules/Broadcast";
+constexpr const char* ProviderRootName = "files";
+
+struct ClassInfo;
+
+struct Object {
+  const ClassInfo* cls = nullptr;
+  virtual ~Object() = default;
+};
+using ObjectPtr = std::shared_ptr<Object>;
+
+// One local reference: its own cell, as a JNI local reference is its own slot.
+struct Cell {
+  ObjectPtr object;
+};
+
+struct StringObject : Object {
+  std::string value;
+};
+struct ClassObject : Object {
+  const ClassInfo* info = nullptr;
+};
+struct FileObject : Object {
+  std::string path;
+};
+struct UriObject : Object {
+  std::string text;
+  std::string filePath;  // the file a content URI of the provider stands for
+};
+struct ComponentObject : Object {
+  std::string packageName;
+  std::string className;  // dotted
+};
+struct IntentObject : Object {
+  std::optional<std::string> action;
+  std::optional<std::string> type;
+  int flags = 0;
+  std::shared_ptr<ComponentObject> component;
+  std::map<std::string, ObjectPtr> extras;
+};
+struct ContextObject : Object {
+  bool isActivity = false;
+};
+struct PendingIntentObject : Object {
+  int requestCode = 0;
+  int flags = 0;
+  std::shared_ptr<IntentObject> intent;
+};
+struct IntentSenderObject : Object {
+  std::shared_ptr<PendingIntentObject> target;
+};
+struct ReceiverObject : Object {};
+
+// A call as the model sees it: objects resolved, strings as objects.
+struct CallArgs {
+  ObjectPtr self;
+  std::vector<IJavaBridge::Arg> raw;
+  std::vector<ObjectPtr> objects;  // per argument; null for primitives and null references
+};
+struct Value {
+  ObjectPtr object;
+  int intValue = 0;
+  bool boolValue = false;
+};
+using Method = std::function<Value(DesktopBridge::Model&, const CallArgs&)>;
+
+struct StaticField {
+  std::string signature;
+  bool isFinal = true;
+  int intValue = 0;
+  std::string stringValue;
+};
+
+struct ClassInfo {
+  std::string name;  // with slashes
+  std::string super;
+  std::vector<std::string> interfaces;
+  bool isInterface = false;
+  std::map<std::string, Method> methods;  // name + descriptor; "<init>..." for constructors
+  std::map<std::string, Method> statics;
+  std::map<std::string, StaticField> fields;
+};
+
+std::string Dotted(std::string name) {
+  for (char& c : name) {
+    if (c == '/') c = '.';
+  }
+  return name;
+}
+
+[[noreturn]] void Throw(const char* javaClass, const std::string& message) { throw JavaException(javaClass, message); }
+
+Cell* CellOf(void* handle) { return static_cast<Cell*>(handle); }
+
+template <class T>
+std::shared_ptr<T> As(const ObjectPtr& object) {
+  return std::dynamic_pointer_cast<T>(object);
+}
+
+// Android's Uri.encode: everything but letters, digits, "_-!.~'()*" and the allowed characters.
+std::string UriEncode(const std::string& text, std::string_view allow) {
+  static const std::string_view unreserved = "_-!.~'()*";
+  std::string out;
+  for (unsigned char c : text) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       unreserved.find(static_cast<char>(c)) != std::string_view::npos ||
+                       allow.find(static_cast<char>(c)) != std::string_view::npos;
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+std::filesystem::path Canonical(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (ec) return std::filesystem::path(path).lexically_normal();
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ec);
+  return ec ? absolute.lexically_normal() : canonical;
+}
+
+}  // namespace
+
+struct DesktopBridge::Model {
+  Options options;
+  std::map<std::string, ClassInfo> classes;
+  std::shared_ptr<ContextObject> application;
+  std::shared_ptr<ContextObject> activity;
+  std::vector<std::shared_ptr<IntentObject>> started;
+  ChooserHandler chooserHandler;
+  std::uint64_t nextChooserId = 1;
+  std::map<std::uint64_t, std::shared_ptr<IntentSenderObject>> choosers;
+  std::vector<std::shared_ptr<PendingIntentObject>> pendingIntents;
+
+  const ClassInfo& Class(const std::string& name) const { return classes.at(name); }
+
+  template <class T>
+  std::shared_ptr<T> Make(const std::string& className) {
+    auto object = std::make_shared<T>();
+    object->cls = &Class(className);
+    return object;
+  }
+
+  ObjectPtr String(std::string value) {
+    auto s = Make<StringObject>("java/lang/String");
+    s->value = std::move(value);
+    return s;
+  }
+
+  ObjectPtr StringOrNull(const std::optional<std::string>& value) { return value ? String(*value) : nullptr; }
+
+  bool IsA(const ClassInfo* cls, const std::string& name) const {
+    while (cls) {
+      if (cls->name == name) return true;
+      for (const std::string& i : cls->interfaces) {
+        auto it = classes.find(i);
+        if (it != classes.end() && IsA(&it->second, name)) return true;
+      }
+      if (cls->super.empty()) return name == "java/lang/Object";
+      auto it = classes.find(cls->super);
+      cls = it == classes.end() ? nullptr : &it->second;
+    }
+    return false;
+  }
+
+  std::string ToString(const ObjectPtr& object) const {
+    if (auto s = As<StringObject>(object)) return s->value;
+    if (auto c = As<ClassObject>(object)) return (c->info->isInterface ? "interface " : "class ") + Dotted(c->info->name);
+    if (auto f = As<FileObject>(object)) return f->path;
+    if (auto u = As<UriObject>(object)) return u->text;
+    if (auto n = As<ComponentObject>(object)) return "ComponentInfo{" + n->packageName + "/" + n->className + "}";
+    if (auto i = As<IntentObject>(object)) {
+      std::string text = "Intent {";
+      if (i->action) text += " act=" + *i->action;
+      if (i->type) text += " typ=" + *i->type;
+      if (i->flags) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "0x%x", static_cast<unsigned>(i->flags));
+        text += std::string(" flg=") + buf;
+      }
+      if (i->component) text += " cmp=" + i->component->packageName + "/" + i->component->className;
+      if (!i->extras.empty()) text += " (has extras)";
+      return text + " }";
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "@%zx", reinterpret_cast<std::size_t>(object.get()) & 0xffffffu);
+    return Dotted(object->cls->name) + buf;
+  }
+
+  std::string Text(const ObjectPtr& object, const char* what) const {
+    if (!object) Throw("java.lang.NullPointerException", std::string(what) + " is null");
+    return ToString(object);
+  }
+
+  void Define(ClassInfo info) {
+    std::string name = info.name;
+    classes.emplace(std::move(name), std::move(info));
+  }
+
+  std::shared_ptr<IntentObject> CopyIntent(const IntentObject& intent) {
+    auto copy = std::make_shared<IntentObject>(intent);
+    return copy;
+  }
+
+  // A started activity intent: recorded; a chooser goes to the game's share overlay.
+  void StartActivity(const std::shared_ptr<IntentObject>& intent) {
+    started.push_back(intent);
+    if (!intent->action || *intent->action != ActionChooser) {
+      Log::Warning("No desktop activity handles " + ToString(intent));
+      return;
+    }
+    ChooserRequest request;
+    request.id = nextChooserId++;
+    if (auto title = intent->extras.find(ExtraTitle); title != intent->extras.end() && title->second) {
+      request.title = ToString(title->second);
+    }
+    auto sender = intent->extras.find(ExtraChosenComponentIntentSender);
+    std::shared_ptr<IntentSenderObject> intentSender;
+    if (sender != intent->extras.end()) intentSender = As<IntentSenderObject>(sender->second);
+    request.hasIntentSender = intentSender != nullptr;
+    if (auto target = intent->extras.find(ExtraIntent); target != intent->extras.end()) {
+      if (auto share = As<IntentObject>(target->second)) {
+        if (share->type) request.mimeType = *share->type;
+        if (auto text = share->extras.find(ExtraText); text != share->extras.end() && text->second) {
+          request.text = ToString(text->second);
+        }
+        if (auto stream = share->extras.find(ExtraStream); stream != share->extras.end()) {
+          if (auto uri = As<UriObject>(stream->second); uri && !uri->filePath.empty()) request.filePath = uri->filePath;
+        }
+      }
+    }
+    if (intentSender) choosers[request.id] = intentSender;
+    if (!chooserHandler) {
+      Log::Warning("No share chooser is available on this desktop: \"" + request.title + "\" not shown");
+      return;
+    }
+    chooserHandler(request);
+  }
+
+  // What the system does when an IntentSender of a broadcast PendingIntent is sent: the explicit
+  // receiver of the app gets onReceive.
+  bool SendBroadcast(const PendingIntentObject& pending) {
+    const auto& intent = pending.intent;
+    if (!intent || !intent->component || intent->component->packageName != options.packageName) {
+      Log::Warning("Chooser callback: the broadcast has no receiver of this app");
+      return false;
+    }
+    std::string slash = intent->component->className;
+    for (char& c : slash) {
+      if (c == '.') c = '/';
+    }
+    auto it = classes.find(slash);
+    if (it == classes.end() || !IsA(&it->second, "android/content/BroadcastReceiver")) {
+      Log::Warning("Chooser callback: no receiver " + intent->component->className);
+      return false;
+    }
+    auto receiver = std::make_shared<ReceiverObject>();
+    receiver->cls = &it->second;
+    const Method* onReceive = FindMethod(&it->second, "onReceive(Landroid/content/Context;Landroid/content/Intent;)V");
+    if (!onReceive) return false;
+    CallArgs args;
+    args.self = receiver;
+    args.objects = {application, intent};
+    (*onReceive)(*this, args);
+    return true;
+  }
+
+  const Method* FindMethod(const ClassInfo* cls, const std::string& key) const {
+    while (cls) {
+      if (auto m = cls->methods.find(key); m != cls->methods.end()) return &m->second;
+      if (cls->super.empty()) break;
+      auto it = classes.find(cls->super);
+      cls = it == classes.end() ? nullptr : &it->second;
+    }
+    return nullptr;
+  }
+
+  const Method* FindStatic(const ClassInfo* cls, const std::string& key) const {
+    while (cls) {
+      if (auto m = cls->statics.find(key); m != cls->statics.end()) return &m->second;
+      if (cls->super.empty()) break;
+      auto it = classes.find(cls->super);
+      cls = it == classes.end() ? nullptr : &it->second;
+    }
+    return nullptr;
+  }
+
+  StaticField* FindField(const ClassInfo* cls, const std::string& name) {
+    while (cls) {
+      auto& fields = const_cast<ClassInfo*>(cls)->fields;
+      if (auto f = fields.find(name); f != fields.end()) return &f->second;
+      if (cls->super.empty()) break;
+      auto it = classes.find(cls->super);
+      cls = it == classes.end() ? nullptr : &it->second;
+    }
+    return nullptr;
+  }
+
+  Value GetUriForFile(const CallArgs& a) {
+    auto file = As<FileObject>(a.objects[2]);
+    if (!a.objects[0]) Throw("java.lang.NullPointerException", "context is null");
+    if (!file) Throw("java.lang.NullPointerException", "file is null");
+    const std::string authority = a.objects[1] ? ToString(a.objects[1]) : std::string();
+    if (authority != options.packageName + ".provider") {
+      Throw("java.lang.IllegalArgumentException", "Couldn't find meta-data for provider with authority " + authority);
+    }
+    const std::filesystem::path root = Canonical(Application::PersistentDataPath());
+    const std::filesystem::path path = Canonical(file->path);
+    const std::filesystem::path relative = path.lexically_relative(root);
+    const std::string rel = relative.generic_string();
+    // Only files below the root: not the root itself, nothing reached through "..".
+    if (rel.empty() || rel == "." || rel == ".." || rel.rfind("../", 0) == 0) {
+      Throw("java.lang.IllegalArgumentException", "Failed to find configured root that contains " + path.string());
+    }
+    auto uri = Make<UriObject>("android/net/Uri");
+    uri->text = "content://" + authority + "/" + UriEncode(ProviderRootName, "") + "/" + UriEncode(rel, "/");
+    uri->filePath = path.string();
+    return {uri};
+  }
+
+  Value GetBroadcast(const CallArgs& a) {
+    if (!a.objects[0]) Throw("java.lang.NullPointerException", "context is null");
+    auto intent = As<IntentObject>(a.objects[2]);
+    if (!intent) Throw("java.lang.NullPointerException", "intent is null");
+    const int requestCode = a.raw[1].intValue;
+    const int flags = a.raw[3].intValue;
+    // Apps that target Android 12 must say whether the pending intent may be filled in.
+    if (options.sdkInt >= 31 && (flags & (FlagImmutable | FlagMutable)) == 0) {
+      Throw("java.lang.IllegalArgumentException",
+            options.packageName +
+                ": Targeting S+ (version 31 and above) requires that one of FLAG_IMMUTABLE or FLAG_MUTABLE be "
+                "specified when creating a PendingIntent.");
+    }
+    // Same request code and an equal intent (action, type, component) give the same pending intent;
+    // FLAG_UPDATE_CURRENT replaces its extras with the new ones.
+    for (const auto& existing : pendingIntents) {
+      const IntentObject& old = *existing->intent;
+      const bool sameComponent =
+          (!old.component && !intent->component) ||
+          (old.component && intent->component && old.component->packageName == intent->component->packageName &&
+           old.component->className == intent->component->className);
+      if (existing->requestCode == requestCode && old.action == intent->action && old.type == intent->type &&
+          sameComponent) {
+        if (flags & FlagUpdateCurrent) existing->intent->extras = intent->extras;
+        existing->flags = flags;
+        return {existing};
+      }
+    }
+    auto pending = Make<PendingIntentObject>("android/app/PendingIntent");
+    pending->requestCode = requestCode;
+    pending->flags = flags;
+    pending->intent = CopyIntent(*intent);
+    pendingIntents.push_back(pending);
+    return {pending};
+  }
+
+  Value CreateChooser(const CallArgs& a, bool withSender) {
+    auto target = As<IntentObject>(a.objects[0]);
+    auto chooser = Make<IntentObject>("android/content/Intent");
+    chooser->action = ActionChooser;
+    if (target) chooser->extras[ExtraIntent] = target;
+    if (a.objects[1]) chooser->extras[ExtraTitle] = a.objects[1];
+    if (withSender && a.objects[2]) chooser->extras[ExtraChosenComponentIntentSender] = a.objects[2];
+    if (target) chooser->flags |= target->flags & (FlagGrantReadUriPermission | FlagGrantWriteUriPermission);
+    return {chooser};
+  }
+
+  void Build();
+};
+
+namespace {
+
+using Model = DesktopBridge::Model;
+
+std::shared_ptr<IntentObject> Self(const CallArgs& a) { return As<IntentObject>(a.self); }
+
+Value Put(Model&, const CallArgs& a) {
+  auto intent = Self(a);
+  if (!a.objects[0]) Throw("java.lang.NullPointerException", "extra name is null");
+  intent->extras[As<StringObject>(a.objects[0])->value] = a.objects[1];
+  return {intent};
+}
+
+template <class T>
+Value GetExtra(Model&, const CallArgs& a) {
+  auto intent = Self(a);
+  const std::string key = a.objects[0] ? As<StringObject>(a.objects[0])->value : std::string();
+  auto it = intent->extras.find(key);
+  if (it == intent->extras.end() || !As<T>(it->second)) return {};
+  return {it->second};
+}
+
+}  // namespace
+
+void DesktopBridge::Model::Build() {
+  auto cls = [this](std::string name, std::string super, std::vector<std::string> interfaces = {},
+                    bool isInterface = false) {
+    ClassInfo info;
+    info.name = std::move(name);
+    info.super = std::move(super);
+    info.interfaces = std::move(interfaces);
+    info.isInterface = isInterface;
+    Define(std::move(info));
+  };
+  auto method = [this](const std::string& c, const std::string& key, Method m) { classes.at(c).methods[key] = std::move(m); };
+  auto staticMethod = [this](const std::string& c, const std::string& key, Method m) {
+    classes.at(c).statics[key] = std::move(m);
+  };
+  auto intField = [this](const std::string& c, const std::string& name, int value, bool isFinal = true) {
+    classes.at(c).fields[name] = StaticField{"I", isFinal, value, {}};
+  };
+  auto stringField = [this](const std::string& c, const std::string& name, std::string value) {
+    classes.at(c).fields[name] = StaticField{"Ljava/lang/String;", true, 0, std::move(value)};
+  };
+
+  cls("java/lang/Object", "");
+  cls("java/lang/CharSequence", "", {}, true);
+  cls("java/lang/String", "java/lang/Object", {"java/lang/CharSequence"});
+  cls("java/lang/Class", "java/lang/Object");
+  cls("java/io/File", "java/lang/Object");
+  cls("android/os/Parcelable", "", {}, true);
+  cls("android/net/Uri", "java/lang/Object", {"android/os/Parcelable"});
+  cls("android/content/ComponentName", "java/lang/Object", {"android/os/Parcelable"});
+  cls("android/content/Intent", "java/lang/Object", {"android/os/Parcelable"});
+  cls("android/content/IntentSender", "java/lang/Object", {"android/os/Parcelable"});
+  cls("android/app/PendingIntent", "java/lang/Object", {"android/os/Parcelable"});
+  cls("android/content/Context", "java/lang/Object");
+  cls("android/app/Application", "android/content/Context");
+  cls("android/app/Activity", "android/content/Context");
+  cls("android/content/BroadcastReceiver", "java/lang/Object");
+  cls(ReceiverClass, "android/content/BroadcastReceiver");
+  cls("androidx/core/content/FileProvider", "java/lang/Object");
+  cls("android/os/Build$VERSION", "java/lang/Object");
+
+  method("java/lang/Object", "toString()Ljava/lang/String;",
+         [](Model& m, const CallArgs& a) { return Value{m.String(m.ToString(a.self))}; });
+  method("java/lang/Class", "getName()Ljava/lang/String;",
+         [](Model& m, const CallArgs& a) { return Value{m.String(Dotted(As<ClassObject>(a.self)->info->name))}; });
+
+  method("java/io/File", "<init>(Ljava/lang/String;)V", [](Model& m, const CallArgs& a) {
+    if (!a.objects[0]) Throw("java.lang.NullPointerException", "File path is null");
+    auto file = m.Make<FileObject>("java/io/File");
+    file->path = As<StringObject>(a.objects[0])->value;
+    return Value{file};
+  });
+  method("java/io/File", "getPath()Ljava/lang/String;",
+         [](Model& m, const CallArgs& a) { return Value{m.String(As<FileObject>(a.self)->path)}; });
+  method("java/io/File", "getAbsolutePath()Ljava/lang/String;", [](Model& m, const CallArgs& a) {
+    std::error_code ec;
+    return Value{m.String(std::filesystem::absolute(As<FileObject>(a.self)->path, ec).string())};
+  });
+
+  method("android/content/ComponentName", "getPackageName()Ljava/lang/String;",
+         [](Model& m, const CallArgs& a) { return Value{m.String(As<ComponentObject>(a.self)->packageName)}; });
+  method("android/content/ComponentName", "getClassName()Ljava/lang/String;",
+         [](Model& m, const CallArgs& a) { return Value{m.String(As<ComponentObject>(a.self)->className)}; });
+
+  const std::string intent = "android/content/Intent";
+  stringField(intent, "EXTRA_TEXT", ExtraText);
+  stringField(intent, "EXTRA_STREAM", ExtraStream);
+  stringField(intent, "EXTRA_INTENT", ExtraIntent);
+  stringField(intent, "EXTRA_TITLE", ExtraTitle);
+  stringField(intent, "EXTRA_CHOSEN_COMPONENT_INTENT_SENDER", ExtraChosenComponentIntentSender);
+  stringField(intent, "ACTION_SEND", "android.intent.action.SEND");
+  stringField(intent, "ACTION_CHOOSER", ActionChooser);
+  intField(intent, "FLAG_GRANT_READ_URI_PERMISSION", FlagGrantReadUriPermission);
+  intField(intent, "FLAG_GRANT_WRITE_URI_PERMISSION", FlagGrantWriteUriPermission);
+  intField(intent, "FLAG_ACTIVITY_NEW_TASK", FlagActivityNewTask);
+  method(intent, "<init>()V", [](Model& m, const CallArgs&) { return Value{m.Make<IntentObject>("android/content/Intent")}; });
+  method(intent, "<init>(Landroid/content/Context;Ljava/lang/Class;)V", [](Model& m, const CallArgs& a) {
+    if (!a.objects[0] || !a.objects[1]) Throw("java.lang.NullPointerException", "Intent(Context, Class) with null");
+    auto i = m.Make<IntentObject>("android/content/Intent");
+    auto component = m.Make<ComponentObject>("android/content/ComponentName");
+    component->packageName = m.options.packageName;
+    component->className = Dotted(As<ClassObject>(a.objects[1])->info->name);
+    i->component = component;
+    return Value{i};
+  });
+  method(intent, "putExtra(Ljava/lang/String;Ljava/lang/String;)Landroid/content/Intent;", Put);
+  method(intent, "putExtra(Ljava/lang/String;Ljava/lang/CharSequence;)Landroid/content/Intent;", Put);
+  method(intent, "putExtra(Ljava/lang/String;Landroid/os/Parcelable;)Landroid/content/Intent;", Put);
+  method(intent, "setAction(Ljava/lang/String;)Landroid/content/Intent;", [](Model& m, const CallArgs& a) {
+    auto i = Self(a);
+    i->action = a.objects[0] ? std::optional<std::string>(m.ToString(a.objects[0])) : std::nullopt;
+    return Value{i};
+  });
+  method(intent, "setType(Ljava/lang/String;)Landroid/content/Intent;", [](Model& m, const CallArgs& a) {
+    auto i = Self(a);
+    i->type = a.objects[0] ? std::optional<std::string>(m.ToString(a.objects[0])) : std::nullopt;
+    return Value{i};
+  });
+  method(intent, "addFlags(I)Landroid/content/Intent;", [](Model&, const CallArgs& a) {
+    auto i = Self(a);
+    i->flags |= a.raw[0].intValue;
+    return Value{i};
+  });
+  method(intent, "getAction()Ljava/lang/String;", [](Model& m, const CallArgs& a) { return Value{m.StringOrNull(Self(a)->action)}; });
+  method(intent, "getType()Ljava/lang/String;", [](Model& m, const CallArgs& a) { return Value{m.StringOrNull(Self(a)->type)}; });
+  method(intent, "getFlags()I", [](Model&, const CallArgs& a) { return Value{nullptr, Self(a)->flags}; });
+  method(intent, "getComponent()Landroid/content/ComponentName;", [](Model&, const CallArgs& a) { return Value{Self(a)->component}; });
+  method(intent, "getStringExtra(Ljava/lang/String;)Ljava/lang/String;", GetExtra<StringObject>);
+  method(intent, "getCharSequenceExtra(Ljava/lang/String;)Ljava/lang/CharSequence;", GetExtra<StringObject>);
+  method(intent, "getParcelableExtra(Ljava/lang/String;)Landroid/os/Parcelable;", [](Model& m, const CallArgs& a) {
+    Value v = GetExtra<Object>(m, a);
+    if (v.object && !m.IsA(v.object->cls, "android/os/Parcelable")) return Value{};
+    return v;
+  });
+  method(intent, "hasExtra(Ljava/lang/String;)Z", [](Model&, const CallArgs& a) {
+    const std::string key = a.objects[0] ? As<StringObject>(a.objects[0])->value : std::string();
+    return Value{nullptr, 0, Self(a)->extras.count(key) > 0};
+  });
+  staticMethod(intent, "createChooser(Landroid/content/Intent;Ljava/lang/CharSequence;)Landroid/content/Intent;",
+               [](Model& m, const CallArgs& a) { return m.CreateChooser(a, false); });
+  staticMethod(intent,
+               "createChooser(Landroid/content/Intent;Ljava/lang/CharSequence;Landroid/content/IntentSender;)"
+               "Landroid/content/Intent;",
+               [](Model& m, const CallArgs& a) { return m.CreateChooser(a, true); });
+
+  const std::string pending = "android/app/PendingIntent";
+  intField(pending, "FLAG_UPDATE_CURRENT", FlagUpdateCurrent);
+  intField(pending, "FLAG_IMMUTABLE", FlagImmutable);
+  intField(pending, "FLAG_MUTABLE", FlagMutable);
+  staticMethod(pending,
+               "getBroadcast(Landroid/content/Context;ILandroid/content/Intent;I)Landroid/app/PendingIntent;",
+               [](Model& m, const CallArgs& a) { return m.GetBroadcast(a); });
+  method(pending, "getIntentSender()Landroid/content/IntentSender;", [](Model& m, const CallArgs& a) {
+    auto sender = m.Make<IntentSenderObject>("android/content/IntentSender");
+    sender->target = As<PendingIntentObject>(a.self);
+    return Value{sender};
+  });
+  // Not public on a device; the stand-ins expose them so that tests can look inside.
+  method(pending, "getIntent()Landroid/content/Intent;",
+         [](Model& m, const CallArgs& a) { return Value{m.CopyIntent(*As<PendingIntentObject>(a.self)->intent)}; });
+  method(pending, "getFlags()I", [](Model&, const CallArgs& a) { return Value{nullptr, As<PendingIntentObject>(a.self)->flags}; });
+  method(pending, "getRequestCode()I",
+         [](Model&, const CallArgs& a) { return Value{nullptr, As<PendingIntentObject>(a.self)->requestCode}; });
+  method("android/content/IntentSender", "getPendingIntent()Landroid/app/PendingIntent;",
+         [](Model&, const CallArgs& a) { return Value{As<IntentSenderObject>(a.self)->target}; });
+
+  const std::string context = "android/content/Context";
+  method(context, "getApplicationContext()Landroid/content/Context;", [](Model& m, const CallArgs&) { return Value{m.application}; });
+  method(context, "getPackageName()Ljava/lang/String;", [](Model& m, const CallArgs&) { return Value{m.String(m.options.packageName)}; });
+  method(context, "startActivity(Landroid/content/Intent;)V", [](Model& m, const CallArgs& a) {
+    auto i = As<IntentObject>(a.objects[0]);
+    if (!i) Throw("java.lang.NullPointerException", "startActivity with null");
+    auto self = As<ContextObject>(a.self);
+    if (!self->isActivity && (i->flags & FlagActivityNewTask) == 0) {
+      Throw("android.util.AndroidRuntimeException",
+            "Calling startActivity() from outside of an Activity context requires the FLAG_ACTIVITY_NEW_TASK flag.");
+    }
+    m.StartActivity(i);
+    return Value{};
+  });
+
+  method(ReceiverClass, "<init>()V", [](Model& m, const CallArgs&) { return Value{m.Make<ReceiverObject>(ReceiverClass)}; });
+  // The app's receiver hands the report to the main thread as a message to the registry object.
+  method(ReceiverClass, "onReceive(Landroid/content/Context;Landroid/content/Intent;)V", [](Model& m, const CallArgs&) {
+    if (m.options.registryObjectName.empty()) {
+      Log::Warning("Share receiver: no registry object name set; OnShareAppChosen dropped");
+    } else {
+      Messages::Post(m.options.registryObjectName, "OnShareAppChosen");
+    }
+    return Value{};
+  });
+
+  staticMethod("androidx/core/content/FileProvider",
+               "getUriForFile(Landroid/content/Context;Ljava/lang/String;Ljava/io/File;)Landroid/net/Uri;",
+               [](Model& m, const CallArgs& a) { return m.GetUriForFile(a); });
+
+  intField("android/os/Build$VERSION", "SDK_INT", 0, false);
+
+  application = Make<ContextObject>("android/app/Application");
+  activity = Make<ContextObject>("android/app/Activity");
+  activity->isActivity = true;
+}
+
+DesktopBridge::DesktopBridge() : DesktopBridge(Options{}) {}
+
+DesktopBridge::DesktopBridge(Options options) : _model(std::make_unique<Model>()) {
+  _model->options = std::move(options);
+  _model->Build();
+}
+
+DesktopBridge::~DesktopBridge() = default;
+
+void DesktopBridge::SetRegistryObjectName(std::string name) { _model->options.registryObjectName = std::move(name); }
+const std::string& DesktopBridge::RegistryObjectName() const { return _model->options.registryObjectName; }
+void DesktopBridge::SetSdkInt(int sdkInt) { _model->options.sdkInt = sdkInt; }
+int DesktopBridge::SdkInt() const { return _model->options.sdkInt; }
+const std::string& DesktopBridge::PackageName() const { return _model->options.packageName; }
+void DesktopBridge::SetChooserHandler(ChooserHandler handler) { _model->chooserHandler = std::move(handler); }
+
+bool DesktopBridge::FireChooserCallback(const ChooserRequest& request) {
+  auto it = _model->choosers.find(request.id);
+  if (it == _model->choosers.end()) return false;  // an old-style chooser reports nothing
+  const auto& sender = it->second;
+  if (!sender->target) return false;
+  return _model->SendBroadcast(*sender->target);
+}
+
+LocalRef DesktopBridge::LastStartedIntent() {
+  if (_model->started.empty()) return {};
+  return Adopt(new Cell{_model->started.back()}, "last started intent");
+}
+
+int DesktopBridge::StartedActivityCount() const { return static_cast<int>(_model->started.size()); }
+
+void* DesktopBridge::DoFindClass(const std::string& slashName) {
+  auto it = _model->classes.find(slashName);
+  if (it == _model->classes.end()) Throw("java.lang.NoClassDefFoundError", slashName);
+  auto c = _model->Make<ClassObject>("java/lang/Class");
+  c->info = &it->second;
+  return new Cell{c};
+}
+
+IJavaBridge::Result DesktopBridge::DoCall(CallKind kind, void* target, const std::string& name,
+                                          const std::string& signature, const MethodSignature& parsed,
+                                          const std::vector<Arg>& args) {
+  const ObjectPtr& self = CellOf(target)->object;
+  const std::string key = name + signature;
+  const Method* m = nullptr;
+  if (kind == CallKind::Instance) {
+    m = _model->FindMethod(self->cls, key);
+  } else {
+    const ClassInfo* info = As<ClassObject>(self)->info;
+    if (kind == CallKind::Constructor) {
+      if (info->isInterface) Throw("java.lang.InstantiationException", Dotted(info->name));
+      auto it = info->methods.find(key);
+      m = it == info->methods.end() ? nullptr : &it->second;
+    } else {
+      m = _model->FindStatic(info, key);
+    }
+  }
+  if (!m) {
+    const ClassInfo* info = kind == CallKind::Instance ? self->cls : As<ClassObject>(self)->info;
+    Throw("java.lang.NoSuchMethodError", Dotted(info->name) + "." + key);
+  }
+  CallArgs call;
+  if (kind == CallKind::Instance) call.self = self;
+  call.raw = args;
+  call.objects.reserve(args.size());
+  for (const Arg& arg : args) {
+    call.objects.push_back(arg.kind == MethodSignature::Kind::Object && arg.object ? CellOf(arg.object)->object : nullptr);
+  }
+  Value v = (*m)(*_model, call);
+  Result r;
+  r.intValue = v.intValue;
+  r.boolValue = v.boolValue;
+  if ((kind == CallKind::Constructor || parsed.Return().kind == MethodSignature::Kind::Object) && v.object) {
+    r.object = new Cell{std::move(v.object)};
+  }
+  return r;
+}
+
+int DesktopBridge::DoGetStaticIntField(void* cls, const std::string& name) {
+  const ClassInfo* info = As<ClassObject>(CellOf(cls)->object)->info;
+  StaticField* field = _model->FindField(info, name);
+  if (!field || field->signature != "I") Throw("java.lang.NoSuchFieldError", name);
+  if (info->name == "android/os/Build$VERSION" && name == "SDK_INT") return _model->options.sdkInt;
+  return field->intValue;
+}
+
+void DesktopBridge::DoSetStaticIntField(void* cls, const std::string& name, int value) {
+  const ClassInfo* info = As<ClassObject>(CellOf(cls)->object)->info;
+  StaticField* field = _model->FindField(info, name);
+  if (!field || field->signature != "I") Throw("java.lang.NoSuchFieldError", name);
+  if (field->isFinal) Throw("java.lang.IllegalAccessError", Dotted(info->name) + "." + name + " is final");
+  if (info->name == "android/os/Build$VERSION" && name == "SDK_INT") {
+    _model->options.sdkInt = value;
+  } else {
+    field->intValue = value;
+  }
+}
+
+void* DesktopBridge::DoGetStaticObjectField(void* cls, const std::string& name, const std::string& signature) {
+  const ClassInfo* info = As<ClassObject>(CellOf(cls)->object)->info;
+  StaticField* field = _model->FindField(info, name);
+  if (!field || field->signature != signature) Throw("java.lang.NoSuchFieldError", name);
+  return new Cell{_model->String(field->stringValue)};
+}
+
+void* DesktopBridge::DoNewString(std::u16string_view text) { return new Cell{_model->String(Utf16::ToUtf8(text))}; }
+
+std::u16string DesktopBridge::DoGetString(void* string) {
+  return Utf16::FromUtf8(As<StringObject>(CellOf(string)->object)->value);
+}
+
+bool DesktopBridge::DoIsInstanceOf(void* object, const std::string& slashClassName) {
+  if (slashClassName.empty() || slashClassName[0] == '[') return false;  // the model has no arrays
+  if (_model->classes.find(slashClassName) == _model->classes.end()) {
+    Throw("java.lang.NoClassDefFoundError", slashClassName);
+  }
+  return _model->IsA(CellOf(object)->object->cls, slashClassName);
+}
+
+void* DesktopBridge::DoGetCurrentActivity() { return new Cell{_model->activity}; }
+
+void DesktopBridge::DoDeleteLocalRef(void* handle) noexcept { delete CellOf(handle); }
+
+}  // namespace engine::java

@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/java/IJavaBridge.hpp"
+
+namespace java_tests {
+
+struct HarnessSetup {
+  std::string packageName = "com.quorvel.zobrinrun";
+  std::string filesDir;          // the persistent data folder
+  std::string externalFilesDir;  // only the JVM's device has one
+  std::string registryObjectName = "Module";
+  int sdkInt = 30;
+};
+
+// One bridge implementation with the device around it: what the test cannot reach through the
+// bridge itself (the last started intent, the player's pick in the chooser).
+class BridgeHarness {
+ public:
+  virtual ~BridgeHarness() = default;
+  virtual engine::java::IJavaBridge& Bridge() = 0;
+  virtual engine::java::LocalRef LastStartedIntent() = 0;
+  // The player picks a target app in the last chooser; false when it had no sender to report to.
+  virtual bool PickChooserTarget() = 0;
+};
+
+std::unique_ptr<BridgeHarness> MakeDesktopHarness(const HarnessSetup& setup);
+std::unique_ptr<BridgeHarness> MakeJniHarness(const HarnessSetup& setup);
+
+// The process's JVM, with our stand-ins and test classes on its class path.
+void* TestJvm();
+
+}  // namespace java_tests
