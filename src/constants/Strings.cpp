@@ -1,0 +1,117 @@
+#include "src/constants/Strings.hpp"
+
+#include <stdexcept>
+
+#include "engine/core/Lifetime.hpp"
+#include "src/constants/CAppStore.hpp"
+#include "src/modules/Module.hpp"
+
+namespace Constants {
+namespace {
+
+struct Text {
+  const char* en;
+  const char* ru;
+};
+
+// Ids 0 and 2 to 42 (id 1, the credits, is the same in both languages and written apart).
+// Ids 7 and 8 get the store page address appended when the table is built.
+const std::array<Text, Strings::Count> Table = {{
+    {"Play", "Играть"},
+    {"", ""},
+    {"Best", "Лучший"},
+    {"Score", "Результат"},
+    {"REVIVE?", "ПРОДОЛЖИТЬ?"},
+    {"Share", "Поделиться"},
+    {"Zobrin Run", "Зобрин - Побег"},
+    {"", ""},
+    {"", ""},
+    {"Not bad", "Неплохо"},
+    {"Good", "Хорошо"},
+    {"Great!", "Прекрасно!"},
+    {"Excellent!", "Отлично!"},
+    {"Amazing!!", "Великолепно!!"},
+    {"Wonderfull!!!", "Поразительно!!!"},
+    {"New High Score!!!", "Новый рекорд!!!"},
+    {"Total Score: {0}", "Всего очков: {0}"},
+    {"To Unlock: {0}", "Чтобы открыть: {0}"},
+    {"Unlocked", "Открыто"},
+    {"Share with:", "Поделиться:"},
+    {"Share the game with your friends and remove ads!", "Поделись игрой с друзьями и убери рекламу!"},
+    {"No, thanks", "Нет, спасибо"},
+    {"Yes, I'm in!", "Да, конечно!"},
+    {"You removed the ads, congratulations!!!", "Реклама убрана, поздравляем!!!"},
+    // The Russian "Ok" is a Latin capital O followed by a Cyrillic small ka.
+    {"Ok", "O\u043a"},
+    {"Close", "Закрыть"},
+    {"Thanks! Your support makes our game better. If you have any questions or suggestions, leave a feedback",
+     "Спасибо! Ваша поддержка делает нашу игру лучше. Если у Вас есть какие-либо вопросы или предложения, "
+     "напишите нам"},
+    {"Thanks! Your support makes our game better. Would you mind to rate us on Google Play?",
+     "Спасибо! Ваша поддержка делает нашу игру лучше. Оцените нас в Google Play, это очень важно для нас"},
+    {"Save", "Сохранить"},
+    {"Leave feedback", "Написать"},
+    {"Rate", "Оценить"},
+    {"Do you like our game?", "Вам нравится наша игра?"},
+    {"Submit", "Отправить"},
+    {"Cancel", "Отмена"},
+    {"Report", "Отзыв"},
+    {"Subject (requiried)", "Тема (обязательно)"},
+    {"Description (requiried)", "Описание (обязательно)"},
+    {"Error occured while submitting. Try again later", "Произошла ошибка. Попробуйте еще раз позднее"},
+    {"Report submited. We will investigate it. Thanks)",
+     "Отзыв отправлен. Мы рассмотрим его в ближайшее время. Спасибо)"},
+    {"Suggestion", "Предложение"},
+    {"Bug", "Проблема"},
+    {"E-mail (optional)", "E-mail (необязательно)"},
+    {"Your score is copied to clipboard!", "Результат скопирован в буфер обмена!"},
+}};
+
+// Kept line for line the same as assets/CREDITS.md.
+const char* const CreditsText =
+    "Credits:\n"
+    "Icons in the game - Zobrin Run team from the game's repository\n"
+    "Music - Zobrin Run team from the game's repository\n"
+    "Jump sound - Zobrin Run team from the game's repository\n"
+    "Click sound - Zobrin Run team from the game's repository\n"
+    "Game over sound - Zobrin Run team from the game's repository\n"
+    "Font - DejaVu fonts team from dejavu-fonts.github.io";
+
+}  // namespace
+
+std::string Strings::Get(int stringId) {
+  if (!_initialized) Build();
+  if (stringId < 0 || stringId >= Count) throw std::out_of_range("No string with id " + std::to_string(stringId));
+  return _s[static_cast<std::size_t>(stringId)];
+}
+
+void Strings::OnLanguageChange() { Build(); }
+
+void Strings::Build() {
+  Modules::ILanguage* language = Modules::Module::GetLanguage();
+  bool russian = language && language->GetCurrent() == Modules::Lang::Russian;
+  // Without the registry the table is English for now and is built again on the next request,
+  // so the stored language applies as soon as the registry exists.
+  if (language && !_initialized) {
+    _initialized = true;
+    engine::Lifetime::OnTeardown([] { _initialized = false; });
+  }
+
+  _s[Credits] = CreditsText;
+  for (int id = 0; id < Count; ++id) {
+    if (id == Credits) continue;
+    const Text& text = Table[static_cast<std::size_t>(id)];
+    _s[static_cast<std::size_t>(id)] = russian ? text.ru : text.en;
+  }
+
+  const std::string storeUrl = " " + CAppStore::UrlGooglePlay();
+  if (russian) {
+    _s[ShareGame] = "Я играю в `" + RuGameName + " - Побег`. Присоединяйся! " + HashTag + storeUrl;
+    _s[ShareScore] = "Играю в `" + RuGameName + " - Побег` и мой результат - {0}! Сможешь лучше? " + HashTag + storeUrl;
+  } else {
+    _s[ShareGame] = "I'm playing `" + EnGameName + "`. Let's save it! " + HashTag + storeUrl;
+    _s[ShareScore] = "I'm playing `" + EnGameName + "` and scored {0}! Can you do better? " + HashTag + storeUrl;
+  }
+}
+
+}  // namespace Constants

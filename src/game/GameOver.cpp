@@ -1,0 +1,169 @@
+#include "src/game/GameOver.hpp"
+
+#include <string>
+
+#include "engine/core/Application.hpp"
+#include "src/constants/CProposal.hpp"
+#include "src/constants/CShare.hpp"
+#include "src/constants/CTag.hpp"
+#include "src/constants/Strings.hpp"
+#include "src/game/Game.hpp"
+#include "src/modules/Module.hpp"
+
+namespace Game {
+
+using Constants::CProposal;
+using Constants::Strings;
+
+GameOver* GameOver::Find() {
+  engine::GameObject* object = engine::GameObject::FindWithTag(Constants::CTag::GameOver);
+  return object ? object->GetComponent<GameOver>() : nullptr;
+}
+
+void GameOver::Start() {
+  _game = Game::Find();
+  _adLoader = Modules::Module::GetAdLoader();
+  _sounds = Modules::Module::GetSounds();
+  _sharer = Modules::Module::GetSharer();
+  _statistics = Modules::Module::GetStatistics();
+  _proposal = Modules::Module::GetProposal();
+  _sceneLoader = Modules::Module::GetSceneLoader();
+}
+
+void GameOver::OnGameOver() {
+  if (!_setupUi) {
+    _setupUi = true;
+    SetupUi();
+  }
+  _revived = false;
+
+  const std::string evaluation = _statistics->GetEvaluation();
+  const std::string score = std::to_string(_statistics->GetCurrentScore());
+  reviveEvaluationText->text = score + "!  " + evaluation;
+  evaluationText->text = evaluation;
+  scoreText->text = score;
+  bestText->text = std::to_string(_statistics->GetBestScore());
+
+  if (_wasRevivedPreviously) {
+    // This game already used its revive.
+    TryToShowAd();
+    _wasRevivedPreviously = false;
+  } else if (_adLoader->CanShowRewardedAd()) {
+    ShowRevivePanel();
+  } else {
+    TryToShowAd();
+  }
+}
+
+void GameOver::Revive() {
+  _revived = true;
+  _wasRevivedPreviously = true;
+}
+
+void GameOver::CheckRevive() {
+  if (_revived) {
+    StartGame();
+  } else {
+    TryToShowAd();
+  }
+}
+
+void GameOver::Congratulate() {
+  proposalText->text = _proposal->GetProposalFulfilledText(CProposal::ShareGame);
+  declineText->text = Strings::Get(Strings::Ok);
+  // Nothing left to accept for the rest of this scene.
+  acceptProposalButton->SetActive(false);
+  ShowOfferPanel();
+}
+
+void GameOver::TryToRevive() { _adLoader->ShowRewardedAd(); }
+
+void GameOver::NotRevive() {
+  _sounds->PlayMenuSound();
+  TryToShowAd();
+}
+
+void GameOver::ShareScore() {
+  StartCoroutine(ShowToastCo());
+  _sharer->ShareScore();
+}
+
+void GameOver::Replay() {
+  toast->SetActive(false);
+  StartGame();
+}
+
+void GameOver::GoHome() {
+  _wasRevivedPreviously = false;
+  _sounds->PlayMenuSound();
+  _sounds->UnPauseMainTheme();
+  _sceneLoader->LoadMenu();
+}
+
+void GameOver::DealYes() { _proposal->ProposalAccepted(); }
+
+void GameOver::DealNo() {
+  _proposal->ProposalDeclined();
+  ShowStatsPanel();
+}
+
+void GameOver::SetupUi() {
+  reviveText->text = Strings::Get(Strings::Revive);
+  scoreTitleText->text = Strings::Get(Strings::Score);
+  bestTitleText->text = Strings::Get(Strings::Best);
+  shareText->text = Strings::Get(Strings::Share);
+  toastText->text = Strings::Get(Strings::ScoreCopied);
+}
+
+void GameOver::TryToShowAd() {
+  // The interstitial never blocks: the next panel is chosen at once.
+  _adLoader->ShowVideoAd();
+  if (_proposal->ShouldShowProposal(CProposal::ShareGame)) {
+    proposalText->text = _proposal->GetProposalText(CProposal::ShareGame);
+    declineText->text = _proposal->GetProposalDeclineText(CProposal::ShareGame);
+    acceptText->text = _proposal->GetProposalAcceptText(CProposal::ShareGame);
+    ShowOfferPanel();
+  } else {
+    ShowStatsPanel();
+  }
+}
+
+void GameOver::ShowRevivePanel() {
+  revivePanel->SetActive(true);
+  statsPanel->SetActive(false);
+  proposalPanel->SetActive(false);
+}
+
+void GameOver::ShowStatsPanel() {
+  // The score share attaches this file; every showing takes a fresh one.
+  engine::Application::CaptureScreenshot(engine::Application::PersistentDataPath() + "/" +
+                                         Constants::CShare::ShareScoreScreenshotName);
+  statsPanel->SetActive(true);
+  revivePanel->SetActive(false);
+  proposalPanel->SetActive(false);
+}
+
+void GameOver::ShowOfferPanel() {
+  proposalPanel->SetActive(true);
+  revivePanel->SetActive(false);
+  statsPanel->SetActive(false);
+}
+
+void GameOver::HidePanels() {
+  revivePanel->SetActive(false);
+  statsPanel->SetActive(false);
+  proposalPanel->SetActive(false);
+}
+
+void GameOver::StartGame() {
+  HidePanels();
+  _game->Reset(_revived);
+}
+
+engine::Routine GameOver::ShowToastCo() {
+  toast->SetActive(true);
+  co_await engine::WaitForSeconds{3};
+  toast->SetActive(false);
+}
+
+}  // namespace Game

@@ -1,0 +1,80 @@
+#pragma once
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/ui/Text.hpp"
+#include "src/modules/IAdLoader.hpp"
+#include "src/modules/IProposal.hpp"
+#include "src/modules/ISceneLoader.hpp"
+#include "src/modules/ISharer.hpp"
+#include "src/modules/ISounds.hpp"
+#include "src/modules/IStatistics.hpp"
+
+namespace Game {
+
+class Game;
+
+// Everything between the end of a game and the next: the revive panel, the offer panel and
+// the stats panel, the interstitial, the score screenshot, replay and going home.
+class GameOver : public engine::Component {
+ public:
+  // Set in the scene.
+  engine::GameObject* revivePanel = nullptr;
+  engine::Text* reviveEvaluationText = nullptr;
+  engine::Text* reviveText = nullptr;
+  engine::GameObject* toast = nullptr;
+  engine::Text* toastText = nullptr;
+  engine::GameObject* statsPanel = nullptr;
+  engine::Text* bestTitleText = nullptr;
+  engine::Text* bestText = nullptr;
+  engine::Text* scoreTitleText = nullptr;
+  engine::Text* scoreText = nullptr;
+  engine::Text* evaluationText = nullptr;
+  engine::Text* shareText = nullptr;
+  engine::GameObject* proposalPanel = nullptr;
+  engine::GameObject* acceptProposalButton = nullptr;
+  engine::Text* proposalText = nullptr;
+  engine::Text* declineText = nullptr;
+  engine::Text* acceptText = nullptr;
+
+  static GameOver* Find();
+
+  void OnGameOver();
+  void Revive();
+  void CheckRevive();
+  void Congratulate();
+
+  // Button handlers.
+  void TryToRevive();
+  void NotRevive();
+  void ShareScore();
+  void Replay();
+  void GoHome();
+  void DealYes();
+  void DealNo();
+
+  void Start() override;
+
+ private:
+  void SetupUi();
+  void TryToShowAd();
+  void ShowRevivePanel();
+  void ShowStatsPanel();
+  void ShowOfferPanel();
+  void HidePanels();
+  void StartGame();
+  engine::Routine ShowToastCo();
+
+  bool _revived = false;
+  bool _wasRevivedPreviously = false;
+  bool _setupUi = false;
+  Game* _game = nullptr;
+  Modules::IAdLoader* _adLoader = nullptr;
+  Modules::IStatistics* _statistics = nullptr;
+  Modules::ISharer* _sharer = nullptr;
+  Modules::ISounds* _sounds = nullptr;
+  Modules::IProposal* _proposal = nullptr;
+  Modules::ISceneLoader* _sceneLoader = nullptr;
+};
+
+}  // namespace Game

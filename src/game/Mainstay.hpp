@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/render/Sprite.hpp"
+
+namespace Game {
+
+// The stem the character clings to: 15 rows of segments, the character's row in the middle.
+// It moves down under the character one row per successful move.
+class Mainstay : public engine::Component {
+ public:
+  // Segment templates, each with a SpriteRenderer and a Segment (set in the scene).
+  engine::GameObject* emptyPrefab = nullptr;
+  engine::GameObject* leftPrefab = nullptr;
+  engine::GameObject* rightPrefab = nullptr;
+
+  static Mainstay* Find();
+
+  // Destroys the stem and builds a fresh one.
+  void Grow();
+  // Lowers the stem by one row and adds a row at the top.
+  void MoveDown();
+  // Whether the character's row carries an obstacle on `side`.
+  bool IsHitObstacle(const std::string& side) const;
+  // Dresses the templates; segments that already exist keep their sprites.
+  void SetSprites(engine::SpriteRef segmentSprite, engine::SpriteRef segmentLeftSprite,
+                  engine::SpriteRef segmentRightSprite);
+
+  // The segments from bottom to top (read-only, for tests and tools).
+  const std::vector<engine::GameObject*>& Segments() const { return _segments; }
+
+ private:
+  void GrowSegment(bool empty, float positionY);
+  engine::GameObject* GetRandomSegmentPrefab();
+
+  bool _isToCreateEmpty = false;
+  // Children of this object; they leave the list when they are destroyed.
+  std::vector<engine::GameObject*> _segments;
+};
+
+}  // namespace Game

@@ -1,0 +1,1 @@
+#include "src/game/Segment.hpp"

@@ -1,0 +1,27 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "kits/analytics/IAnalyticsClient.hpp"
+#include "kits/remote_config/IRemoteConfigClient.hpp"
+
+namespace Modules::External {
+
+// The one place the adapters get their outside-service clients from. Each client is made on
+// first use, from the deployment settings and the persistent data folder, and dropped when the
+// app is torn down (a restart makes it again). Main thread only.
+class KitClients {
+ public:
+  using RemoteConfigFactory = std::function<std::shared_ptr<kits::remote_config::IRemoteConfigClient>()>;
+  using AnalyticsFactory = std::function<std::shared_ptr<kits::analytics::IAnalyticsClient>()>;
+
+  static kits::remote_config::IRemoteConfigClient& RemoteConfig();
+  static kits::analytics::IAnalyticsClient& Analytics();
+
+  // Replaces how a client is made (tests). The current client is dropped, so the next use calls
+  // the factory; an empty factory restores the real client. Kept across teardowns.
+  static void SetRemoteConfigFactory(RemoteConfigFactory factory);
+  static void SetAnalyticsFactory(AnalyticsFactory factory);
+};
+
+}  // namespace Modules::External

@@ -1,0 +1,252 @@
+#include "src/modules/external/ShareChooserOverlay.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "engine/core/Application.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/java/DesktopBridge.hpp"
+#include "engine/java/JavaBridge.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+
+namespace Modules::External {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Above the game's canvases and the house ads.
+constexpr int SortingOrder = 31000;
+
+engine::Ref<ShareChooserOverlay>& OpenChooser() {
+  static engine::Ref<ShareChooserOverlay> open;
+  return open;
+}
+
+engine::GameObject* Child(const std::string& name, engine::GameObject* parent, float x, float y) {
+  engine::GameObject* o = engine::GameObject::Create(name, parent);
+  o->GetTransform().SetLocalPosition({x, y, 0});
+  return o;
+}
+
+engine::Text* Label(engine::GameObject* parent, const std::string& text, float width, float height, float fontSize,
+                    bool bold) {
+  return Child("Label", parent, 0, 0)->AddComponent<engine::Text>([&](engine::Text& t) {
+    t.size = {width, height};
+    t.text = text;
+    t.fontSize = fontSize;
+    t.bold = bold;
+    t.color = engine::Color::Rgba(33, 33, 33);
+  });
+}
+
+// A row of the sheet: a light panel that is the button, with its label.
+void Row(engine::GameObject* parent, const std::string& name, const std::string& text, float y,
+         std::function<void()> onClick) {
+  engine::GameObject* row = Child(name, parent, 0, y);
+  auto* image = row->AddComponent<engine::Image>([](engine::Image& i) {
+    i.size = {1000, 110};
+    i.color = engine::Color::Rgba(236, 239, 241);
+  });
+  row->AddComponent<engine::Button>([&](engine::Button& b) {
+    b.size = {1000, 110};
+    b.targetImage = image;
+    b.onClick = std::move(onClick);
+  });
+  Label(row, text, 960, 110, 46, false);
+}
+
+std::string Timestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+bool WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+void ShareChooserOverlay::Install(engine::java::DesktopBridge& bridge) {
+  engine::java::DesktopBridge* target = &bridge;
+  bridge.SetChooserHandler([target](const engine::java::ChooserRequest& request) { Open(*target, request); });
+}
+
+ShareChooserOverlay* ShareChooserOverlay::Open(engine::java::DesktopBridge& bridge,
+                                               const engine::java::ChooserRequest& request) {
+  if (ShareChooserOverlay* open = Current()) open->Close();
+  engine::GameObject* root = engine::GameObject::Create(ObjectName);
+  // Belongs to no scene: a scene load under it must not take it away.
+  engine::GameObject::DontDestroyOnLoad(root);
+  auto* chooser = root->AddComponent<ShareChooserOverlay>([&](ShareChooserOverlay& c) {
+    c._bridge = &bridge;
+    c._request = request;
+  });
+  chooser->Build();
+  OpenChooser().Reset(chooser);
+  return chooser;
+}
+
+ShareChooserOverlay* ShareChooserOverlay::Current() {
+  ShareChooserOverlay* open = OpenChooser().Get();
+  return open && !open->GetGameObject().IsDestroyRequested() ? open : nullptr;
+}
+
+void ShareChooserOverlay::Build() {
+  engine::GameObject* root = &GetGameObject();
+  root->AddComponent<engine::Canvas>([](engine::Canvas& c) { c.sortingOrder = SortingOrder; });
+
+  // A tap beside the sheet dismisses the chooser, as on a phone.
+  engine::GameObject* backdrop = Child("Backdrop", root, 0, 0);
+  auto* shade = backdrop->AddComponent<engine::Image>([](engine::Image& i) {
+    i.fillScreen = true;
+    i.blocksInput = true;
+    i.color = engine::Color::Rgba(0, 0, 0, 140);
+  });
+  backdrop->AddComponent<engine::Button>([&](engine::Button& b) {
+    b.fillScreen = true;
+    b.targetImage = shade;
+    b.onClick = [this] { Cancel(); };
+  });
+
+  engine::GameObject* sheet = Child("Sheet", root, 0, -530);
+  sheet->AddComponent<engine::Image>([](engine::Image& i) {
+    i.size = {1080, 860};
+    i.blocksInput = true;
+    i.color = engine::Color::Rgba(250, 250, 250);
+  });
+  Child("Title", sheet, 0, 370)->AddComponent<engine::Text>([&](engine::Text& t) {
+    t.size = {1000, 100};
+    t.text = _request.title;
+    t.fontSize = 52;
+    t.bold = true;
+    t.color = engine::Color::Rgba(33, 33, 33);
+  });
+  // What is being shared, as the phone's chooser previews it.
+  Child("Preview", sheet, 0, 250)->AddComponent<engine::Text>([&](engine::Text& t) {
+    t.size = {1000, 130};
+    t.text = _request.text;
+    t.fontSize = 32;
+    t.color = engine::Color::Rgba(97, 97, 97);
+  });
+  Row(sheet, "CopyText", "Copy text", 110, [this] { CopyText(); });
+  Row(sheet, "SaveToPictures", "Save to Pictures", -10, [this] { SaveToPictures(); });
+  Row(sheet, "Email", "E-mail", -130, [this] { Email(); });
+  Row(sheet, "Cancel", "Cancel", -310, [this] { Cancel(); });
+}
+
+bool ShareChooserOverlay::CopyText() {
+  engine::Application::SetClipboardText(_request.text);
+  Picked();
+  return true;
+}
+
+bool ShareChooserOverlay::SaveToPictures() {
+  const std::string folderName = PicturesFolder();
+  if (folderName.empty()) {
+    engine::Log::Error("Save to Pictures: neither XDG_PICTURES_DIR nor HOME is set");
+    return false;
+  }
+  const fs::path folder(folderName);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    engine::Log::Error("Save to Pictures: cannot create " + folder.string() + ": " + ec.message());
+    return false;
+  }
+  const std::string imageExtension =
+      _request.filePath ? fs::path(*_request.filePath).extension().string() : std::string();
+  // Two saves within a second get names of their own.
+  std::string stem = "zobrin-run-" + Timestamp();
+  for (int n = 2; fs::exists(folder / (stem + ".txt"), ec) ||
+                  (_request.filePath && fs::exists(folder / (stem + imageExtension), ec));
+       ++n) {
+    stem = "zobrin-run-" + Timestamp() + "-" + std::to_string(n);
+  }
+  const fs::path textFile = folder / (stem + ".txt");
+  if (!WriteText(textFile, _request.text)) {
+    engine::Log::Error("Save to Pictures: cannot write " + textFile.string());
+    return false;
+  }
+  if (_request.filePath) {
+    const fs::path imageFile = folder / (stem + imageExtension);
+    fs::copy_file(*_request.filePath, imageFile, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      engine::Log::Error("Save to Pictures: cannot copy " + *_request.filePath + ": " + ec.message());
+      return false;
+    }
+  }
+  engine::Log::Debug("Saved the share to " + folder.string() + "/" + stem);
+  Picked();
+  return true;
+}
+
+bool ShareChooserOverlay::Email() {
+  if (!engine::Application::OpenURL(MailtoUrl(_request.text))) {
+    engine::Log::Error("E-mail: no mail program could be opened");
+    return false;
+  }
+  Picked();
+  return true;
+}
+
+void ShareChooserOverlay::Cancel() { Close(); }
+
+void ShareChooserOverlay::Picked() {
+  if (_request.hasIntentSender) {
+    // The bridge that opened this chooser may have been replaced since.
+    const bool same = engine::java::JavaBridge::HasCurrent() && &engine::java::JavaBridge::Current() == _bridge;
+    if (!same || !_bridge->FireChooserCallback(_request)) {
+      engine::Log::Warning("Share chooser: the pick could not be reported");
+    }
+  }
+  Close();
+}
+
+void ShareChooserOverlay::Close() {
+  if (OpenChooser().Get() == this) OpenChooser().Reset(nullptr);
+  engine::GameObject::Destroy(&GetGameObject());
+}
+
+std::string ShareChooserOverlay::PicturesFolder() {
+  if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && *pictures) return pictures;
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/Pictures";
+  return {};
+}
+
+std::string ShareChooserOverlay::MailtoUrl(const std::string& body) {
+  std::string url = "mailto:?body=";
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(body[i]);
+    const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      url += static_cast<char>(c);
+    } else if (c == '\n' || c == '\r') {
+      // Mail bodies break lines with CR LF.
+      url += "%0D%0A";
+      if (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ++i;
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      url += buf;
+    }
+  }
+  return url;
+}
+
+}  // namespace Modules::External

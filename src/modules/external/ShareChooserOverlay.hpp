@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.hpp"
+#include "engine/java/ChooserRequest.hpp"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+namespace engine::java {
+class DesktopBridge;
+}
+
+namespace Modules::External {
+
+// The desktop's share chooser: the desktop bridge hands it every chooser the game starts. It
+// shows the chooser's title over everything and offers "Copy text", "Save to Pictures",
+// "E-mail" and "Cancel". A target that did its work reports the pick to the app's receiver
+// (when the chooser carries an IntentSender) and closes the chooser; cancel, or a tap beside
+// the sheet, closes it without a report.
+class ShareChooserOverlay : public engine::Component {
+ public:
+  static constexpr const char* ObjectName = "ShareChooser";
+
+  // Makes this chooser the bridge's handler.
+  static void Install(engine::java::DesktopBridge& bridge);
+  // Opens a chooser for the request, in place of one still open.
+  static ShareChooserOverlay* Open(engine::java::DesktopBridge& bridge, const engine::java::ChooserRequest& request);
+  // The open chooser, or null.
+  static ShareChooserOverlay* Current();
+
+  // The targets. Each returns whether it did its work (and so reported the pick).
+  bool CopyText();
+  bool SaveToPictures();
+  bool Email();
+  void Cancel();
+
+  const engine::java::ChooserRequest& Request() const { return _request; }
+
+  // $XDG_PICTURES_DIR, else ~/Pictures; empty when neither can be told.
+  static std::string PicturesFolder();
+  // "mailto:?body=" and the text, percent-encoded.
+  static std::string MailtoUrl(const std::string& body);
+
+ private:
+  void Picked();
+  void Close();
+  void Build();
+
+  engine::java::DesktopBridge* _bridge = nullptr;
+  engine::java::ChooserRequest _request;
+};
+
+}  // namespace Modules::External

@@ -1,0 +1,88 @@
+#include "src/modules/internal/Sharer.hpp"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/Application.hpp"
+#include "src/constants/CShare.hpp"
+#include "src/constants/Strings.hpp"
+#include "src/modules/Module.hpp"
+#include "src/modules/PlainService.hpp"
+#include "src/modules/external/Android.hpp"
+
+namespace Modules::Internal {
+
+using Constants::Strings;
+
+namespace {
+
+// The table's placeholder for a number.
+std::string FormatNumber(std::string text, int value) {
+  static const std::string placeholder = "{0}";
+  const std::string digits = std::to_string(value);
+  for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + digits.size())) {
+    text.replace(at, placeholder.size(), digits);
+  }
+  return text;
+}
+
+}  // namespace
+
+Sharer* Sharer::Instance() {
+  return CreateSingleInstance(_instance, LockObject, [] { return new Sharer(); });
+}
+
+Sharer::Sharer() : _events(Module::GetEvents()) {}
+
+void Sharer::ShareScore() {
+  _isShareAppChosen = false;
+  _isLastShareGame = false;
+  _isLastShareScore = true;
+  if (!External::Android::Is22OrHigher()) {
+    _events->ScoreShare();
+    _isShareAppChosen = true;
+  }
+  const int score = Module::GetStatistics()->GetCurrentScore();
+  const std::string body = FormatNumber(Strings::Get(Strings::ShareScore), score);
+  const std::string title = Strings::Get(Strings::ChooserTitle);
+  engine::Application::SetClipboardText(body);
+  const std::string screenshot = GetScreenshotsPath();
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(screenshot, ec)) {
+    Share(body, screenshot, "image/*", title);
+  } else {
+    Share(body, std::nullopt, "text/plain", title);
+  }
+}
+
+void Sharer::ShareGame() {
+  _isShareAppChosen = false;
+  _isLastShareGame = true;
+  _isLastShareScore = false;
+  if (!External::Android::Is22OrHigher()) {
+    _events->GameShare();
+    _isShareAppChosen = true;
+  }
+  Share(Strings::Get(Strings::ShareGame), std::nullopt, "text/plain", Strings::Get(Strings::ChooserTitle));
+}
+
+bool Sharer::IsSharedSuccessfully() { return _isShareAppChosen; }
+
+void Sharer::OnShareAppChosen() {
+  // Every report counts for the share started last.
+  if (_isLastShareGame) _events->GameShare();
+  if (_isLastShareScore) _events->ScoreShare();
+  _isShareAppChosen = true;
+}
+
+std::string Sharer::GetScreenshotsPath() {
+  return engine::Application::PersistentDataPath() + "/" + Constants::CShare::ShareScoreScreenshotName;
+}
+
+void Sharer::Share(const std::string& body, const std::optional<std::string>& filePath, const std::string& mimeType,
+                   const std::string& chooserTitle) {
+  External::Android::Share(body, std::vector<std::optional<std::string>>{filePath}, mimeType, chooserTitle);
+}
+
+}  // namespace Modules::Internal

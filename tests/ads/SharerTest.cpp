@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Application.hpp"
+#include "engine/core/Messages.hpp"
+#include "src/constants/CEvent.hpp"
+#include "src/constants/Strings.hpp"
+#include "src/modules/Module.hpp"
+#include "tests/ads/AppFixture.hpp"
+
+namespace ads_tests {
+namespace {
+
+using Constants::CEvent;
+using Constants::Strings;
+using Modules::Module;
+
+class SharerTest : public AppTest {
+ protected:
+  Modules::ISharer* Sharer() { return Module::GetSharer(); }
+  std::string Screenshot() const { return engine::Application::PersistentDataPath() + "/share_screenshot.jpg"; }
+  void WriteScreenshot() { std::ofstream(Screenshot()) << "jpeg"; }
+  void Score(int points) {
+    Module::GetStatistics()->ResetScore();
+    for (int i = 0; i < points; ++i) Module::GetStatistics()->IncrementAndGetScore();
+  }
+};
+
+TEST_F(SharerTest, OnSdk21AShareCountsAtOnceEvenIfTheChooserIsCancelled) {
+  sdkInt = 21;
+  StartApp();
+  Sharer()->ShareScore();
+  EXPECT_EQ(analytics->Count(CEvent::ShareScore), 1);
+  EXPECT_TRUE(Sharer()->IsSharedSuccessfully());
+  ASSERT_EQ(choosers.size(), 1u);
+  EXPECT_FALSE(choosers[0].hasIntentSender);
+  EXPECT_FALSE(PickLastChooser());  // an old chooser reports nothing
+  Frame();
+  EXPECT_EQ(analytics->Count(CEvent::ShareScore), 1);
+}
+
+TEST_F(SharerTest, OnSdk22AShareCountsWhenThePickIsReported) {
+  sdkInt = 22;
+  StartApp();
+  Sharer()->ShareGame();
+  Frame();
+  EXPECT_FALSE(Sharer()->IsSharedSuccessfully());
+  EXPECT_EQ(analytics->Count(CEvent::ShareGame), 0);
+  ASSERT_TRUE(PickLastChooser());
+  EXPECT_FALSE(Sharer()->IsSharedSuccessfully());  // the report arrives with the next frame
+  Frame();
+  EXPECT_TRUE(Sharer()->IsSharedSuccessfully());
+  EXPECT_EQ(analytics->Count(CEvent::ShareGame), 1);
+  EXPECT_EQ(analytics->Count(CEvent::ShareScore), 0);
+}
+
+TEST_F(SharerTest, ADismissedChooserLeavesTheShareUndone) {
+  StartApp();
+  Sharer()->ShareScore();
+  Frame(3);
+  EXPECT_FALSE(Sharer()->IsSharedSuccessfully());
+  EXPECT_EQ(analytics->Count(CEvent::ShareScore), 0);
+}
+
+TEST_F(SharerTest, AReportCountsForTheShareStartedLast) {
+  StartApp();
+  Sharer()->ShareScore();
+  Sharer()->ShareGame();
+  ASSERT_TRUE(PickLastChooser());
+  Frame();
+  EXPECT_EQ(analytics->Count(CEvent::ShareGame), 1);
+  EXPECT_EQ(analytics->Count(CEvent::ShareScore), 0);
+}
+
+TEST_F(SharerTest, TwoReportsForOneShareAreTwoEvents) {
+  StartApp();
+  Sharer()->ShareScore();
+  ASSERT_TRUE(PickLastChooser());
+  ASSERT_TRUE(PickLastChooser());
+  Frame();
+  EXPECT_EQ(analytics->Count(CEvent::ShareScore), 2);
+}
+
+TEST_F(SharerTest, ANewShareClearsTheLastSuccess) {
+  StartApp();
+  Sharer()->ShareGame();
+  ASSERT_TRUE(PickLastChooser());
+  Frame();
+  ASSERT_TRUE(Sharer()->IsSharedSuccessfully());
+  Sharer()->ShareScore();
+  EXPECT_FALSE(Sharer()->IsSharedSuccessfully());
+}
+
+TEST_F(SharerTest, TheScoreTextGoesToTheClipboardAndTheChooser) {
+  StartApp();
+  for (int score : {0, 37}) {
+    SCOPED_TRACE(score);
+    Score(score);
+    Sharer()->ShareScore();
+    ASSERT_FALSE(choosers.empty());
+    const std::string body = choosers.back().text;
+    EXPECT_NE(body.find("scored " + std::to_string(score) + "!"), std::string::npos) << body;
+    EXPECT_EQ(body.find("{0}"), std::string::npos);
+    EXPECT_EQ(engine::Application::GetClipboardText(), body);
+    EXPECT_EQ(choosers.back().title, Strings::Get(Strings::ChooserTitle));
+  }
+}
+
+TEST_F(SharerTest, TheGameInvitationIsPlainTextAndLeavesTheClipboard) {
+  StartApp();
+  WriteScreenshot();
+  engine::Application::SetClipboardText("before");
+  Sharer()->ShareGame();
+  ASSERT_EQ(choosers.size(), 1u);
+  EXPECT_EQ(choosers[0].text, Strings::Get(Strings::ShareGame));
+  EXPECT_EQ(choosers[0].mimeType, "text/plain");
+  EXPECT_FALSE(choosers[0].filePath);
+  EXPECT_EQ(engine::Application::GetClipboardText(), "before");
+}
+
+TEST_F(SharerTest, TheScreenshotIsAttachedWhenItExistsWhateverItsAge) {
+  StartApp();
+  Sharer()->ShareScore();
+  ASSERT_EQ(choosers.size(), 1u);
+  EXPECT_EQ(choosers[0].mimeType, "text/plain");
+  EXPECT_FALSE(choosers[0].filePath);
+
+  WriteScreenshot();  // left from an earlier game
+  RestartApp();
+  Module::GetSharer()->ShareScore();
+  ASSERT_EQ(choosers.size(), 2u);
+  EXPECT_EQ(choosers[1].mimeType, "image/*");
+  ASSERT_TRUE(choosers[1].filePath);
+  EXPECT_EQ(std::filesystem::path(*choosers[1].filePath).filename(), "share_screenshot.jpg");
+}
+
+TEST_F(SharerTest, TheReceiversMessageReachesTheSharerThroughTheRegistry) {
+  StartApp();
+  Frame();
+  // The receiver's message, as the Android side sends it.
+  engine::Messages::Post(Module::ObjectName, "OnShareAppChosen");
+  Frame();
+  EXPECT_TRUE(Module::GetSharer()->IsSharedSuccessfully());
+}
+
+}  // namespace
+}  // namespace ads_tests

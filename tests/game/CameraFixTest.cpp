@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "tests/game/PlayScene.hpp"
+
+namespace game_tests {
+namespace {
+
+struct ScreenCase {
+  int width;
+  int height;
+  float size;
+};
+std::ostream& operator<<(std::ostream& os, const ScreenCase& c) { return os << c.width << "x" << c.height; }
+
+
+class CameraFixTest : public PlaySceneTest, public testing::WithParamInterface<ScreenCase> {
+ public:
+  CameraFixTest() {
+    options.width = GetParam().width;
+    options.height = GetParam().height;
+  }
+};
+
+TEST_P(CameraFixTest, FitsTheDesignOnThePortraitScreen) {
+  EXPECT_NEAR(camera->orthographicSize, GetParam().size, 1e-4f);
+  // Set once: a later change of the screen is not followed.
+  platform->SetScreenSize(2000, 1000);
+  backend->Step(2, Frame);
+  EXPECT_NEAR(camera->orthographicSize, GetParam().size, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CameraFixTest,
+                         testing::Values(ScreenCase{1080, 1920, 9.6f}, ScreenCase{720, 1280, 9.6f},
+                                         ScreenCase{1080, 2160, 10.8f}, ScreenCase{1080, 2340, 11.7f},
+                                         ScreenCase{1440, 3120, 11.7f}, ScreenCase{1536, 2048, 9.6f}));
+
+}  // namespace
+}  // namespace game_tests

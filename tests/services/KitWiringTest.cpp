@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.hpp"
+#include "src/modules/Module.hpp"
+#include "src/settings/DeploymentSettings.hpp"
+#include "tests/kits/Poll.hpp"
+#include "tests/kits/TestCertificates.hpp"
+#include "tests/kits/TestHttpsServer.hpp"
+#include "tests/support/EngineTest.hpp"
+
+namespace services_tests {
+namespace {
+
+using Modules::Module;
+using nlohmann::json;
+
+// The real clients, made from the deployment settings, against a local HTTPS server that serves
+// the remote settings document and collects events.
+class KitWiringTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    server.Server().Get("/config", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"ad_show_game_overs": 9, "share_game_remove_ads": true})", "application/json");
+    });
+    server.Server().Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      bodies.push_back(req.body);
+      res.status = 200;
+    });
+    server.Start();
+    Settings::DeploymentSettings settings;
+    settings.remoteSettingsUrl = server.Url("/config");
+    settings.analyticsUrl = server.Url("/collect");
+    settings.caFile = certificates.CaFile();
+    Settings::DeploymentSettings::SetCurrent(settings);
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    Settings::DeploymentSettings::SetCurrent({});
+  }
+  std::vector<std::string> Bodies() {
+    std::lock_guard lock(mutex);
+    return bodies;
+  }
+
+  kits_tests::TestCertificates certificates{dir.Path(), "services"};
+  kits_tests::TestHttpsServer server{certificates};
+  std::mutex mutex;
+  std::vector<std::string> bodies;
+};
+
+TEST_F(KitWiringTest, FetchedSettingsApplyFromTheNextReadAndStayCachedForTheNextStart) {
+  Modules::IRemoteSettings* remote = Module::GetRemoteSettings();
+  ASSERT_TRUE(kits_tests::PollUntil([&] { return remote->GetAdShowGameOvers() == 9; }));
+  EXPECT_TRUE(remote->ShouldShowShareGameProposal());
+  EXPECT_EQ(remote->GetLaunchesToShowRateGame(), 3);
+  EXPECT_EQ(remote->GetScoreToShowRateGame(), 450);
+  ASSERT_TRUE(kits_tests::PollUntil([&] { return std::ifstream(dir.File("remote_config_cache.json")).good(); }));
+
+  engine::Engine::Shutdown();
+  Settings::DeploymentSettings::SetCurrent({});  // no endpoint any more: the cache alone
+  EXPECT_EQ(Module::GetRemoteSettings()->GetAdShowGameOvers(), 9);
+  EXPECT_TRUE(Module::GetRemoteSettings()->ShouldShowShareGameProposal());
+}
+
+TEST_F(KitWiringTest, EventsReachTheCollectorWithTheirNamesAndTypedParameters) {
+  Module::GetEvents()->ScoreReached(12);
+  Module::GetEvents()->AppStoreOpened("Google Play");
+  ASSERT_TRUE(kits_tests::PollUntil([&] {
+    std::size_t events = 0;
+    for (const std::string& body : Bodies()) events += json::parse(body).size();
+    return events == 2;
+  }));
+  std::vector<json> events;
+  for (const std::string& body : Bodies()) {
+    for (const json& event : json::parse(body)) events.push_back(event);
+  }
+  EXPECT_EQ(events[0].at("name"), "score_reached");
+  EXPECT_EQ(events[0].at("params"), json::parse(R"({"score": 12})"));
+  EXPECT_TRUE(events[0].at("params").at("score").is_number_integer());
+  EXPECT_EQ(events[1].at("name"), "app_store_open");
+  EXPECT_EQ(events[1].at("params"), json::parse(R"({"app_store_name": "Google Play"})"));
+}
+
+}  // namespace
+}  // namespace services_tests
