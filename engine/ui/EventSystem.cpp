@@ -26,13 +26,18 @@ bool TakesPresses(Widget* w) {
   return w->blocksInput || dynamic_cast<Button*>(w) || dynamic_cast<InputField*>(w) || dynamic_cast<Dropdown*>(w);
 }
 
-void Collect(GameObject& o, std::vector<Widget*>& out) {
+// With `disabledButtons`, disabled buttons are collected too: they still take the presses over
+// them (and ignore them), so those never reach the play field.
+void Collect(GameObject& o, std::vector<Widget*>& out, bool disabledButtons = false) {
   if (!o.ActiveSelf() || o.IsDestroyRequested()) return;
   for (const auto& c : o.Components()) {
-    if (auto* w = dynamic_cast<Widget*>(c.get()); w && w->IsEnabled()) out.push_back(w);
+    auto* w = dynamic_cast<Widget*>(c.get());
+    if (w && (w->IsEnabled() || (disabledButtons && dynamic_cast<Button*>(w)))) out.push_back(w);
   }
-  for (const auto& child : o.Children()) Collect(*child, out);
+  for (const auto& child : o.Children()) Collect(*child, out, disabledButtons);
 }
+
+std::vector<Widget*> InDrawOrder(bool disabledButtons);
 
 // The open dropdown whose list holds the point, and the option index.
 Dropdown* OpenDropdownAt(float x, float y, int& option) {
@@ -83,7 +88,10 @@ void Activate(Widget* w) {
 
 }  // namespace
 
-std::vector<Widget*> EventSystem::WidgetsInDrawOrder() {
+std::vector<Widget*> EventSystem::WidgetsInDrawOrder() { return InDrawOrder(false); }
+
+namespace {
+std::vector<Widget*> InDrawOrder(bool disabledButtons) {
   std::vector<Canvas*> canvases;
   for (Component* c : World::Components()) {
     auto* canvas = dynamic_cast<Canvas*>(c);
@@ -95,12 +103,13 @@ std::vector<Widget*> EventSystem::WidgetsInDrawOrder() {
   }
   std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   std::vector<Widget*> out;
-  for (Canvas* c : canvases) Collect(c->GetGameObject(), out);
+  for (Canvas* c : canvases) Collect(c->GetGameObject(), out, disabledButtons);
   return out;
 }
+}  // namespace
 
 Widget* EventSystem::HitTest(float x, float y) {
-  auto widgets = WidgetsInDrawOrder();
+  auto widgets = InDrawOrder(true);
   for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
     Widget* w = *it;
     if (TakesPresses(w) && w->ScreenRect().Contains({x, y})) return w;
@@ -124,8 +133,8 @@ void EventSystem::Process() {
         CloseDropdowns(dynamic_cast<Dropdown*>(w));
         if (w) {
           Input::CaptureTouch(t.fingerId);
-          pressed[t.fingerId] = Ref<Widget>(w);
-          if (auto* b = dynamic_cast<Button*>(w)) b->SetPressed(true);
+          if (w->IsEnabled()) pressed[t.fingerId] = Ref<Widget>(w);
+          if (auto* b = dynamic_cast<Button*>(w); b && b->IsEnabled()) b->SetPressed(true);
           if (InputField::Focused() && InputField::Focused() != w) InputField::ClearFocus();
         } else {
           InputField::ClearFocus();

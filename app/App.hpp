@@ -1,0 +1,13 @@
+#pragma once
+#include <chrono>
+
+#include "app/AppOptions.hpp"
+
+namespace app {
+
+// Starts the SDL backend (a window, or offscreen with --headless or when there is no
+// display), loads the first scene and runs the frames, the script, the screenshot and the
+// dump the options ask for. Returns the process exit status.
+int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point processStart);
+
+}  // namespace app

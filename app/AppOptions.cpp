@@ -1,0 +1,134 @@
+#include "app/AppOptions.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+namespace app {
+namespace {
+
+// Returns an error message, empty when the value was taken.
+using Apply = std::function<std::string(AppOptions&, const std::string&)>;
+
+struct Flag {
+  const char* name;
+  const char* value;  // nullptr: a switch without a value
+  const char* help;
+  Apply apply;
+};
+
+bool ParseInt(const std::string& s, long long min, long long max, long long& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+std::string NonEmpty(const std::string& v, std::string& field) {
+  if (v.empty()) return "needs a file name";
+  field = v;
+  return "";
+}
+
+const std::vector<Flag>& Flags() {
+  static const std::vector<Flag> flags = {
+      {"--data-dir", "DIR", "folder for the store and screenshots (default: SDL's preference folder)",
+       [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.dataDir).empty() ? "" : "needs a folder"; }},
+      {"--size", "WxH", "window size in points, or pixels offscreen (default 540x960)",
+       [](AppOptions& o, const std::string& v) -> std::string {
+         auto x = v.find('x');
+         long long w = 0, h = 0;
+         if (x == std::string::npos || !ParseInt(v.substr(0, x), 16, 16384, w) ||
+             !ParseInt(v.substr(x + 1), 16, 16384, h))
+           return "'" + v + "' is not WIDTHxHEIGHT (16 to 16384 each, e.g. 540x960)";
+         o.width = static_cast<int>(w);
+         o.height = static_cast<int>(h);
+         return "";
+       }},
+      {"--headless", nullptr, "draw offscreen (SDL's offscreen driver, software renderer)",
+       [](AppOptions& o, const std::string&) { o.headless = true; return std::string(); }},
+      {"--editor", nullptr, "tell the game it runs in the editor",
+       [](AppOptions& o, const std::string&) { o.editor = true; return std::string(); }},
+      {"--frames", "N", "stop after N frames (with --script: after the script, up to N frames in all)",
+       [](AppOptions& o, const std::string& v) -> std::string {
+         if (!ParseInt(v, 0, 1LL << 40, o.frames)) return "'" + v + "' is not a whole number of frames";
+         return "";
+       }},
+      {"--fixed-dt", "S", "every frame lasts S seconds of game time (0 < S <= 1), for repeatable runs",
+       [](AppOptions& o, const std::string& v) -> std::string {
+         char* end = nullptr;
+         double s = std::strtod(v.c_str(), &end);
+         if (v.empty() || *end != '\0' || !std::isfinite(s) || s <= 0 || s > 1)
+           return "'" + v + "' is not a frame time in seconds (0 < S <= 1)";
+         o.fixedDt = static_cast<float>(s);
+         return "";
+       }},
+      {"--screenshot", "FILE", "save the last frame as a JPEG file at the end",
+       [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.screenshot); }},
+      {"--script", "FILE", "run the commands of a script file (see engine/script/README.md), then exit",
+       [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.script); }},
+      {"--dump", "FILE", "write the live state as JSON at the end",
+       [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.dump); }},
+      {"--help", nullptr, "show this help", [](AppOptions& o, const std::string&) { o.help = true; return std::string(); }},
+  };
+  return flags;
+}
+
+}  // namespace
+
+bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& options, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool inlineValue = false;
+    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      inlineValue = true;
+    }
+    const Flag* flag = nullptr;
+    for (const Flag& f : Flags())
+      if (arg == f.name) flag = &f;
+    if (!flag) {
+      error = arg.rfind("-", 0) == 0 ? "unknown flag " + arg : "unexpected argument '" + arg + "'";
+      return false;
+    }
+    if (flag->value) {
+      if (!inlineValue) {
+        if (i + 1 >= args.size()) {
+          error = std::string(flag->name) + " needs a value " + flag->value;
+          return false;
+        }
+        value = args[++i];
+      }
+    } else if (inlineValue) {
+      error = std::string(flag->name) + " takes no value";
+      return false;
+    }
+    std::string problem = flag->apply(options, value);
+    if (!problem.empty()) {
+      error = std::string(flag->name) + ": " + problem;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string AppUsage(const std::string& program) {
+  std::ostringstream out;
+  out << "Usage: " << program << " [flags]\n\nFlags:\n";
+  for (const Flag& f : Flags()) {
+    std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
+    out << left << std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') << f.help << "\n";
+  }
+  out << "\nExit status: 0 done, 1 the run failed (a script command, the screenshot or the dump),\n"
+         "2 bad flags or a bad script.\n";
+  return out.str();
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Everything the command line can set. To add a flag: a field here and one entry in the flag
+// table in AppOptions.cpp.
+struct AppOptions {
+  std::string dataDir;     // --data-dir
+  int width = 540;         // --size WxH: window size (pixels when offscreen)
+  int height = 960;
+  bool headless = false;   // --headless
+  bool editor = false;     // --editor
+  long long frames = -1;   // --frames N; -1: until quit (or the end of the script)
+  float fixedDt = -1.0f;   // --fixed-dt S; negative: measured frame time
+  std::string screenshot;  // --screenshot FILE
+  std::string script;      // --script FILE
+  std::string dump;        // --dump FILE
+  bool help = false;       // --help
+};
+
+// Reads the arguments after the program name; "--flag value" and "--flag=value" both work.
+// False, with a message naming the flag, on an unknown flag or a bad value.
+bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& options, std::string& error);
+std::string AppUsage(const std::string& program);
+
+}  // namespace app

@@ -1,0 +1,234 @@
+#include "engine/backend/sdl/SceneRenderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Application.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/World.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Dropdown.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/InputField.hpp"
+#include "engine/ui/Text.hpp"
+
+namespace engine {
+namespace {
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+SDL_FRect ToSdl(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+Color Scaled(Color c, float rgb, float a) { return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * a}; }
+
+// The sorting order of the outermost canvas above an object (nested canvases draw with it).
+int RootCanvasOrder(const GameObject& object) {
+  int order = 0;
+  for (const GameObject* o = &object; o; o = o->Parent())
+    if (const auto* c = o->GetComponent<Canvas>()) order = c->sortingOrder;
+  return order;
+}
+
+bool Offscreen(const SDL_FRect& r, float w, float h) { return r.x + r.w < 0 || r.y + r.h < 0 || r.x > w || r.y > h; }
+
+int FontPixels(float designSize) { return static_cast<int>(std::lround(designSize * Canvas::Scale())); }
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : _renderer(renderer), _sprites(renderer), _texts(renderer) {}
+
+bool SceneRenderer::Load(std::string& error) { return _texts.Load(error); }
+
+void SceneRenderer::ButtonLook(const Button* button, SpriteRef& sprite, Color& color) {
+  if (!button) return;
+  if (!button->IsEnabled()) {
+    if (button->disabledSprite) sprite = button->disabledSprite;
+    else color = Scaled(color, 0.55f, 0.8f);
+  } else if (button->IsPressed()) {
+    if (button->pressedSprite) sprite = button->pressedSprite;
+    else color = Scaled(color, 0.75f, 1.0f);
+  }
+}
+
+void SceneRenderer::Draw() {
+  Camera* camera = Camera::Main();
+  Color bg = camera ? camera->backgroundColor : Color::Black();
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(_renderer, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+  SDL_RenderClear(_renderer);
+
+  // Disabled buttons are not in the draw list, but their images are, and show them disabled.
+  _imageButtons.clear();
+  for (Component* c : World::Components()) {
+    auto* b = dynamic_cast<Button*>(c);
+    if (!b || !b->GetGameObject().ActiveInHierarchy()) continue;
+    const Image* image = b->targetImage ? b->targetImage : b->GetComponent<Image>();
+    if (image) _imageButtons[image] = b;
+  }
+  InputField* focused = InputField::Focused();
+  _caretText = focused ? focused->textComponent : nullptr;
+  _caretPlaced = false;
+
+  std::vector<Widget*> widgets = EventSystem::WidgetsInDrawOrder();
+  size_t front = 0;
+  while (front < widgets.size() && RootCanvasOrder(widgets[front]->GetGameObject()) < 0) ++front;
+  for (size_t i = 0; i < front; ++i) DrawWidget(*widgets[i]);
+  if (camera) DrawSprites(*camera);
+  for (size_t i = front; i < widgets.size(); ++i) DrawWidget(*widgets[i]);
+  for (Widget* w : widgets)
+    if (auto* d = dynamic_cast<Dropdown*>(w); d && d->IsExpanded()) DrawDropdownList(*d);
+  if (focused) DrawCaret();
+}
+
+void SceneRenderer::DrawSprites(const Camera& camera) {
+  std::vector<const SpriteRenderer*> list;
+  for (Component* c : World::Components()) {
+    auto* sr = dynamic_cast<SpriteRenderer*>(c);
+    if (sr && sr->sprite && sr->color.a > 0 && sr->IsActiveAndEnabled()) list.push_back(sr);
+  }
+  std::stable_sort(list.begin(), list.end(),
+                   [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
+  float u = camera.UnitsPerPixel();
+  if (u <= 0) return;
+  float sw = static_cast<float>(Application::ScreenWidth()), sh = static_cast<float>(Application::ScreenHeight());
+  for (const SpriteRenderer* sr : list) {
+    Rect wr = sr->WorldRect();
+    Vector2 topLeft = camera.WorldToScreen({wr.x, wr.y + wr.height, 0});
+    SDL_FRect dst{topLeft.x, topLeft.y, wr.width / u, wr.height / u};
+    if (dst.w <= 0 || dst.h <= 0 || Offscreen(dst, sw, sh)) continue;
+    const Transform& t = sr->GetTransform();
+    Vector3 scale = t.LossyScale();
+    int flip = SDL_FLIP_NONE;
+    if (t.IsMirrored() != (scale.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
+    if (scale.y < 0) flip |= SDL_FLIP_VERTICAL;
+    SDL_Texture* texture = _sprites.Get(*sr->sprite, dst.w, dst.h);
+    if (!texture) {
+      if (sr->sprite->path.empty()) FillRect(dst, sr->color);
+      continue;
+    }
+    SDL_SetTextureColorMod(texture, Channel(sr->color.r), Channel(sr->color.g), Channel(sr->color.b));
+    SDL_SetTextureAlphaMod(texture, Channel(sr->color.a));
+    SDL_RenderCopyExF(_renderer, texture, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+void SceneRenderer::DrawWidget(const Widget& widget) {
+  if (auto* image = dynamic_cast<const Image*>(&widget)) DrawImage(*image);
+  else if (auto* text = dynamic_cast<const Text*>(&widget)) DrawText(*text);
+  else if (auto* dropdown = dynamic_cast<const Dropdown*>(&widget)) DrawDropdownArrow(*dropdown);
+}
+
+void SceneRenderer::FillRect(const SDL_FRect& rect, Color color) {
+  if (color.a <= 0) return;
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(_renderer, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
+  SDL_RenderFillRectF(_renderer, &rect);
+}
+
+void SceneRenderer::DrawImage(const Image& image) {
+  SpriteRef sprite = image.sprite;
+  Color color = image.color;
+  if (auto it = _imageButtons.find(&image); it != _imageButtons.end()) ButtonLook(it->second, sprite, color);
+  if (color.a <= 0) return;
+  SDL_FRect dst = ToSdl(image.ScreenRect());
+  if (dst.w <= 0 || dst.h <= 0) return;
+  if (!sprite) {
+    FillRect(dst, color);
+    return;
+  }
+  if (image.preserveAspect && sprite->size.x > 0 && sprite->size.y > 0) {
+    float fit = std::min(dst.w / sprite->size.x, dst.h / sprite->size.y);
+    float w = sprite->size.x * fit, h = sprite->size.y * fit;
+    dst = {dst.x + (dst.w - w) * 0.5f, dst.y + (dst.h - h) * 0.5f, w, h};
+  }
+  SDL_Texture* texture = _sprites.Get(*sprite, dst.w, dst.h);
+  if (!texture) {
+    if (sprite->path.empty()) FillRect(dst, color);
+    return;
+  }
+  SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
+  SDL_SetTextureAlphaMod(texture, Channel(color.a));
+  SDL_RenderCopyF(_renderer, texture, nullptr, &dst);
+}
+
+void SceneRenderer::DrawText(const Text& text) {
+  bool caretHere = &text == _caretText;
+  if (text.text.empty() && !caretHere) return;
+  SDL_FRect rect = ToSdl(text.ScreenRect());
+  int px = FontPixels(text.fontSize);
+  if (px < 1 || rect.w <= 0) return;
+  int wrapWidth = text.wrap ? static_cast<int>(std::floor(rect.w)) : 0;
+  const TextRenderer::Block* block = _texts.Get(text.text, px, text.bold, wrapWidth);
+  if (!block) return;
+  TextRenderer::Caret caret = _texts.Draw(*block, rect, text.align, text.verticalAlign, text.color);
+  if (caretHere) {
+    _caret = caret;
+    _caretPlaced = true;
+  }
+}
+
+void SceneRenderer::DrawCaret() {
+  InputField* field = InputField::Focused();
+  if (!field) return;
+  // Blinks on game time, so a run with a fixed frame time always looks the same.
+  if (std::fmod(Time::GameTime(), 1.0) >= 0.5) return;
+  Color color = _caretText ? _caretText->color : Color::Black();
+  if (!_caretPlaced) {
+    Rect r = field->ScreenRect();
+    float h = r.height * 0.6f;
+    _caret = {r.x + r.height * 0.2f, r.y + (r.height - h) * 0.5f, h};
+  }
+  float width = std::max(1.0f, std::round(3.0f * Canvas::Scale()));
+  FillRect({_caret.x + 1.0f, _caret.y, width, _caret.height}, color);
+}
+
+void SceneRenderer::DrawDropdownArrow(const Dropdown& dropdown) {
+  SDL_FRect r = ToSdl(dropdown.ScreenRect());
+  if (r.w <= 0 || r.h <= 0) return;
+  Color c = dropdown.captionText ? dropdown.captionText->color : Color::Rgba(60, 60, 60);
+  SDL_Color color{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+  float half = r.h * 0.15f;
+  float cx = r.x + r.w - r.h * 0.5f, cy = r.y + r.h * 0.5f;
+  bool open = dropdown.IsExpanded();
+  float tip = open ? -half : half;
+  SDL_Vertex v[3] = {{{cx - half, cy - tip * 0.5f}, color, {0, 0}},
+                     {{cx + half, cy - tip * 0.5f}, color, {0, 0}},
+                     {{cx, cy + tip * 0.5f}, color, {0, 0}}};
+  SDL_RenderGeometry(_renderer, nullptr, v, 3, nullptr, 0);
+}
+
+void SceneRenderer::DrawDropdownList(const Dropdown& dropdown) {
+  const auto& options = dropdown.Options();
+  const Text* caption = dropdown.captionText;
+  for (int i = 0; i < static_cast<int>(options.size()); ++i) {
+    SDL_FRect r = ToSdl(dropdown.OptionScreenRect(i));
+    bool selected = i == dropdown.Value();
+    FillRect(r, selected ? Color::Rgba(214, 232, 255) : Color::White());
+    SDL_SetRenderDrawColor(_renderer, 150, 150, 150, 255);
+    SDL_RenderDrawRectF(_renderer, &r);
+    int px = caption ? FontPixels(caption->fontSize) : static_cast<int>(std::lround(r.h * 0.45f));
+    const TextRenderer::Block* block = _texts.Get(options[static_cast<size_t>(i)], std::max(px, 1), false, 0);
+    if (!block) continue;
+    float pad = r.h * 0.2f;
+    SDL_FRect inner{r.x + pad, r.y, r.w - 2 * pad, r.h};
+    _texts.Draw(*block, inner, caption ? caption->align : TextAlign::Left, TextVerticalAlign::Middle,
+                Color::Rgba(30, 30, 30));
+  }
+}
+
+void SceneRenderer::EndFrame() {
+  _sprites.EndFrame();
+  _texts.EndFrame();
+}
+
+void SceneRenderer::Clear() {
+  _sprites.Clear();
+  _texts.Clear();
+}
+
+}  // namespace engine

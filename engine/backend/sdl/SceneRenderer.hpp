@@ -1,0 +1,62 @@
+#pragma once
+#include <SDL.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/sdl/SpriteTextures.hpp"
+#include "engine/backend/sdl/TextRenderer.hpp"
+
+namespace engine {
+
+class Button;
+class Camera;
+class Dropdown;
+class Image;
+class Text;
+class Widget;
+
+// Draws what the engine holds into the renderer's current target, for the current screen size:
+// the camera's background, canvases with a negative sorting order, the world's sprite renderers
+// through Camera::Main() (by sorting order, then creation order), the other canvases, open
+// dropdown lists and the caret of the focused input field on top.
+class SceneRenderer {
+ public:
+  explicit SceneRenderer(SDL_Renderer* renderer);
+  // Loads the fonts; false, with the reason, when they cannot be read.
+  bool Load(std::string& error);
+
+  void Draw();
+  // Once a frame after drawing: drops textures not used for a while.
+  void EndFrame();
+  // Drops every texture (after a render device reset).
+  void Clear();
+
+  SpriteTextures& Sprites() { return _sprites; }
+  TextRenderer& Texts() { return _texts; }
+
+  // How a button shows its image: disabled (disabledSprite, else dimmed), pressed
+  // (pressedSprite, else darkened), or as the image is.
+  static void ButtonLook(const Button* button, SpriteRef& sprite, Color& color);
+
+ private:
+  void DrawSprites(const Camera& camera);
+  void DrawWidget(const Widget& widget);
+  void DrawImage(const Image& image);
+  void DrawText(const Text& text);
+  void DrawDropdownArrow(const Dropdown& dropdown);
+  void DrawDropdownList(const Dropdown& dropdown);
+  void DrawCaret();
+  void FillRect(const SDL_FRect& rect, Color color);
+
+  SDL_Renderer* _renderer;
+  SpriteTextures _sprites;
+  TextRenderer _texts;
+  std::unordered_map<const Image*, const Button*> _imageButtons;
+  const Text* _caretText = nullptr;
+  bool _caretPlaced = false;
+  TextRenderer::Caret _caret;
+};
+
+}  // namespace engine

@@ -1,0 +1,241 @@
+#include "engine/backend/sdl/SdlAudio.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/render/Sprite.hpp"
+
+namespace engine {
+namespace {
+
+constexpr int kInitialChannels = 16;
+constexpr int kMaxChannels = 64;
+
+std::string ClipPath(const std::string& clip) { return !clip.empty() && clip[0] == '/' ? clip : Assets::Path(clip); }
+
+bool IsStreamed(const std::string& clip) {
+  auto dot = clip.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = clip.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".ogg" || ext == ".mp3" || ext == ".flac";
+}
+
+int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+SdlAudio::SdlAudio() = default;
+
+SdlAudio::~SdlAudio() {
+  if (AudioSource::Output() == this) AudioSource::SetOutput(nullptr);
+  if (!_open) return;
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  for (auto& [path, chunk] : _chunks) Mix_FreeChunk(chunk);
+  for (auto& [path, music] : _music) Mix_FreeMusic(music);
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::Open() {
+  if (_open) return true;
+  std::string reason;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    reason = SDL_GetError();
+  } else {
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      reason = Mix_GetError();
+      Mix_Quit();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+  if (!reason.empty()) {
+    Log::Warning("Audio: no audio device (" + reason + "); the game runs silently");
+    return false;
+  }
+  Mix_AllocateChannels(kInitialChannels);
+  _open = true;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  Log::Debug(std::string("Audio: SDL_mixer on the ") + (driver ? driver : "?") + " driver");
+  return true;
+}
+
+Mix_Chunk* SdlAudio::Chunk(const std::string& path) {
+  if (auto it = _chunks.find(path); it != _chunks.end()) return it->second;
+  if (_failed.count(path)) return nullptr;
+  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  if (!chunk) {
+    Log::Error("Audio: cannot load " + path + ": " + Mix_GetError());
+    _failed.insert(path);
+    return nullptr;
+  }
+  _chunks[path] = chunk;
+  return chunk;
+}
+
+Mix_Music* SdlAudio::Music(const std::string& path) {
+  if (auto it = _music.find(path); it != _music.end()) return it->second;
+  if (_failed.count(path)) return nullptr;
+  Mix_Music* music = Mix_LoadMUS(path.c_str());
+  if (!music) {
+    Log::Error("Audio: cannot load " + path + ": " + Mix_GetError());
+    _failed.insert(path);
+    return nullptr;
+  }
+  _music[path] = music;
+  return music;
+}
+
+void SdlAudio::Finished(AudioSource* source) {
+  auto it = _voices.find(source);
+  if (it == _voices.end()) return;
+  if (auto owner = _channelOwners.find(it->second.channel); owner != _channelOwners.end() && owner->second == source)
+    _channelOwners.erase(owner);
+  _voices.erase(it);
+  source->NotifyFinished();
+}
+
+void SdlAudio::Halt(AudioSource& source, Voice& voice) {
+  auto owner = _channelOwners.find(voice.channel);
+  if (owner != _channelOwners.end() && owner->second == &source) {
+    if (voice.channel == kMusic) Mix_HaltMusic();
+    else Mix_HaltChannel(voice.channel);
+    _channelOwners.erase(owner);
+  }
+  voice.channel = -1;
+}
+
+void SdlAudio::Play(AudioSource& source) {
+  if (!_open || source.clip.empty()) return;
+  if (auto it = _voices.find(&source); it != _voices.end()) {
+    Halt(source, it->second);
+    _voices.erase(it);
+  }
+  std::string path = ClipPath(source.clip);
+  Voice voice;
+  voice.volume = MixVolume(source.volume);
+  if (source.loop && IsStreamed(source.clip)) {
+    if (Mix_Music* music = Music(path)) {
+      if (auto owner = _channelOwners.find(kMusic); owner != _channelOwners.end() && owner->second != &source)
+        Finished(owner->second);  // the music channel is taken over
+      Mix_VolumeMusic(voice.volume);
+      if (Mix_PlayMusic(music, -1) != 0) {
+        Log::Error("Audio: cannot play " + path + ": " + Mix_GetError());
+        return;
+      }
+      if (_background) Mix_PauseMusic();
+      voice.channel = kMusic;
+      voice.resumeOnReturn = _background;
+      _channelOwners[kMusic] = &source;
+      _voices[&source] = voice;
+      return;
+    }
+  }
+  Mix_Chunk* chunk = Chunk(path);
+  if (!chunk) return;
+  int channel = Mix_PlayChannel(-1, chunk, source.loop ? -1 : 0);
+  if (channel < 0 && Mix_AllocateChannels(-1) < kMaxChannels) {
+    Mix_AllocateChannels(std::min(kMaxChannels, Mix_AllocateChannels(-1) * 2));
+    channel = Mix_PlayChannel(-1, chunk, source.loop ? -1 : 0);
+  }
+  if (channel < 0) {
+    Log::Warning("Audio: no free channel for " + path);
+    return;
+  }
+  // A channel is only free once its sound ended: its previous owner has finished.
+  if (auto owner = _channelOwners.find(channel); owner != _channelOwners.end() && owner->second != &source)
+    Finished(owner->second);
+  Mix_Volume(channel, voice.volume);
+  if (_background) Mix_Pause(channel);
+  voice.channel = channel;
+  voice.resumeOnReturn = _background;
+  _channelOwners[channel] = &source;
+  _voices[&source] = voice;
+}
+
+void SdlAudio::Pause(AudioSource& source) {
+  auto it = _voices.find(&source);
+  if (it == _voices.end()) return;
+  it->second.resumeOnReturn = false;
+  if (it->second.channel == kMusic) Mix_PauseMusic();
+  else if (it->second.channel >= 0) Mix_Pause(it->second.channel);
+}
+
+void SdlAudio::Resume(AudioSource& source) {
+  auto it = _voices.find(&source);
+  if (it == _voices.end()) return;
+  if (_background) {
+    it->second.resumeOnReturn = true;
+    return;
+  }
+  if (it->second.channel == kMusic) Mix_ResumeMusic();
+  else if (it->second.channel >= 0) Mix_Resume(it->second.channel);
+}
+
+void SdlAudio::Stop(AudioSource& source) {
+  auto it = _voices.find(&source);
+  if (it == _voices.end()) return;
+  Halt(source, it->second);
+  _voices.erase(it);
+}
+
+void SdlAudio::Forget(AudioSource& source) { Stop(source); }
+
+void SdlAudio::Update() {
+  if (!_open || _background) return;
+  std::vector<AudioSource*> ended;
+  for (auto& [source, voice] : _voices) {
+    if (source->IsPaused()) continue;
+    bool sounding = voice.channel == kMusic ? Mix_PlayingMusic() != 0 : Mix_Playing(voice.channel) != 0;
+    if (!sounding) {
+      ended.push_back(source);
+      continue;
+    }
+    int volume = MixVolume(source->volume);
+    if (volume != voice.volume) {
+      voice.volume = volume;
+      if (voice.channel == kMusic) Mix_VolumeMusic(volume);
+      else Mix_Volume(voice.channel, volume);
+    }
+  }
+  for (AudioSource* s : ended) Finished(s);
+}
+
+void SdlAudio::PauseAll() {
+  if (_background) return;
+  _background = true;
+  if (!_open) return;
+  for (auto& [source, voice] : _voices) {
+    voice.resumeOnReturn = source->IsPlaying();
+    if (!voice.resumeOnReturn) continue;
+    if (voice.channel == kMusic) Mix_PauseMusic();
+    else Mix_Pause(voice.channel);
+  }
+}
+
+void SdlAudio::ResumeAll() {
+  if (!_background) return;
+  _background = false;
+  if (!_open) return;
+  for (auto& [source, voice] : _voices) {
+    if (!voice.resumeOnReturn) continue;
+    voice.resumeOnReturn = false;
+    if (voice.channel == kMusic) Mix_ResumeMusic();
+    else Mix_Resume(voice.channel);
+  }
+}
+
+int SdlAudio::ChannelOf(const AudioSource& source) const {
+  auto it = _voices.find(const_cast<AudioSource*>(&source));
+  return it == _voices.end() ? -1 : it->second.channel;
+}
+
+}  // namespace engine

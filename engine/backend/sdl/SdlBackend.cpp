@@ -1,0 +1,373 @@
+#include "engine/backend/sdl/SdlBackend.hpp"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/Engine.hpp"
+#include "engine/core/Input.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/prefs/PlayerPrefs.hpp"
+
+namespace engine {
+namespace {
+
+constexpr auto kFrameBudget = std::chrono::microseconds(16667);
+
+bool EnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(Options options) : _options(std::move(options)), _audio(std::make_unique<SdlAudio>()) {
+  _ok = Init();
+  if (!_ok) Log::Error("SDL backend: " + _error);
+}
+
+SdlBackend::~SdlBackend() {
+  Engine::Shutdown();
+  PlayerPrefs::Close();
+  AudioSource::SetOutput(nullptr);
+  _audio.reset();
+  _scene.reset();
+  if (_frame) SDL_DestroyTexture(_frame);
+  if (_renderer) SDL_DestroyRenderer(_renderer);
+  if (_window) SDL_DestroyWindow(_window);
+  if (_ttfStarted) TTF_Quit();
+  if (_sdlStarted) {
+    if (SDL_IsTextInputActive()) SDL_StopTextInput();
+    IMG_Quit();
+    SDL_Quit();
+  }
+  Application::SetPlatform(nullptr);
+  Application::SetEditor(false);
+}
+
+bool SdlBackend::DisplayAvailable() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  return EnvSet("SDL_VIDEODRIVER") || EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
+#else
+  return true;
+#endif
+}
+
+bool SdlBackend::Init() {
+  // The mouse acts as one touch; touches make no mouse events (mouse events are ignored).
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, _options.title.c_str());
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (_options.offscreen) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  } else {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
+  SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    _error = std::string("cannot start SDL video: ") + SDL_GetError();
+    return false;
+  }
+  _sdlStarted = true;
+  std::string driver = VideoDriver();
+  _offscreen = _options.offscreen || driver == "offscreen" || driver == "dummy";
+  // Offscreen the software renderer draws into plain memory; left alone, SDL would put that
+  // surface in an OpenGL texture and load a whole GL stack for nothing.
+  if (_offscreen) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
+  Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.width,
+                             _options.height, windowFlags);
+  if (!_window) {
+    _error = std::string("cannot create the window: ") + SDL_GetError();
+    return false;
+  }
+  if (!_offscreen) {
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (_options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    _renderer = SDL_CreateRenderer(_window, -1, flags);
+    if (_renderer) _vsync = _options.vsync;
+    else Log::Warning(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software");
+  }
+  if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!_renderer) {
+    _error = std::string("cannot create a renderer: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info;
+  _softwareRenderer = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  int imageFlags = IMG_INIT_PNG | IMG_INIT_JPG;
+  if ((IMG_Init(imageFlags) & imageFlags) != imageFlags)
+    Log::Warning(std::string("SDL_image: PNG or JPEG support missing: ") + IMG_GetError());
+  if (TTF_Init() != 0) {
+    _error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+    return false;
+  }
+  _ttfStarted = true;
+  _scene = std::make_unique<SceneRenderer>(_renderer);
+  if (!_scene->Load(_error)) return false;
+
+  _platform = std::make_shared<SdlPlatform>([this](const std::string& path) { return RequestCapture(path); });
+  Application::SetPlatform(_platform);
+  Application::SetEditor(_options.editor);
+  if (!_options.dataPath.empty()) {
+    Application::SetPersistentDataPath(_options.dataPath);
+  } else if (!EnvSet("ZOBRIN_DATA_DIR")) {
+    if (char* pref = SDL_GetPrefPath("", "zobrin-run")) {
+      std::string path = pref;
+      SDL_free(pref);
+      while (path.size() > 1 && path.back() == '/') path.pop_back();
+      Application::SetPersistentDataPath(path);
+    }
+  }
+  if (_options.audio && _audio->Open()) AudioSource::SetOutput(_audio.get());
+
+  // Desktop SDL starts with text input on; it follows the focused input field instead.
+  SDL_StopTextInput();
+  // Making the renderer may hide and show the window again: that is no trip to the background.
+  SDL_PumpEvents();
+  SDL_FlushEvent(SDL_WINDOWEVENT);
+  UpdatePixelSize();
+  Log::Debug("SDL: video driver " + driver + ", renderer " + RendererName() + ", " + std::to_string(_pixelWidth) +
+             "x" + std::to_string(_pixelHeight) + " pixels" + (_vsync ? ", vsync" : ""));
+  return true;
+}
+
+std::string SdlBackend::VideoDriver() const {
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d ? d : "";
+}
+
+std::string SdlBackend::RendererName() const {
+  SDL_RendererInfo info;
+  if (!_renderer || SDL_GetRendererInfo(_renderer, &info) != 0) return "";
+  return info.name ? info.name : "";
+}
+
+bool SdlBackend::IsQuitRequested() const { return Application::IsQuitRequested(); }
+
+void SdlBackend::UpdatePixelSize() {
+  int w = 0, h = 0;
+  if (!_renderer || SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  if (w == _pixelWidth && h == _pixelHeight) return;
+  _pixelWidth = w;
+  _pixelHeight = h;
+  _platform->SetScreenSize(w, h);
+  _input.SetPixelSize(w, h);
+}
+
+void SdlBackend::PumpEvents() {
+  if (!_ok) return;
+  UpdatePixelSize();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& event) {
+  if (_input.Handle(event)) return;
+  switch (event.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      Application::Quit();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      EnterBackground();
+      break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      LeaveBackground();
+      break;
+    case SDL_APP_LOWMEMORY:
+      _scene->Clear();
+      break;
+    case SDL_WINDOWEVENT:
+      // Losing the focus alone (another window in front on a desktop) is no trip to the background.
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          EnterBackground();
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+          LeaveBackground();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          UpdatePixelSize();
+          if (_softwareRenderer) _frameValid = false;  // a new window surface
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      _frameValid = false;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      // Every texture is gone with the device.
+      _scene->Clear();
+      if (_frame) SDL_DestroyTexture(_frame);
+      _frame = nullptr;
+      _frameValid = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::EnterBackground() {
+  if (_background) return;
+  _background = true;
+  Input::CancelAll();
+  _input.ForgetFingers();
+  Engine::SetPaused(true);
+  _audio->PauseAll();
+  Log::Debug("App in the background: drawing, audio and game time stop");
+}
+
+void SdlBackend::LeaveBackground() {
+  if (!_background) return;
+  _background = false;
+  Engine::SetPaused(false);
+  _audio->ResumeAll();
+  _clockStarted = false;  // the time spent away is not a frame
+  Log::Debug("App back in the foreground");
+}
+
+bool SdlBackend::RunFrame(float fixedDt) {
+  if (!_ok) return false;
+  auto start = std::chrono::steady_clock::now();
+  PumpEvents();
+  float dt = 1.0f / 60.0f;
+  if (fixedDt >= 0) dt = fixedDt;
+  else if (_clockStarted) dt = std::chrono::duration<float>(start - _lastFrame).count();
+  _lastFrame = start;
+  _clockStarted = true;
+  _inStep = true;
+  Engine::Step(dt);
+  _inStep = false;
+  _audio->Update();
+  _input.SyncTextInput(_window);
+  if (_background) {
+    // Nothing to draw: wait for the app to come back.
+    SavePendingCaptures();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
+  } else {
+    DrawFrame();
+    SavePendingCaptures();
+    // Without vsync a window would spin: hold it near 60 frames a second.
+    if (!_vsync && !_offscreen) {
+      auto elapsed = std::chrono::steady_clock::now() - start;
+      if (elapsed < kFrameBudget) std::this_thread::sleep_for(kFrameBudget - elapsed);
+    }
+  }
+  return !IsQuitRequested();
+}
+
+bool SdlBackend::EnsureFrameTarget() {
+  if (_frame && _frameWidth == _pixelWidth && _frameHeight == _pixelHeight) return true;
+  if (_frame) SDL_DestroyTexture(_frame);
+  _frameValid = false;
+  _frame = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, _pixelWidth, _pixelHeight);
+  if (!_frame) {
+    Log::Error(std::string("Cannot create the frame texture: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureBlendMode(_frame, SDL_BLENDMODE_NONE);
+  _frameWidth = _pixelWidth;
+  _frameHeight = _pixelHeight;
+  return true;
+}
+
+void SdlBackend::DrawFrame() {
+  if (!_ok) return;
+  UpdatePixelSize();
+  if (_pixelWidth <= 0 || _pixelHeight <= 0) return;
+  // The software renderer draws into the window's own surface, which keeps the presented frame
+  // until the next one is drawn: it can be read back directly. Other renderers draw into a
+  // target texture (their back buffer is undefined after presenting).
+  bool target = !_softwareRenderer && EnsureFrameTarget();
+  if (target) SDL_SetRenderTarget(_renderer, _frame);
+  _scene->Draw();
+  if (target) {
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_RenderCopy(_renderer, _frame, nullptr, nullptr);
+  }
+  SDL_RenderPresent(_renderer);
+  _frameValid = target || _softwareRenderer;
+  ++_presented;
+  _scene->EndFrame();
+}
+
+bool SdlBackend::ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
+  if (!_frameValid || (!_softwareRenderer && !_frame)) return false;
+  width = _softwareRenderer ? _pixelWidth : _frameWidth;
+  height = _softwareRenderer ? _pixelHeight : _frameHeight;
+  rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+  SDL_SetRenderTarget(_renderer, _softwareRenderer ? nullptr : _frame);
+  int rc = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3);
+  SDL_SetRenderTarget(_renderer, previous);
+  if (rc != 0) {
+    Log::Error(std::string("Cannot read the frame's pixels: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool SdlBackend::RequestCapture(const std::string& path) {
+  if (!_inStep) return SaveLastFrame(path);
+  // Game code asks during its frame: the picture is that frame as drawn, with whatever the
+  // frame just switched on (the results panel), so it is saved once the frame is presented.
+  _pendingCaptures.push_back(path);
+  return true;
+}
+
+void SdlBackend::SavePendingCaptures() {
+  std::vector<std::string> paths;
+  paths.swap(_pendingCaptures);
+  for (const auto& path : paths) SaveLastFrame(path);
+}
+
+bool SdlBackend::SaveLastFrame(const std::string& path) {
+  std::vector<std::uint8_t> rgb;
+  int w = 0, h = 0;
+  if (!ReadLastFrame(rgb, w, h)) {
+    Log::Error("Screenshot " + path + ": no frame has been presented yet");
+    return false;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24);
+  if (!surface) {
+    Log::Error(std::string("Screenshot: ") + SDL_GetError());
+    return false;
+  }
+  // Written aside and renamed, so a reader never sees half a file.
+  std::string partial = path + ".part";
+  int rc = IMG_SaveJPG(surface, partial.c_str(), 90);
+  SDL_FreeSurface(surface);
+  std::error_code ec;
+  if (rc != 0) {
+    Log::Error("Screenshot " + path + ": " + IMG_GetError());
+    std::filesystem::remove(partial, ec);
+    return false;
+  }
+  std::filesystem::rename(partial, path, ec);
+  if (ec) {
+    Log::Error("Screenshot " + path + ": " + ec.message());
+    std::filesystem::remove(partial, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

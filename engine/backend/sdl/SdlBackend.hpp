@@ -1,0 +1,119 @@
+#pragma once
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/SceneRenderer.hpp"
+#include "engine/backend/sdl/SdlAudio.hpp"
+#include "engine/backend/sdl/SdlInput.hpp"
+#include "engine/backend/sdl/SdlPlatform.hpp"
+
+namespace engine {
+
+// The SDL2 backend: a window (or an offscreen surface), the renderer, SDL_image sprites,
+// SDL_ttf text, SDL_mixer audio, touch, mouse and keys, the platform services, and the frame
+// loop: events into Input, Engine::Step, draw, present.
+//
+// The last presented frame can be read back at any time. A screen capture that game code
+// requests during a frame step is saved right after that frame is presented, so it shows what
+// the frame switched on; a capture asked between frames (a script) saves the last presented
+// frame. Never a half-drawn one. The software renderer keeps that frame in the window's surface; a GPU
+// renderer draws each frame into a target texture that is then copied to the window.
+class SdlBackend {
+ public:
+  struct Options {
+    int width = 540;   // window size in points; offscreen: pixels
+    int height = 960;
+    bool offscreen = false;  // SDL's offscreen video driver with the software renderer
+    bool vsync = true;
+    std::string title = "Zobrin Run";
+    // Empty: the ZOBRIN_DATA_DIR environment variable, else SDL's preference folder.
+    std::string dataPath;
+    bool editor = false;
+    bool audio = true;
+  };
+
+  explicit SdlBackend(Options options);
+  ~SdlBackend();
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // False, with Error() saying why, when SDL, the window, the renderer or the fonts failed.
+  bool Ok() const { return _ok; }
+  const std::string& Error() const { return _error; }
+
+  // One frame: events, Engine::Step (with fixedDt, or the measured time when negative), then
+  // draw and present unless the app is in the background. False once the app is quitting.
+  bool RunFrame(float fixedDt = -1.0f);
+  void PumpEvents();
+  void HandleEvent(const SDL_Event& event);
+  // Draws the engine's current state and presents it.
+  void DrawFrame();
+
+  bool IsInBackground() const { return _background; }
+  bool IsQuitRequested() const;
+  // Frames presented so far.
+  long long PresentedFrames() const { return _presented; }
+  // Pixels of the last presented frame, RGB, rows top to bottom; false when none was presented.
+  bool ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height);
+  // The last presented frame as a JPEG file (written next to it, then renamed into place).
+  bool SaveLastFrame(const std::string& path);
+  // The platform's capture: during a frame step, saved once that frame is presented.
+  bool RequestCapture(const std::string& path);
+
+  // True when a display can be used (on Linux: DISPLAY or WAYLAND_DISPLAY, or a video driver
+  // chosen in SDL_VIDEODRIVER).
+  static bool DisplayAvailable();
+
+  int PixelWidth() const { return _pixelWidth; }
+  int PixelHeight() const { return _pixelHeight; }
+  std::string VideoDriver() const;
+  std::string RendererName() const;
+  SDL_Window* Window() const { return _window; }
+  SDL_Renderer* Renderer() const { return _renderer; }
+  SceneRenderer& Scene() { return *_scene; }
+  SdlAudio& Audio() { return *_audio; }
+  SdlInput& InputRouter() { return _input; }
+  SdlPlatform& Platform() { return *_platform; }
+
+ private:
+  void SavePendingCaptures();
+  bool Init();
+  void UpdatePixelSize();
+  bool EnsureFrameTarget();
+  void EnterBackground();
+  void LeaveBackground();
+
+  Options _options;
+  bool _ok = false;
+  bool _sdlStarted = false;
+  bool _ttfStarted = false;
+  std::string _error;
+  SDL_Window* _window = nullptr;
+  SDL_Renderer* _renderer = nullptr;
+  SDL_Texture* _frame = nullptr;
+  int _frameWidth = 0;
+  int _frameHeight = 0;
+  bool _frameValid = false;
+  bool _vsync = false;
+  bool _offscreen = false;
+  bool _softwareRenderer = false;
+  int _pixelWidth = 0;
+  int _pixelHeight = 0;
+  std::unique_ptr<SceneRenderer> _scene;
+  std::unique_ptr<SdlAudio> _audio;
+  SdlInput _input;
+  std::shared_ptr<SdlPlatform> _platform;
+  bool _background = false;
+  long long _presented = 0;
+  bool _inStep = false;
+  std::vector<std::string> _pendingCaptures;
+  std::chrono::steady_clock::time_point _lastFrame;
+  bool _clockStarted = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/core/Application.hpp"
+
+namespace engine {
+
+// The platform services on SDL: the system clipboard, URLs handed to the system, the preferred
+// locale's language, and screen capture through the backend.
+class SdlPlatform : public Platform {
+ public:
+  using Capture = std::function<bool(const std::string& path)>;
+  explicit SdlPlatform(Capture capture);
+
+  void SetClipboardText(const std::string& text) override;
+  std::string GetClipboardText() const override;
+  // Only URLs with a scheme ("https:", "market:") are handed on, so that nothing else can
+  // reach the system's opener as an option or a local path.
+  bool OpenURL(const std::string& url) override;
+  bool CaptureScreenshot(const std::string& path) override;
+
+  // Language of the first preferred locale, "en" when the system names none.
+  static std::string PreferredLanguage();
+  static bool HasUrlScheme(const std::string& url);
+
+ private:
+  Capture _capture;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+#include <SDL.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/Sprite.hpp"
+
+namespace engine {
+
+// Textures of sprites. An SVG is rasterised at the size it is drawn on screen, rounded up to a
+// step of 2^(1/4), so art stays crisp on a large phone and on a small window. A texture already
+// made is used while it is between 0.9 and 1.5 times the size needed, so a change of a few
+// pixels (or an animated scale) does not rasterise it again. A PNG is loaded once. Textures
+// unused for a while are dropped.
+class SpriteTextures {
+ public:
+  explicit SpriteTextures(SDL_Renderer* renderer);
+  ~SpriteTextures();
+  SpriteTextures(const SpriteTextures&) = delete;
+  SpriteTextures& operator=(const SpriteTextures&) = delete;
+
+  // A texture good for drawing `sprite` at width x height screen pixels; nullptr when the sprite
+  // has no file or the file cannot be loaded (logged once per file).
+  SDL_Texture* Get(const Sprite& sprite, float width, float height);
+
+  // The rasterisation step for a wanted scale (screen pixels per design pixel); public for tests.
+  static int ScaleStep(float scale);
+  static float StepScale(int step);
+
+  void EndFrame();
+  void Clear();
+  size_t TextureCount() const { return _count; }
+  long long LoadCount() const { return _loads; }
+
+ private:
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    long long lastUsed = 0;
+  };
+  SDL_Texture* Load(const Sprite& sprite, int width, int height, bool svg);
+
+  SDL_Renderer* _renderer;
+  int _maxTextureSize = 4096;
+  // By file, then by rasterisation step (PNG: step 0 only).
+  std::unordered_map<std::string, std::map<int, Entry>> _textures;
+  size_t _count = 0;
+  std::set<std::string> _failed;
+  long long _frame = 0;
+  long long _loads = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+#include "engine/backend/sdl/TextRenderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/backend/sdl/TextLayout.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/render/Sprite.hpp"
+
+namespace engine {
+namespace {
+
+constexpr long long kUnusedFramesKept = 120;
+constexpr int kMaxPixelSize = 1024;
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+bool ReadFile(const std::string& path, std::vector<char>& data) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !data.empty();
+}
+
+}  // namespace
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer) : _renderer(renderer) {}
+
+TextRenderer::~TextRenderer() {
+  Clear();
+  for (auto& [key, font] : _fonts) TTF_CloseFont(font);
+}
+
+std::string TextRenderer::FontPath(bool bold) {
+  const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+  std::string inAssets = Assets::Path(std::string("fonts/") + file);
+  if (!Assets::Root().empty() && std::filesystem::exists(inAssets)) return inAssets;
+#ifdef ZOBRIN_BUILD_FONT_DIR
+  return std::string(ZOBRIN_BUILD_FONT_DIR) + "/" + file;
+#else
+  return inAssets;
+#endif
+}
+
+bool TextRenderer::Load(std::string& error) {
+  for (int bold = 0; bold < 2; ++bold) {
+    std::string path = FontPath(bold != 0);
+    if (!ReadFile(path, _fontData[bold])) {
+      error = "cannot read the font " + path + " (DejaVu Sans comes from Debian's fonts-dejavu-core)";
+      return false;
+    }
+  }
+  return true;
+}
+
+TTF_Font* TextRenderer::Font(bool bold, int pixelSize) {
+  auto key = std::make_pair(bold, pixelSize);
+  if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
+  const std::vector<char>& data = _fontData[bold ? 1 : 0];
+  if (data.empty()) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+  TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+  if (!font) {
+    if (!_loggedFailure) Log::Error(std::string("Text: cannot open the font: ") + TTF_GetError());
+    _loggedFailure = true;
+    return nullptr;
+  }
+  _fonts[key] = font;
+  return font;
+}
+
+int TextRenderer::Measure(const std::string& text, int pixelSize, bool bold) {
+  TTF_Font* font = Font(bold, std::clamp(pixelSize, 1, kMaxPixelSize));
+  int w = 0, h = 0;
+  if (!font || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+const TextRenderer::Block* TextRenderer::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth) {
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(std::max(wrapWidth, 0)) + '|' + text;
+  if (auto it = _blocks.find(key); it != _blocks.end()) {
+    it->second.lastUsed = _frame;
+    return &it->second;
+  }
+  TTF_Font* font = Font(bold, pixelSize);
+  if (!font) return nullptr;
+  Block block;
+  block.lineSkip = TTF_FontLineSkip(font);
+  block.lineHeight = TTF_FontHeight(font);
+  block.lastUsed = _frame;
+  auto measure = [&](const std::string& s) {
+    int w = 0, h = 0;
+    if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+    return w;
+  };
+  const SDL_Color white{255, 255, 255, 255};
+  for (const TextLine& line : TextLayout::Break(text, wrapWidth, measure)) {
+    Line out;
+    if (!line.text.empty()) {
+      SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.text.c_str(), white);
+      if (surface) {
+        out.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        out.width = surface->w;
+        out.height = surface->h;
+        SDL_FreeSurface(surface);
+        if (out.texture) SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+      }
+      if (!out.texture && !_loggedFailure) {
+        Log::Error(std::string("Text: cannot render a line: ") + SDL_GetError());
+        _loggedFailure = true;
+      }
+    }
+    block.lines.push_back(out);
+  }
+  ++_renders;
+  return &_blocks.emplace(std::move(key), std::move(block)).first->second;
+}
+
+TextRenderer::Caret TextRenderer::Draw(const Block& block, const SDL_FRect& rect, TextAlign align,
+                                       TextVerticalAlign verticalAlign, Color color) {
+  int count = static_cast<int>(block.lines.size());
+  float total = count > 0 ? static_cast<float>((count - 1) * block.lineSkip + block.lineHeight) : 0.0f;
+  float top = rect.y;
+  if (verticalAlign == TextVerticalAlign::Middle) top = rect.y + (rect.h - total) * 0.5f;
+  if (verticalAlign == TextVerticalAlign::Bottom) top = rect.y + rect.h - total;
+  auto lineX = [&](int width) {
+    float w = static_cast<float>(width);
+    if (align == TextAlign::Center) return rect.x + (rect.w - w) * 0.5f;
+    if (align == TextAlign::Right) return rect.x + rect.w - w;
+    return rect.x;
+  };
+  Caret caret{lineX(0), top, static_cast<float>(block.lineHeight)};
+  for (int i = 0; i < count; ++i) {
+    const Line& line = block.lines[static_cast<size_t>(i)];
+    float x = std::round(lineX(line.width));
+    float y = std::round(top + static_cast<float>(i * block.lineSkip));
+    if (line.texture) {
+      SDL_SetTextureColorMod(line.texture, Channel(color.r), Channel(color.g), Channel(color.b));
+      SDL_SetTextureAlphaMod(line.texture, Channel(color.a));
+      SDL_FRect dst{x, y, static_cast<float>(line.width), static_cast<float>(line.height)};
+      SDL_RenderCopyF(_renderer, line.texture, nullptr, &dst);
+    }
+    caret = {x + static_cast<float>(line.width), y, static_cast<float>(block.lineHeight)};
+  }
+  return caret;
+}
+
+void TextRenderer::EndFrame() {
+  ++_frame;
+  for (auto it = _blocks.begin(); it != _blocks.end();) {
+    if (_frame - it->second.lastUsed > kUnusedFramesKept) {
+      for (auto& line : it->second.lines)
+        if (line.texture) SDL_DestroyTexture(line.texture);
+      it = _blocks.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TextRenderer::Clear() {
+  for (auto& [key, block] : _blocks)
+    for (auto& line : block.lines)
+      if (line.texture) SDL_DestroyTexture(line.texture);
+  _blocks.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/ui/Text.hpp"
+
+namespace engine {
+
+// UTF-8 text with DejaVu Sans through SDL_ttf: our own line breaking (TextLayout), one white
+// texture per line, tinted when drawn, so one rendering serves every colour and alignment.
+// Rendered texts are cached and dropped when unused for a while.
+class TextRenderer {
+ public:
+  struct Line {
+    SDL_Texture* texture = nullptr;  // nullptr for an empty line
+    int width = 0;
+    int height = 0;
+  };
+  struct Block {
+    std::vector<Line> lines;
+    int lineSkip = 0;
+    int lineHeight = 0;
+    long long lastUsed = 0;
+  };
+  // Where the text ends (for a caret), in screen pixels.
+  struct Caret {
+    float x = 0;
+    float y = 0;
+    float height = 0;
+  };
+
+  explicit TextRenderer(SDL_Renderer* renderer);
+  ~TextRenderer();
+  TextRenderer(const TextRenderer&) = delete;
+  TextRenderer& operator=(const TextRenderer&) = delete;
+
+  // Reads both font files; false, with the reason, when one is missing or unreadable.
+  bool Load(std::string& error);
+  // Regular or bold DejaVu Sans: the assets folder's fonts/ first, then the build's copy.
+  static std::string FontPath(bool bold);
+
+  // `text` laid out (wrapped at wrapWidth pixels when > 0) and rendered at pixelSize; nullptr
+  // when it cannot be rendered.
+  const Block* Get(const std::string& text, int pixelSize, bool bold, int wrapWidth);
+  Caret Draw(const Block& block, const SDL_FRect& rect, TextAlign align, TextVerticalAlign verticalAlign,
+             Color color);
+  // Width in pixels of one line of text.
+  int Measure(const std::string& text, int pixelSize, bool bold);
+
+  // Once a frame: drops texts not drawn for a while.
+  void EndFrame();
+  // Drops every texture (the renderer lost them).
+  void Clear();
+  size_t CachedBlocks() const { return _blocks.size(); }
+  long long RenderCount() const { return _renders; }
+
+ private:
+  TTF_Font* Font(bool bold, int pixelSize);
+
+  SDL_Renderer* _renderer;
+  std::vector<char> _fontData[2];
+  std::map<std::pair<bool, int>, TTF_Font*> _fonts;
+  std::unordered_map<std::string, Block> _blocks;
+  long long _frame = 0;
+  long long _renders = 0;
+  bool _loggedFailure = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,269 @@
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Engine.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "tests/sdl/SdlFixture.hpp"
+
+using namespace engine;
+
+namespace sdl_tests {
+namespace {
+
+const Rgb kBlack{0, 0, 0};
+const Rgb kRed{255, 0, 0};
+const Rgb kBlue{0, 0, 255};
+const Rgb kGreen{0, 255, 0};
+const Rgb kWhite{255, 255, 255};
+
+Camera* MakeCamera(float orthographicSize, Vector3 at = {}) {
+  GameObject* o = GameObject::Create("Camera");
+  o->GetTransform().SetPosition(at);
+  return o->AddComponent<Camera>([&](Camera& c) {
+    c.orthographicSize = orthographicSize;
+    c.backgroundColor = Color::Black();
+  });
+}
+
+SpriteRenderer* MakeSprite(const std::string& art, Vector3 at, int order = 0) {
+  GameObject* o = GameObject::Create(art);
+  o->GetTransform().SetPosition(at);
+  SpriteRef sprite = Assets::GetSprite(art);
+  EXPECT_TRUE(sprite) << art;
+  return o->AddComponent<SpriteRenderer>([&](SpriteRenderer& r) {
+    r.sprite = sprite;
+    r.sortingOrder = order;
+  });
+}
+
+using RenderTest = SdlTest;
+
+struct Placement {
+  Vector3 camera;
+  float orthographicSize;
+  Vector3 sprite;
+};
+
+TEST_F(RenderTest, SpriteLandsWhereItsWorldPositionAndTheCameraSizePutIt) {
+  // The square is 100 design pixels, one world unit.
+  const Placement cases[] = {
+      {{0, 0, 0}, 4.8f, {1, 2, 0}},       // 100 screen pixels per unit
+      {{0, 0, 0}, 9.6f, {-3, -4, 0}},     // 50 pixels per unit
+      {{2, 1, 0}, 3.2f, {1.5f, 0.25f, 0}},  // a moved camera, 150 pixels per unit
+  };
+  for (const Placement& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ortho " << c.orthographicSize << " sprite " << c.sprite.x << "," << c.sprite.y);
+    MakeCamera(c.orthographicSize, c.camera);
+    MakeSprite("red_square", c.sprite);
+    Frame f = Shot();
+    float perUnit = 960.0f / (2 * c.orthographicSize);
+    float cx = 270 + (c.sprite.x - c.camera.x) * perUnit;
+    float cy = 480 - (c.sprite.y - c.camera.y) * perUnit;
+    int left = static_cast<int>(std::lround(cx - perUnit / 2)), right = static_cast<int>(std::lround(cx + perUnit / 2));
+    int top = static_cast<int>(std::lround(cy - perUnit / 2)), bottom = static_cast<int>(std::lround(cy + perUnit / 2));
+    EXPECT_TRUE(Near(f.At(static_cast<int>(cx), static_cast<int>(cy)), kRed)) << f.At(static_cast<int>(cx), static_cast<int>(cy));
+    EXPECT_TRUE(Near(f.At(left + 2, top + 2), kRed)) << f.At(left + 2, top + 2);
+    EXPECT_TRUE(Near(f.At(right - 3, bottom - 3), kRed)) << f.At(right - 3, bottom - 3);
+    EXPECT_TRUE(Near(f.At(left - 3, static_cast<int>(cy)), kBlack)) << f.At(left - 3, static_cast<int>(cy));
+    EXPECT_TRUE(Near(f.At(right + 2, static_cast<int>(cy)), kBlack)) << f.At(right + 2, static_cast<int>(cy));
+    EXPECT_TRUE(Near(f.At(static_cast<int>(cx), top - 3), kBlack)) << f.At(static_cast<int>(cx), top - 3);
+    EXPECT_TRUE(Near(f.At(static_cast<int>(cx), bottom + 2), kBlack)) << f.At(static_cast<int>(cx), bottom + 2);
+    Engine::Shutdown();
+  }
+}
+
+struct MirrorCase {
+  float rotationY;
+  float scaleX;
+  bool mirrored;
+};
+
+TEST_F(RenderTest, TurningHalfwayAboutTheUpAxisMirrorsTheArt) {
+  const MirrorCase cases[] = {{0, 1, false}, {180, 1, true}, {-180, 1, true}, {90 + 45, 1, true},
+                              {0, -1, true},  {180, -1, false}};
+  for (const MirrorCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rotation " << c.rotationY << " scale " << c.scaleX);
+    MakeCamera(4.8f);
+    SpriteRenderer* r = MakeSprite("red_blue", {0, 0, 0});
+    r->GetTransform().SetRotationY(c.rotationY);
+    r->GetTransform().SetLocalScale({c.scaleX, 1, 1});
+    Frame f = Shot();
+    // The square covers x 220..320; its left half is red unless mirrored.
+    EXPECT_TRUE(Near(f.At(240, 480), c.mirrored ? kBlue : kRed)) << f.At(240, 480);
+    EXPECT_TRUE(Near(f.At(300, 480), c.mirrored ? kRed : kBlue)) << f.At(300, 480);
+    Engine::Shutdown();
+  }
+}
+
+TEST_F(RenderTest, SortingOrderDecidesWhatIsOnTopAndTheTintAppliesWithAlpha) {
+  MakeCamera(4.8f);
+  SpriteRenderer* top = MakeSprite("white_square", {0, 0, 0}, 5);
+  MakeSprite("red_square", {0.5f, 0, 0}, 1);  // made later but drawn below
+  SpriteRenderer* faded = MakeSprite("white_square", {0, 2, 0}, 0);
+  top->color = Color{0, 1, 0, 1};
+  faded->color = Color{1, 1, 1, 0.5f};
+  Frame f = Shot();
+  EXPECT_TRUE(Near(f.At(300, 480), kGreen)) << f.At(300, 480);    // overlap: the tinted white square
+  EXPECT_TRUE(Near(f.At(350, 480), kRed)) << f.At(350, 480);      // the red one's uncovered part
+  EXPECT_TRUE(Near(f.At(270, 280), {128, 128, 128})) << f.At(270, 280);  // half of white over black
+}
+
+TEST_F(RenderTest, CanvasesBehindTheWorldAndInFrontOfIt) {
+  MakeCamera(4.8f);
+  MakeSprite("red_square", {0, 0, 0});
+  GameObject* back = GameObject::Create("Back");
+  back->AddComponent<Canvas>([](Canvas& c) { c.sortingOrder = -1; });
+  GameObject::Create("Fill", back)->AddComponent<Image>([](Image& i) {
+    i.fillScreen = true;
+    i.color = Color{0, 0, 1, 1};
+  });
+  GameObject* front = GameObject::Create("Front");
+  front->AddComponent<Canvas>();
+  // 1080 x 1920 design on 540 x 960: half scale. A 100 x 100 design patch at the centre is 50 pixels.
+  GameObject::Create("Patch", front)->AddComponent<Image>([](Image& i) {
+    i.size = {100, 100};
+    i.color = Color{0, 1, 0, 1};
+  });
+  Frame f = Shot();
+  EXPECT_TRUE(Near(f.At(20, 20), kBlue)) << f.At(20, 20);        // the back canvas fills the screen
+  EXPECT_TRUE(Near(f.At(230, 480), kRed)) << f.At(230, 480);     // the sprite over it
+  EXPECT_TRUE(Near(f.At(270, 480), kGreen)) << f.At(270, 480);   // the front canvas over the sprite
+  EXPECT_TRUE(Near(f.At(300, 480), kRed)) << f.At(300, 480);
+}
+
+TEST_F(RenderTest, ImageSpriteFollowsTheCanvasScaleAndKeepsItsAspectWhenAsked) {
+  MakeCamera(4.8f);
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  GameObject* o = GameObject::Create("Bar", canvas);
+  o->GetTransform().SetLocalPosition({0, 400, 0});  // design y up: 200 screen pixels above the centre
+  o->AddComponent<Image>([](Image& i) {
+    i.sprite = Assets::GetSprite("wide_bar");
+    i.size = {400, 400};
+    i.preserveAspect = true;
+  });
+  Frame f = Shot();
+  // 400 x 100 art fitted into 400 x 400 design: 200 x 50 pixels centred on (270, 280).
+  EXPECT_TRUE(Near(f.At(175, 260), kGreen)) << f.At(175, 260);
+  EXPECT_TRUE(Near(f.At(365, 300), kGreen)) << f.At(365, 300);
+  EXPECT_TRUE(Near(f.At(270, 250), kBlack)) << f.At(270, 250);
+  EXPECT_TRUE(Near(f.At(270, 310), kBlack)) << f.At(270, 310);
+}
+
+TEST_F(RenderTest, LabelDrawsCyrillicText) {
+  MakeCamera(4.8f);
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  Text* label = GameObject::Create("Label", canvas)->AddComponent<Text>([](Text& t) {
+    t.text = "Новый рекорд!!!";
+    t.size = {1000, 200};
+    t.fontSize = 80;
+  });
+  // The label covers design x -500..500, y -100..100: screen 20..520 x 430..530.
+  Frame empty;
+  label->text = "";
+  empty = Shot();
+  EXPECT_EQ(empty.CountDifferent(0, 0, 540, 960, kBlack), 0);
+  label->text = "Новый рекорд!!!";
+  Frame f = Shot();
+  int inside = f.CountDifferent(20, 430, 520, 530, kBlack);
+  EXPECT_GT(inside, 1500);
+  EXPECT_EQ(f.CountDifferent(0, 0, 540, 420, kBlack), 0);
+  EXPECT_EQ(f.CountDifferent(0, 540, 540, 960, kBlack), 0);
+
+  // DejaVu Sans has every glyph: no box stands in for a missing one.
+  std::string error;
+  TTF_Font* font = TTF_OpenFont(TextRenderer::FontPath(false).c_str(), 40);
+  ASSERT_NE(font, nullptr);
+  for (Uint32 cp : {0x41Du, 0x43Eu, 0x432u, 0x44Bu, 0x439u, 0x440u, 0x435u, 0x43Au, 0x434u})
+    EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp)) << std::hex << cp;
+  TTF_CloseFont(font);
+}
+
+TEST_F(RenderTest, TextWrapsInsideItsRectangleAndBreaksAtLineFeeds) {
+  MakeCamera(4.8f);
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  Text* label = GameObject::Create("Label", canvas)->AddComponent<Text>([](Text& t) {
+    t.text = "one two three four five six seven eight";
+    t.size = {400, 800};
+    t.fontSize = 60;
+    t.verticalAlign = TextVerticalAlign::Top;
+    t.align = TextAlign::Left;
+  });
+  // Design x -200..200 is screen 170..370; the label's top is at y 280.
+  Frame wrapped = Shot();
+  EXPECT_EQ(wrapped.CountDifferent(0, 0, 168, 960, kBlack), 0);
+  EXPECT_EQ(wrapped.CountDifferent(372, 0, 540, 960, kBlack), 0);
+  int lines = 0;
+  for (int band = 280; band < 680; band += 35) lines += wrapped.CountDifferent(170, band, 370, band + 35, kBlack) > 0;
+  EXPECT_GE(lines, 4);
+
+  label->text = "top\n\nbottom";
+  label->wrap = false;
+  Frame feeds = Shot();
+  // Three lines of about 35 pixels: text, an empty line, text.
+  EXPECT_GT(feeds.CountDifferent(170, 280, 370, 315, kBlack), 0);
+  EXPECT_EQ(feeds.CountDifferent(170, 322, 370, 346, kBlack), 0);
+  EXPECT_GT(feeds.CountDifferent(170, 350, 370, 390, kBlack), 0);
+}
+
+TEST_F(RenderTest, SvgIsRasterisedAtTheSizeOnScreenAndAgainOnlyWhenThatChangesMuch) {
+  MakeCamera(4.8f);
+  SpriteRenderer* r = MakeSprite("red_square", {0, 0, 0});
+  Run(1);
+  SpriteTextures& textures = backend->Scene().Sprites();
+  EXPECT_EQ(textures.LoadCount(), 1);
+  r->GetTransform().SetLocalScale({1.05f, 1.05f, 1});
+  Run(1);
+  EXPECT_EQ(textures.LoadCount(), 1);  // a few pixels more: the same texture
+  r->GetTransform().SetLocalScale({4, 4, 1});
+  Run(1);
+  EXPECT_EQ(textures.LoadCount(), 2);  // four times larger: rasterised again, crisp
+
+  int w = 0, h = 0;
+  SDL_QueryTexture(textures.Get(*r->sprite, 400, 400), nullptr, nullptr, &w, &h);
+  EXPECT_GE(w, 400);
+  EXPECT_LT(w, 400 * 1.19 + 1);
+  EXPECT_EQ(w, h);
+}
+
+TEST_F(RenderTest, ScreenshotIsAJpegOfTheScreenSizeShowingTheLastPresentedFrame) {
+  EXPECT_FALSE(Application::CaptureScreenshot(dir.File("none.jpg")));  // nothing presented yet
+  MakeCamera(4.8f);
+  SpriteRenderer* r = MakeSprite("red_square", {0, 0, 0});
+  Run(1);
+  // The sprite moves during the next frame's update, before that frame is drawn: a capture
+  // requested then shows the frame the player saw.
+  r->GetTransform().SetPosition({-2, 0, 0});
+  std::string path = dir.File("shot.jpg");
+  ASSERT_TRUE(Application::CaptureScreenshot(path));
+  SDL_Surface* image = IMG_Load(path.c_str());
+  ASSERT_NE(image, nullptr) << IMG_GetError();
+  EXPECT_EQ(image->w, 540);
+  EXPECT_EQ(image->h, 960);
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
+  auto* px = static_cast<std::uint8_t*>(rgb->pixels) + 480 * rgb->pitch + 270 * 3;
+  EXPECT_TRUE(Near({px[0], px[1], px[2]}, kRed, 24));
+  SDL_FreeSurface(rgb);
+  SDL_FreeSurface(image);
+  FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  unsigned char magic[3] = {};
+  EXPECT_EQ(std::fread(magic, 1, 3, file), 3u);
+  std::fclose(file);
+  EXPECT_EQ(magic[0], 0xFF);
+  EXPECT_EQ(magic[1], 0xD8);
+  EXPECT_EQ(magic[2], 0xFF);
+  EXPECT_FALSE(Application::CaptureScreenshot(dir.File("no/such/folder/shot.jpg")));
+}
+
+}  // namespace
+}  // namespace sdl_tests
