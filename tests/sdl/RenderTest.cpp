@@ -265,5 +265,39 @@ TEST_F(RenderTest, ScreenshotIsAJpegOfTheScreenSizeShowingTheLastPresentedFrame)
   EXPECT_FALSE(Application::CaptureScreenshot(dir.File("no/such/folder/shot.jpg")));
 }
 
+// The game switches its results panel on and asks for the screenshot in the same update: the
+// picture must show the panel, so a capture asked during a frame is saved after that frame.
+struct ShowAndCapture : Component {
+  SpriteRenderer* target = nullptr;
+  std::string path;
+  bool requested = false;
+  void Update() override {
+    if (path.empty() || requested) return;
+    requested = true;
+    target->GetGameObject().SetActive(true);
+    Application::CaptureScreenshot(path);
+  }
+};
+
+TEST_F(RenderTest, CaptureAskedDuringAFrameShowsWhatThatFrameSwitchedOn) {
+  MakeCamera(4.8f);
+  SpriteRenderer* r = MakeSprite("red_square", {0, 0, 0});
+  r->GetGameObject().SetActive(false);
+  Run(1);
+  std::string path = dir.File("panel.jpg");
+  GameObject::Create("capturer")->AddComponent<ShowAndCapture>([&](ShowAndCapture& c) {
+    c.target = r;
+    c.path = path;
+  });
+  Run(2);
+  SDL_Surface* image = IMG_Load(path.c_str());
+  ASSERT_NE(image, nullptr) << IMG_GetError();
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
+  auto* px = static_cast<std::uint8_t*>(rgb->pixels) + 480 * rgb->pitch + 270 * 3;
+  EXPECT_TRUE(Near({px[0], px[1], px[2]}, kRed, 24));
+  SDL_FreeSurface(rgb);
+  SDL_FreeSurface(image);
+}
+
 }  // namespace
 }  // namespace sdl_tests
