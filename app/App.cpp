@@ -58,6 +58,7 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
     return 1;
   }
 
+  Scenes::PrepareRun(options);
   Scenes::RegisterGameScenes();
   engine::SceneManager::LoadSceneNow(Scenes::FirstSceneName());
 
@@ -87,7 +88,8 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   }
   // Without --frames a plain run lasts until the app quits, a scripted one ends with the script.
   bool more = status == 0 && !quit && (options.frames >= 0 || options.script.empty());
-  while (more && (options.frames < 0 || frames < options.frames)) more = frame();
+  while (more && !Scenes::IsRunDone() && (options.frames < 0 || frames < options.frames)) more = frame();
+  Scenes::FinishRun();
 
   if (!options.screenshot.empty() && !engine::Application::CaptureScreenshot(options.screenshot)) {
     Fail("cannot save the screenshot " + options.screenshot);

@@ -74,6 +74,27 @@ const std::vector<Flag>& Flags() {
        [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.script); }},
       {"--dump", "FILE", "write the live state as JSON at the end",
        [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.dump); }},
+      {"--seed", "N", "seed the shared random generator, so a scripted or autoplayed run repeats",
+       [](AppOptions& o, const std::string& v) -> std::string {
+         if (!ParseInt(v, 0, (1LL << 62), o.seed)) return "'" + v + "' is not a seed (a whole number >= 0)";
+         return "";
+       }},
+      {"--autoplay", nullptr, "a bot plays the game (taps the safe side with a human-like delay, errs now and then)",
+       [](AppOptions& o, const std::string&) { o.autoplay = true; return std::string(); }},
+      {"--games", "N", "with --autoplay: stop after N games and print a summary line",
+       [](AppOptions& o, const std::string& v) -> std::string {
+         if (!ParseInt(v, 1, 1LL << 30, o.games)) return "'" + v + "' is not a number of games (1 or more)";
+         return "";
+       }},
+      {"--settings", "FILE", "deployment settings file (default: settings.json in the data folder)",
+       [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.settings); }},
+      {"--android-sdk", "N", "SDK level of the desktop's Android model (default 30; 21 or lower: the old share path)",
+       [](AppOptions& o, const std::string& v) -> std::string {
+         long long n = 0;
+         if (!ParseInt(v, 1, 100, n)) return "'" + v + "' is not an SDK level (1 to 100)";
+         o.androidSdk = static_cast<int>(n);
+         return "";
+       }},
       {"--help", nullptr, "show this help", [](AppOptions& o, const std::string&) { o.help = true; return std::string(); }},
   };
   return flags;
@@ -115,6 +136,10 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& options, 
       error = std::string(flag->name) + ": " + problem;
       return false;
     }
+  }
+  if (options.games > 0 && !options.autoplay) {
+    error = "--games needs --autoplay";
+    return false;
   }
   return true;
 }

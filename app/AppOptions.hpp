@@ -18,6 +18,12 @@ struct AppOptions {
   std::string script;      // --script FILE
   std::string dump;        // --dump FILE
   bool help = false;       // --help
+  // The game's own flags.
+  long long seed = -1;      // --seed N: seeds the shared random generator; -1: from entropy
+  bool autoplay = false;    // --autoplay: the bot plays
+  long long games = 0;      // --games N: with --autoplay, stop after N games (0: never)
+  std::string settings;     // --settings FILE: deployment settings (default: settings.json in the data folder)
+  int androidSdk = 30;      // --android-sdk N: the SDK level the desktop's Android model reports
 };
 
 // Reads the arguments after the program name; "--flag value" and "--flag=value" both work.

@@ -1,14 +1,25 @@
 #pragma once
 #include <string>
 
-// What the app runs, defined by the scenes library linked into it (ZOBRIN_APP_SCENES in
-// app/CMakeLists.txt): the game's (src/scenes/Scenes.hpp declares the same two functions) or,
-// until then, the sample scene.
+namespace app {
+struct AppOptions;
+}
+
+// What the app runs, defined by the scenes library linked into the executable: the game's
+// (src/scenes/Scenes.hpp and app/GameRun.cpp) for `zobrin`, the sample scene for
+// `zobrin_sample`.
 namespace Scenes {
 
 // Registers every scene with the scene manager under its name.
 void RegisterGameScenes();
 // The scene the app loads first.
 const std::string& FirstSceneName();
+
+// Before the first scene loads, once the backend (and so the data folder) exists.
+void PrepareRun(const app::AppOptions& options);
+// True when the run has done what it was asked (the bot played its games).
+bool IsRunDone();
+// After the last frame.
+void FinishRun();
 
 }  // namespace Scenes

@@ -118,4 +118,9 @@ const std::string& FirstSceneName() {
   return name;
 }
 
+// The sample needs nothing set up before its scene and never ends a run by itself.
+void PrepareRun(const app::AppOptions&) {}
+bool IsRunDone() { return false; }
+void FinishRun() {}
+
 }  // namespace Scenes

@@ -1,0 +1,48 @@
+// The game's side of a run of the app: deployment settings, the desktop's model of Android
+// (share chooser included), the shared random seed and the autoplay bot.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/AppOptions.hpp"
+#include "app/GameScenes.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/java/DesktopBridge.hpp"
+#include "engine/java/JavaBridge.hpp"
+#include "src/game/AutoPlayer.hpp"
+#include "src/modules/Module.hpp"
+#include "src/modules/external/ShareChooserOverlay.hpp"
+#include "src/settings/DeploymentSettings.hpp"
+
+namespace Scenes {
+
+void PrepareRun(const app::AppOptions& options) {
+  if (options.seed >= 0) engine::Random::Seed(static_cast<std::uint64_t>(options.seed));
+
+  std::string path = options.settings.empty() ? Settings::DeploymentSettings::DefaultPath() : options.settings;
+  if (!options.settings.empty() && !std::filesystem::exists(path))
+    engine::Log::Warning("Settings file " + path + " not found: using the built-in settings");
+  Settings::DeploymentSettings::SetCurrent(Settings::DeploymentSettings::Load(path));
+
+  engine::java::DesktopBridge::Options bridgeOptions;
+  bridgeOptions.registryObjectName = Modules::Module::ObjectName;
+  bridgeOptions.sdkInt = options.androidSdk;
+  auto bridge = std::make_shared<engine::java::DesktopBridge>(bridgeOptions);
+  Modules::External::ShareChooserOverlay::Install(*bridge);
+  engine::java::JavaBridge::SetCurrent(bridge);
+
+  if (options.autoplay) {
+    Game::AutoPlayer::Options bot;
+    bot.games = static_cast<int>(options.games);
+    Game::AutoPlayer::Enable(bot);
+  }
+}
+
+bool IsRunDone() { return Game::AutoPlayer::IsEnabled() && Game::AutoPlayer::IsDone(); }
+
+void FinishRun() {
+  if (Game::AutoPlayer::IsEnabled()) std::printf("%s\n", Game::AutoPlayer::SummaryLine().c_str());
+}
+
+}  // namespace Scenes

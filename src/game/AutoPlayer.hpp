@@ -1,0 +1,81 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.hpp"
+#include "engine/core/GameObject.hpp"
+
+namespace kits::ads {
+class HouseAdOverlay;
+}
+
+namespace Game {
+
+class Game;
+class GameOver;
+class Mainstay;
+
+// A bot that plays like a person, for the demo, benchmarks and soak runs. It looks at the stem,
+// taps the safe side through Game::OnTap after a human reaction time, and now and then errs, so
+// games end. Between games it uses the panels' buttons as a player would (through the event
+// system, so the real flow runs): it sometimes watches the revive ad, skips interstitials once
+// they can be closed, declines offers and replays. In the menu it presses "Play".
+//
+// Enabled for the whole run before the first scene loads; the scenes then add one to each scene.
+// Its randomness comes from the engine's shared generator, so a seeded run repeats exactly.
+class AutoPlayer : public engine::Component {
+ public:
+  struct Options {
+    // Finished games (each ending on the stats panel) after which the bot stops; 0: never.
+    int games = 0;
+    // Share of moves made to the blocked side; doubled while the character is scared.
+    float errorRate = 0.03f;
+    // Game seconds between two moves, drawn uniformly.
+    float minDelay = 0.12f;
+    float maxDelay = 0.35f;
+    // Share of offered revives taken by watching the rewarded ad.
+    float reviveRate = 0.5f;
+  };
+  struct Stats {
+    int games = 0;
+    long long points = 0;
+    long long frames = 0;
+    double wallSeconds = 0;
+  };
+
+  // Before the scene that should have a bot loads. Starts a new summary.
+  static void Enable(const Options& options);
+  static void Disable();
+  static bool IsEnabled();
+  static const Options& GetOptions();
+  // The set number of games has been played; the bot rests on the stats panel.
+  static bool IsDone();
+  // Games finished, their points, and the frames and wall-clock seconds since the bot's first
+  // frame (up to the end of the last game once done).
+  static Stats Summary();
+  // One line for the console: "autoplay: games 10, points 312, frames 40210, wall 0.84 s".
+  static std::string SummaryLine();
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  enum class Situation { None, Menu, Play, HandOver, Revive, Offer, Stats, Ad };
+
+  Situation Observe();
+  void Enter(Situation situation);
+  void Act(Situation situation);
+  void Move();
+  bool AdShowing();
+  bool PressButton(const std::string& name);
+
+  Situation _situation = Situation::None;
+  float _timer = 0;
+  bool _watchingRewarded = false;
+  bool _countedThisGame = false;
+  Game* _game = nullptr;
+  GameOver* _gameOver = nullptr;
+  Mainstay* _mainstay = nullptr;
+  engine::Ref<kits::ads::HouseAdOverlay> _overlay;
+};
+
+}  // namespace Game

@@ -1,0 +1,279 @@
+#include "src/scenes/GameScene.hpp"
+
+#include <string>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/render/Animator.hpp"
+#include "engine/render/BoxCollider2D.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "src/constants/CGame.hpp"
+#include "src/constants/CTag.hpp"
+#include "src/constants/Strings.hpp"
+#include "src/game/AutoPlayer.hpp"
+#include "src/game/BottomThreat.hpp"
+#include "src/game/CameraFix.hpp"
+#include "src/game/Character.hpp"
+#include "src/game/Game.hpp"
+#include "src/game/GameOver.hpp"
+#include "src/game/Mainstay.hpp"
+#include "src/game/Segment.hpp"
+#include "src/game/Tap.hpp"
+#include "src/scenes/CharacterAnimations.hpp"
+#include "src/scenes/SceneLayout.hpp"
+#include "src/scenes/ScreenWidthFit.hpp"
+#include "src/scenes/UiFactory.hpp"
+
+namespace Scenes {
+namespace {
+
+using Constants::CGame;
+using Constants::CTag;
+using Constants::Strings;
+using engine::GameObject;
+using engine::Vector2;
+using Layout = SceneLayout;
+using Palette = UiFactory::Palette;
+
+engine::Camera* CreateCamera() {
+  GameObject* object = GameObject::Create("MainCamera");
+  engine::Camera* camera = object->AddComponent<engine::Camera>([](engine::Camera& c) {
+    c.orthographicSize = CGame::TargetHeight * 0.5f / Game::CameraFix::Units;
+    c.backgroundColor = engine::Color::Rgba(120, 190, 240);
+  });
+  object->AddComponent<Game::CameraFix>([&](Game::CameraFix& f) { f.thisCamera = camera; });
+  return camera;
+}
+
+GameObject* CreateSegmentTemplate(const std::string& name, const std::string& side) {
+  GameObject* prefab = GameObject::CreateTemplate(name);
+  // A hair taller than the row spacing, so neighbouring pieces overlap instead of showing a
+  // hairline seam where their edges are smoothed.
+  prefab->GetTransform().SetLocalScale({1, Layout::SegmentOverlapScale, 1});
+  // The sprite comes from the theme (the controller dresses the templates before the first stem).
+  prefab->AddComponent<engine::SpriteRenderer>([](engine::SpriteRenderer& r) { r.sortingOrder = Layout::StemOrder; });
+  prefab->AddComponent<Game::Segment>([&](Game::Segment& s) { s.obstaclePosition = side; });
+  return prefab;
+}
+
+void CreateMainstay(GameObject* field) {
+  GameObject* emptyPrefab = CreateSegmentTemplate("EmptySegment", CGame::None);
+  GameObject* leftPrefab = CreateSegmentTemplate("LeftSegment", CGame::Left);
+  GameObject* rightPrefab = CreateSegmentTemplate("RightSegment", CGame::Right);
+  GameObject* object = GameObject::Create(CTag::Mainstay, field);
+  object->SetTag(CTag::Mainstay);
+  object->AddComponent<Game::Mainstay>([&](Game::Mainstay& m) {
+    m.emptyPrefab = emptyPrefab;
+    m.leftPrefab = leftPrefab;
+    m.rightPrefab = rightPrefab;
+  });
+}
+
+GameObject* CreateLook(GameObject* character, const std::string& name, const std::string& sprite, bool active) {
+  GameObject* look = GameObject::Create(name, character);
+  look->AddComponent<engine::SpriteRenderer>([&](engine::SpriteRenderer& r) {
+    r.sprite = engine::Assets::GetSprite(sprite);
+    r.sortingOrder = Layout::CharacterOrder;
+  });
+  look->SetActive(active);
+  return look;
+}
+
+void CreateCharacter(GameObject* field) {
+  GameObject* object = GameObject::Create(CTag::Character, field);
+  object->SetTag(CTag::Character);
+  // On the left of the stem, facing it (the art's own direction), at the character's row.
+  object->GetTransform().SetLocalPosition({-Layout::CharacterOffsetX, 0, 0});
+  GameObject* normal = CreateLook(object, CharacterAnimations::Look, "character", true);
+  GameObject* scared = CreateLook(object, CharacterAnimations::ScaredLook, "character_scared", false);
+  // The animator comes before the character, which takes it when it is created: the
+  // controller's set-up already plays the respawn. No default state: that respawn is the
+  // first thing it plays, and it settles on idle by itself.
+  object->AddComponent<engine::Animator>([](engine::Animator& a) { a.states = CharacterAnimations::Clips(); });
+  object->AddComponent<Game::Character>([&](Game::Character& c) {
+    c.characterSprite = normal;
+    c.characterScaredSprite = scared;
+  });
+}
+
+void CreateBottomThreat(GameObject* field) {
+  GameObject* object = GameObject::Create(CTag::BottomThreat, field);
+  object->SetTag(CTag::BottomThreat);
+  // Centred under the stem; before the first game it waits at the full-clock height.
+  object->GetTransform().SetLocalPosition({0, Layout::ThreatStartY, 0});
+  object->AddComponent<engine::SpriteRenderer>([](engine::SpriteRenderer& r) { r.sortingOrder = Layout::ThreatOrder; });
+  object->AddComponent<ScreenWidthFit>([](ScreenWidthFit& f) { f.width = Layout::ThreatWidthUnits; });
+  object->AddComponent<Game::BottomThreat>();
+}
+
+GameObject* CreateTapZone(const std::string& name, const std::string& side, float centerX) {
+  GameObject* object = GameObject::Create(name);
+  object->GetTransform().SetPosition({centerX, 0, 0});
+  object->AddComponent<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = Layout::TapZoneSize; });
+  object->AddComponent<Game::Tap>([&](Game::Tap& t) { t.side = side; });
+  return object;
+}
+
+GameObject* CreateHand(GameObject* hud, const std::string& name, const std::string& sprite, Vector2 position) {
+  GameObject* hand = &UiFactory::CreateImage(hud, name, sprite, position, Layout::HandSize)->GetGameObject();
+  hand->AddComponent<engine::Animator>([](engine::Animator& a) {
+    a.states = {CharacterAnimations::HintTap()};
+    a.defaultState = CharacterAnimations::HintTapState;
+  });
+  return hand;
+}
+
+// The game-over flow's canvas: three panels, each over a dimmed backdrop that takes the presses,
+// and the toast above them. Panels and toast start hidden.
+class GameOverBuilder {
+ public:
+  explicit GameOverBuilder(Game::GameOver* gameOver) : _g(gameOver), _root(&gameOver->GetGameObject()) {}
+
+  void Build() {
+    BuildRevivePanel();
+    BuildProposalPanel();
+    BuildStatsPanel();
+    BuildToast();
+  }
+
+ private:
+  GameObject* Panel(const std::string& name, GameObject*& window, Vector2 windowPosition, Vector2 windowSize) {
+    GameObject* panel = UiFactory::CreateModal(_root, name);
+    panel->SetActive(false);
+    window = &UiFactory::CreateImage(panel, "Window", "panel", windowPosition, windowSize)->GetGameObject();
+    return panel;
+  }
+
+  engine::Button* Button(GameObject* parent, const std::string& name, Vector2 position, Vector2 size,
+                         void (Game::GameOver::*handler)()) {
+    Game::GameOver* g = _g;
+    return UiFactory::CreateButton(parent, name, UiFactory::WideButtonSprite, position, size,
+                                   [g, handler] { (g->*handler)(); });
+  }
+
+  engine::Button* SquareButton(GameObject* parent, const std::string& name, Vector2 position, float side,
+                               void (Game::GameOver::*handler)()) {
+    Game::GameOver* g = _g;
+    return UiFactory::CreateButton(parent, name, UiFactory::SquareButtonSprite, position, {side, side},
+                                   [g, handler] { (g->*handler)(); });
+  }
+
+  void BuildRevivePanel() {
+    GameObject* window = nullptr;
+    _g->revivePanel = Panel("RevivePanel", window, {0, 80}, {900, 680});
+    _g->reviveEvaluationText =
+        UiFactory::CreateText(window, "ReviveEvaluationText", "", {0, 140}, {760, 150}, 76, Palette::Title(), true);
+    engine::Button* revive = Button(window, "ReviveButton", {0, -110}, {640, 214}, &Game::GameOver::TryToRevive);
+    _g->reviveText = UiFactory::CreateCaption(revive, "ReviveText", "", 72);
+    // A close badge on the window's corner declines.
+    engine::Button* decline = SquareButton(window, "NoReviveButton", {390, 280}, 150, &Game::GameOver::NotRevive);
+    UiFactory::CreateCaption(decline, "NoReviveText", "\u00d7", 110);
+  }
+
+  void BuildProposalPanel() {
+    GameObject* window = nullptr;
+    _g->proposalPanel = Panel("ProposalPanel", window, {0, 60}, {900, 900});
+    _g->proposalText =
+        UiFactory::CreateText(window, "ProposalText", "", {0, 230}, {780, 360}, 58, Palette::Light(), true);
+    engine::Button* accept = Button(window, "AcceptButton", {0, -90}, {640, 190}, &Game::GameOver::DealYes);
+    _g->acceptProposalButton = &accept->GetGameObject();
+    _g->acceptText = UiFactory::CreateCaption(accept, "AcceptText", "", 58);
+    engine::Button* decline = Button(window, "DeclineButton", {0, -280}, {560, 150}, &Game::GameOver::DealNo);
+    _g->declineText = UiFactory::CreateCaption(decline, "DeclineText", "", 50);
+  }
+
+  void BuildStatsPanel() {
+    GameObject* window = nullptr;
+    _g->statsPanel = Panel("StatsPanel", window, {0, 80}, {900, 1100});
+    _g->evaluationText =
+        UiFactory::CreateText(window, "EvaluationText", "", {0, 420}, {800, 150}, 76, Palette::Title(), true);
+    _g->scoreTitleText =
+        UiFactory::CreateText(window, "ScoreTitleText", "", {0, 275}, {800, 80}, 52, Palette::Muted(), false);
+    _g->scoreText = UiFactory::CreateText(window, "ScoreText", "", {0, 150}, {800, 170}, 150, Palette::Light(), true);
+    _g->bestTitleText =
+        UiFactory::CreateText(window, "BestTitleText", "", {0, -15}, {800, 70}, 46, Palette::Muted(), false);
+    _g->bestText = UiFactory::CreateText(window, "BestText", "", {0, -105}, {800, 110}, 84, Palette::Title(), true);
+
+    engine::Button* share = Button(window, "ShareButton", {0, -330}, {480, 160}, &Game::GameOver::ShareScore);
+    UiFactory::CreateImage(&share->GetGameObject(), "ShareIcon", "icon_share", {-160, 6}, {88, 88});
+    _g->shareText = UiFactory::CreateText(&share->GetGameObject(), "ShareText", "", {45, 6}, {320, 160}, 56,
+                                          Palette::OnButton(), true);
+
+    // Below the window: home on the left, play again beside it.
+    engine::Button* home = SquareButton(_g->statsPanel, "HomeButton", {-300, -640}, 170, &Game::GameOver::GoHome);
+    UiFactory::CreateCaption(home, "HomeText", "\u2302", 100);
+    engine::Button* replay = Button(_g->statsPanel, "ReplayButton", {95, -640}, {520, 170}, &Game::GameOver::Replay);
+    UiFactory::CreateCaption(replay, "ReplayText", Strings::Get(Strings::Play), 76);
+  }
+
+  void BuildToast() {
+    engine::Image* pill = UiFactory::CreateImage(_root, "Toast", "toast", {0, -845}, {900, 160});
+    _g->toast = &pill->GetGameObject();
+    _g->toast->SetActive(false);
+    _g->toastText =
+        UiFactory::CreateText(_g->toast, "ToastText", "", {0, 0}, {840, 150}, 42, Palette::Light(), false);
+  }
+
+  Game::GameOver* _g;
+  GameObject* _root;
+};
+
+Game::GameOver* CreateGameOver() {
+  GameObject* object = UiFactory::CreateCanvas(CTag::GameOver, Layout::GameOverCanvasOrder);
+  object->SetTag(CTag::GameOver);
+  // The panels are assigned right below, before the component's first frame.
+  auto* gameOver = object->AddComponent<Game::GameOver>();
+  GameOverBuilder(gameOver).Build();
+  return gameOver;
+}
+
+}  // namespace
+
+void GameScene::Build() {
+  // The camera first: the threat's width fit reads the size it was given.
+  CreateCamera();
+  UiFactory::Backdrop backdrop = UiFactory::CreateBackdrop();
+
+  // The stem, the character and the threat share a parent that puts the character's row a
+  // little below the middle of the screen.
+  GameObject* field = GameObject::Create("PlayField");
+  field->GetTransform().SetPosition({0, Layout::PlayFieldY, 0});
+  CreateMainstay(field);
+  CreateCharacter(field);
+  CreateBottomThreat(field);
+
+  // The zones meet at x = 0, which belongs to the right one (as the touch polling counts it).
+  const float halfZone = Layout::TapZoneSize.x * 0.5f;
+  GameObject* tapLeft = CreateTapZone("TapLeft", CGame::Left, -halfZone);
+  GameObject* tapRight = CreateTapZone("TapRight", CGame::Right, halfZone);
+
+  GameObject* hud = UiFactory::CreateCanvas("Hud", Layout::HudCanvasOrder);
+  engine::Image* scorePill = UiFactory::CreateImage(hud, "Score", "toast", Layout::ScorePosition, Layout::ScoreSize);
+  // On the pill's object, so that hiding the label hides its pill too.
+  engine::Text* score = scorePill->GetGameObject().AddComponent<engine::Text>([](engine::Text& t) {
+    t.size = Layout::ScoreSize;
+    t.fontSize = 104;
+    t.bold = true;
+    t.color = Palette::Light();
+  });
+  GameObject* leftHand = CreateHand(hud, "LeftHand", "hand_left", Layout::LeftHandPosition);
+  GameObject* rightHand = CreateHand(hud, "RightHand", "hand_right", Layout::RightHandPosition);
+
+  CreateGameOver();
+
+  GameObject* gameObject = GameObject::Create(CTag::Game);
+  gameObject->SetTag(CTag::Game);
+  gameObject->AddComponent<Game::Game>([&](Game::Game& g) {
+    g.background = backdrop.background;
+    g.sun = backdrop.sun;
+    g.leftHand = leftHand;
+    g.rightHand = rightHand;
+    g.tapLeft = tapLeft;
+    g.tapRight = tapRight;
+    g.scoreText = score;
+  });
+
+  if (Game::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Game::AutoPlayer>();
+}
+
+}  // namespace Scenes

@@ -1,0 +1,49 @@
+#pragma once
+#include "engine/core/Math.hpp"
+
+namespace Scenes {
+
+// Where things sit in the two scenes. World values are in units (100 design pixels each), UI
+// values in design pixels on the 1080 x 1920 canvas (origin at its centre, y up).
+struct SceneLayout {
+  // The stem, the character and the threat share one parent at this height. The character's
+  // row is its local height 0. At an empty clock the threat's top edge (local -8.92 + 7.5 =
+  // -1.42, so -3.02 in the world) covers the character's feet (its art ends at -1.6 - 2.24 =
+  // -3.84); at a full clock (top at -8.78) its front shows just above the bottom of a 9:16
+  // screen (-9.6).
+  static constexpr float PlayFieldY = -1.6f;
+  // The character's centre is this far from the stem's axis, so its hands grip the stem.
+  static constexpr float CharacterOffsetX = 2.1f;
+  // Local height of the threat before the first game: the full-clock height.
+  static constexpr float ThreatStartY = -14.68f;
+  static constexpr float ThreatWidthUnits = 10.8f;
+  static constexpr float SegmentOverlapScale = 1.006f;
+
+  // Draw order of the world sprites.
+  static constexpr int StemOrder = 0;
+  static constexpr int CharacterOrder = 10;
+  static constexpr int ThreatOrder = 20;
+
+  // Canvas orders: behind the world, the play HUD, the game-over flow above it.
+  static constexpr int BackdropCanvasOrder = -10;
+  static constexpr int HudCanvasOrder = 0;
+  static constexpr int GameOverCanvasOrder = 10;
+
+  // Each tap zone covers one side of x = 0, wider and taller than any portrait screen shows
+  // (the camera shows at most 14.4 x 23.4 units on the screens the game supports).
+  static constexpr engine::Vector2 TapZoneSize{20.0f, 40.0f};
+
+  // UI.
+  static constexpr engine::Vector2 BackgroundSize{1080, 1920};
+  // The Field sun sits top left; the Desert theme mirrors it to the top right.
+  static constexpr engine::Vector2 SunPosition{-330, 780};
+  static constexpr engine::Vector2 SunSize{300, 300};
+  static constexpr engine::Vector2 ScorePosition{0, 800};
+  // Narrow enough to clear the sun on either side.
+  static constexpr engine::Vector2 ScoreSize{340, 150};
+  static constexpr engine::Vector2 LeftHandPosition{-300, -520};
+  static constexpr engine::Vector2 RightHandPosition{300, -520};
+  static constexpr engine::Vector2 HandSize{220, 260};
+};
+
+}  // namespace Scenes

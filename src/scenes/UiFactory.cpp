@@ -1,0 +1,86 @@
+#include "src/scenes/UiFactory.hpp"
+
+#include "engine/ui/Canvas.hpp"
+#include "src/scenes/SceneLayout.hpp"
+#include "src/scenes/ScreenCover.hpp"
+
+namespace Scenes {
+
+using engine::GameObject;
+using engine::Vector2;
+
+void UiFactory::Place(GameObject* object, Vector2 position) {
+  object->GetTransform().SetLocalPosition({position.x, position.y, 0});
+}
+
+GameObject* UiFactory::CreateCanvas(const std::string& name, int sortingOrder) {
+  GameObject* object = GameObject::Create(name);
+  object->AddComponent<engine::Canvas>([&](engine::Canvas& c) { c.sortingOrder = sortingOrder; });
+  return object;
+}
+
+engine::Image* UiFactory::CreateImage(GameObject* parent, const std::string& name, const std::string& spriteName,
+                                      Vector2 position, Vector2 size) {
+  GameObject* object = GameObject::Create(name, parent);
+  Place(object, position);
+  return object->AddComponent<engine::Image>([&](engine::Image& image) {
+    if (!spriteName.empty()) image.sprite = engine::Assets::GetSprite(spriteName);
+    image.size = size;
+  });
+}
+
+engine::Text* UiFactory::CreateText(GameObject* parent, const std::string& name, const std::string& text,
+                                    Vector2 position, Vector2 size, float fontSize, engine::Color color, bool bold) {
+  GameObject* object = GameObject::Create(name, parent);
+  Place(object, position);
+  return object->AddComponent<engine::Text>([&](engine::Text& label) {
+    label.text = text;
+    label.size = size;
+    label.fontSize = fontSize;
+    label.color = color;
+    label.bold = bold;
+  });
+}
+
+GameObject* UiFactory::CreateModal(GameObject* parent, const std::string& name) {
+  GameObject* object = GameObject::Create(name, parent);
+  object->AddComponent<engine::Image>([](engine::Image& backdrop) {
+    backdrop.fillScreen = true;
+    backdrop.blocksInput = true;
+    backdrop.color = Palette::Dim();
+  });
+  return object;
+}
+
+engine::Button* UiFactory::CreateButton(GameObject* parent, const std::string& name, const std::string& spriteName,
+                                        Vector2 position, Vector2 size, std::function<void()> onClick) {
+  engine::Image* image = CreateImage(parent, name, spriteName, position, size);
+  return image->GetGameObject().AddComponent<engine::Button>([&](engine::Button& button) {
+    button.size = size;
+    button.targetImage = image;
+    // Only the wide button has drawn pressed and disabled looks; the others darken.
+    if (spriteName == WideButtonSprite) {
+      button.pressedSprite = engine::Assets::GetSprite(spriteName + "_pressed");
+      button.disabledSprite = engine::Assets::GetSprite(spriteName + "_disabled");
+    }
+    button.onClick = std::move(onClick);
+  });
+}
+
+engine::Text* UiFactory::CreateCaption(engine::Button* button, const std::string& name, const std::string& text,
+                                       float fontSize) {
+  // Slightly above the centre: the button's face is raised over its darker rim.
+  Vector2 size{button->size.x - 40, button->size.y};
+  return CreateText(&button->GetGameObject(), name, text, {0, 6}, size, fontSize, Palette::OnButton(), true);
+}
+
+UiFactory::Backdrop UiFactory::CreateBackdrop() {
+  Backdrop backdrop;
+  backdrop.canvas = CreateCanvas("Backdrop", SceneLayout::BackdropCanvasOrder);
+  backdrop.background = CreateImage(backdrop.canvas, "Background", "", {0, 0}, SceneLayout::BackgroundSize);
+  backdrop.background->GetGameObject().AddComponent<ScreenCover>();
+  backdrop.sun = CreateImage(backdrop.canvas, "Sun", "", SceneLayout::SunPosition, SceneLayout::SunSize);
+  return backdrop;
+}
+
+}  // namespace Scenes
