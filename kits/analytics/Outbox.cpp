@@ -152,18 +152,9 @@ bool Outbox::AppendToFile(const std::string& content, std::string& error) {
     error = "cannot open " + _file.string() + ": " + std::strerror(errno);
     return false;
   }
-  const char* data = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = "cannot append to " + _file.string() + ": " + std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
+  if (!common::TextFile::WriteAll(fd, content, _file.string(), error)) {
+    ::close(fd);
+    return false;
   }
   if (::close(fd) != 0) {
     error = "cannot close " + _file.string() + ": " + std::strerror(errno);

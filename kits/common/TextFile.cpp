@@ -59,19 +59,10 @@ bool TextFile::WriteAtomically(const std::filesystem::path& path, std::string_vi
     error = "cannot create " + temp.string() + ": " + std::strerror(errno);
     return false;
   }
-  const char* data = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = "cannot write " + temp.string() + ": " + std::strerror(errno);
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return false;
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
+  if (!WriteAll(fd, content, temp.string(), error)) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
   }
   if (::fsync(fd) != 0) {
     error = "cannot flush " + temp.string() + ": " + std::strerror(errno);
@@ -88,6 +79,22 @@ bool TextFile::WriteAtomically(const std::filesystem::path& path, std::string_vi
     error = "cannot replace " + path.string() + ": " + std::strerror(errno);
     ::unlink(temp.c_str());
     return false;
+  }
+  return true;
+}
+
+bool TextFile::WriteAll(int fd, std::string_view content, const std::string& name, std::string& error) {
+  const char* data = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = "cannot write " + name + ": " + std::strerror(errno);
+      return false;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
   }
   return true;
 }

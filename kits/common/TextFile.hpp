@@ -23,6 +23,10 @@ class TextFile {
   // reader or a crash never sees half a file. On failure the target is left as it was.
   static bool WriteAtomically(const std::filesystem::path& path, std::string_view content,
                               std::string& error);
+
+  // Writes all of `content` to an open file, retrying interrupted and short writes; `name`
+  // goes into the error text.
+  static bool WriteAll(int fd, std::string_view content, const std::string& name, std::string& error);
 };
 
 }  // namespace kits::common

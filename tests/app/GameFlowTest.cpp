@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/sdl/Process.hpp"
+#include "tests/support/TempDir.hpp"
+
+namespace {
+
+using sdl_tests::ProcessResult;
+
+// The game itself, offscreen at a small size, a fixed frame time and a fixed seed.
+class GameFlowTest : public ::testing::Test {
+ protected:
+  ProcessResult Run(const std::string& script, std::vector<std::string> extra = {}) {
+    sdl_tests::WriteFile(dir.File("flow.txt"), script);
+    std::vector<std::string> args = {ZOBRIN_GAME_BIN, "--headless", "--size", "270x480", "--fixed-dt", "0.0166667",
+                                     "--seed", "5", "--data-dir", dir.File("data"), "--script", "flow.txt",
+                                     "--dump", "end.json"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return sdl_tests::RunProcess(args, dir.Path(), {}, 240);
+  }
+  // Analytics events written so far (one JSON line each in the outbox).
+  std::vector<std::string> EventNames() {
+    std::vector<std::string> names;
+    std::ifstream in(dir.File("data/analytics_outbox.jsonl"));
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) names.push_back(nlohmann::json::parse(line)["name"]);
+    return names;
+  }
+  testing_support::TempDir dir;
+};
+
+// Menu, play, a time-out, the revive paid by the house ad watched to the end, a second game
+// over that goes straight to the results, a score share through the chooser, the toast,
+// replay (the revive is offered again), declining it, and home.
+TEST_F(GameFlowTest, WholeGameOverFlowFromMenuToMenu) {
+  ProcessResult r = Run(R"(
+expect scene MenuScene
+# the house network's rewarded ad is ready two seconds after start
+frames 150
+press Play
+frames 1
+expect scene GameScene
+expect objects.Score.text 0
+expect objects.LeftHand.active true
+tap-left
+frames 400
+expect objects.RevivePanel.active true
+expect objects.StatsPanel.active false
+press ReviveButton
+frames 30
+expect objects.HouseAdCanvas.active true
+frames 960
+expect objects.HouseAdCanvas.active false
+expect objects.RevivePanel.active false
+expect objects.LeftHand.active true
+screenshot revived.jpg
+tap-right
+frames 400
+expect objects.RevivePanel.active false
+expect objects.StatsPanel.active true
+press ShareButton
+expect objects.Toast.active true
+expect objects.ShareChooser.active true
+press CopyText
+frames 200
+expect objects.Toast.active false
+press ReplayButton
+expect objects.StatsPanel.active false
+expect objects.Score.text 0
+tap-left
+frames 400
+expect objects.RevivePanel.active true
+press NoReviveButton
+expect objects.StatsPanel.active true
+press HomeButton
+frames 2
+expect scene MenuScene
+)");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream in(dir.File("end.json"));
+  nlohmann::json dump = nlohmann::json::parse(in);
+  EXPECT_EQ(dump["prefs"]["LAUNCHES"], 1);
+  // Three game overs, the second one after the revive: three scores reached; the share was
+  // reported when the chooser's target was picked (SDK level 30).
+  std::vector<std::string> names = EventNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "score_reached"), 3);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "share_score"), 1);
+  std::ifstream shot(dir.File("data/share_screenshot.jpg"), std::ios::binary);
+  EXPECT_TRUE(shot.good());
+}
+
+// On an old Android the score share counts at once; cancelling the chooser changes nothing.
+TEST_F(GameFlowTest, OldAndroidCountsTheShareWhenItStarts) {
+  ProcessResult r = Run(R"(
+frames 150
+press Play
+frames 1
+tap-left
+frames 400
+press NoReviveButton
+expect objects.StatsPanel.active true
+press ShareButton
+press Cancel
+frames 5
+)",
+                        {"--android-sdk", "21"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names = EventNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "share_score"), 1);
+}
+
+}  // namespace
