@@ -17,6 +17,9 @@ class Canvas : public Component {
   static constexpr float DesignHeight = 1920.0f;
 
   int sortingOrder = 0;
+  // Drawn over the game but not part of it (an advertisement, the share chooser): left out of
+  // screen captures, so a capture shows the game underneath.
+  bool overlay = false;
 
   // Screen pixels per design pixel for the current screen.
   static float Scale();

@@ -28,7 +28,10 @@ HouseAdOverlay* HouseAdOverlay::Create(HouseAdsClient* client, int sortingOrder)
   // The canvas sits on a child so that the root, and with it the ticking, stays active while
   // no ad is on.
   engine::GameObject* panel = Child("HouseAdCanvas", root, {0, 0});
-  panel->AddComponent<engine::Canvas>([&](engine::Canvas& c) { c.sortingOrder = sortingOrder; });
+  panel->AddComponent<engine::Canvas>([&](engine::Canvas& c) {
+    c.sortingOrder = sortingOrder;
+    c.overlay = true;
+  });
   panel->SetActive(false);
   overlay->_panel = panel;
 

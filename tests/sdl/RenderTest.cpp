@@ -299,5 +299,34 @@ TEST_F(RenderTest, CaptureAskedDuringAFrameShowsWhatThatFrameSwitchedOn) {
   SDL_FreeSurface(image);
 }
 
+TEST_F(RenderTest, CaptureLeavesOverlaysOutAndTheWindowKeepsShowingThem) {
+  MakeCamera(4.8f);
+  MakeSprite("red_square", {0, 0, 0});
+  GameObject* overlay = GameObject::Create("overlay");
+  overlay->AddComponent<Canvas>([](Canvas& c) {
+    c.sortingOrder = 1000;
+    c.overlay = true;
+  });
+  GameObject::Create("cover", overlay)->AddComponent<Image>([](Image& i) {
+    i.fillScreen = true;
+    i.color = {0, 0, 1, 1};
+  });
+  Run(1);
+  std::string path = dir.File("under.jpg");
+  GameObject::Create("capturer")->AddComponent<ShowAndCapture>([&](ShowAndCapture& c) {
+    c.target = MakeSprite("red_square", {0, 0, 0});
+    c.path = path;
+  });
+  Frame shown = Shot();
+  EXPECT_TRUE(Near(shown.At(270, 480), {0, 0, 255}, 24)) << shown.At(270, 480);
+  SDL_Surface* image = IMG_Load(path.c_str());
+  ASSERT_NE(image, nullptr) << IMG_GetError();
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
+  auto* px = static_cast<std::uint8_t*>(rgb->pixels) + 480 * rgb->pitch + 270 * 3;
+  EXPECT_TRUE(Near({px[0], px[1], px[2]}, kRed, 24));
+  SDL_FreeSurface(rgb);
+  SDL_FreeSurface(image);
+}
+
 }  // namespace
 }  // namespace sdl_tests

@@ -26,6 +26,13 @@ SDL_FRect ToSdl(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
 Color Scaled(Color c, float rgb, float a) { return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * a}; }
 
+// Whether the object belongs to an overlay canvas (any canvas above it marked overlay).
+bool InOverlay(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->Parent())
+    if (const auto* c = o->GetComponent<Canvas>(); c && c->overlay) return true;
+  return false;
+}
+
 // The sorting order of the outermost canvas above an object (nested canvases draw with it).
 int RootCanvasOrder(const GameObject& object) {
   int order = 0;
@@ -55,7 +62,13 @@ void SceneRenderer::ButtonLook(const Button* button, SpriteRef& sprite, Color& c
   }
 }
 
-void SceneRenderer::Draw() {
+bool SceneRenderer::HasOverlay() {
+  for (Widget* w : EventSystem::WidgetsInDrawOrder())
+    if (InOverlay(w->GetGameObject())) return true;
+  return false;
+}
+
+void SceneRenderer::Draw(bool withOverlays) {
   Camera* camera = Camera::Main();
   Color bg = camera ? camera->backgroundColor : Color::Black();
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -75,6 +88,7 @@ void SceneRenderer::Draw() {
   _caretPlaced = false;
 
   std::vector<Widget*> widgets = EventSystem::WidgetsInDrawOrder();
+  if (!withOverlays) std::erase_if(widgets, [](Widget* w) { return InOverlay(w->GetGameObject()); });
   size_t front = 0;
   while (front < widgets.size() && RootCanvasOrder(widgets[front]->GetGameObject()) < 0) ++front;
   for (size_t i = 0; i < front; ++i) DrawWidget(*widgets[i]);

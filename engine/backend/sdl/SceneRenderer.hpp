@@ -27,7 +27,10 @@ class SceneRenderer {
   // Loads the fonts; false, with the reason, when they cannot be read.
   bool Load(std::string& error);
 
-  void Draw();
+  // Without overlays: what a screen capture shows (canvases marked overlay are left out).
+  void Draw(bool withOverlays = true);
+  // Whether an active overlay canvas would be drawn.
+  static bool HasOverlay();
   // Once a frame after drawing: drops textures not used for a while.
   void EndFrame();
   // Drops every texture (after a render device reset).

@@ -334,9 +334,31 @@ bool SdlBackend::RequestCapture(const std::string& path) {
 }
 
 void SdlBackend::SavePendingCaptures() {
+  if (_pendingCaptures.empty()) return;
   std::vector<std::string> paths;
   paths.swap(_pendingCaptures);
-  for (const auto& path : paths) SaveLastFrame(path);
+  if (!SceneRenderer::HasOverlay()) {
+    for (const auto& path : paths) SaveLastFrame(path);
+    return;
+  }
+  // An ad or the chooser lies over the game: the capture shows the game under it, drawn again
+  // into a texture of its own (the window keeps what it showed).
+  std::vector<std::uint8_t> rgb;
+  bool ok = false;
+  if (SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                               _pixelWidth, _pixelHeight)) {
+    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+    SDL_SetRenderTarget(_renderer, texture);
+    _scene->Draw(false);
+    rgb.resize(static_cast<size_t>(_pixelWidth) * static_cast<size_t>(_pixelHeight) * 3);
+    ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), _pixelWidth * 3) == 0;
+    SDL_SetRenderTarget(_renderer, previous);
+    SDL_DestroyTexture(texture);
+  }
+  if (!ok) Log::Error(std::string("Cannot draw the capture: ") + SDL_GetError());
+  for (const auto& path : paths) {
+    if (ok) SaveRgb(rgb, _pixelWidth, _pixelHeight, path);
+  }
 }
 
 bool SdlBackend::SaveLastFrame(const std::string& path) {
@@ -346,6 +368,10 @@ bool SdlBackend::SaveLastFrame(const std::string& path) {
     Log::Error("Screenshot " + path + ": no frame has been presented yet");
     return false;
   }
+  return SaveRgb(rgb, w, h, path);
+}
+
+bool SdlBackend::SaveRgb(std::vector<std::uint8_t>& rgb, int w, int h, const std::string& path) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24);
   if (!surface) {
     Log::Error(std::string("Screenshot: ") + SDL_GetError());

@@ -82,6 +82,7 @@ class SdlBackend {
 
  private:
   void SavePendingCaptures();
+  static bool SaveRgb(std::vector<std::uint8_t>& rgb, int width, int height, const std::string& path);
   bool Init();
   void UpdatePixelSize();
   bool EnsureFrameTarget();

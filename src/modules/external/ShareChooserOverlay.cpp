@@ -108,7 +108,10 @@ ShareChooserOverlay* ShareChooserOverlay::Current() {
 
 void ShareChooserOverlay::Build() {
   engine::GameObject* root = &GetGameObject();
-  root->AddComponent<engine::Canvas>([](engine::Canvas& c) { c.sortingOrder = SortingOrder; });
+  root->AddComponent<engine::Canvas>([](engine::Canvas& c) {
+    c.sortingOrder = SortingOrder;
+    c.overlay = true;
+  });
 
   // A tap beside the sheet dismisses the chooser, as on a phone.
   engine::GameObject* backdrop = Child("Backdrop", root, 0, 0);
