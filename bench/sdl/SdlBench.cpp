@@ -243,7 +243,7 @@ int main() {
   struct rusage self {};
   getrusage(RUSAGE_SELF, &self);
 
-  std::printf("zobrin (sample scene), whole process, 5 runs each (median):\n");
+  std::printf("zobrin (the game, menu scene), whole process, 5 runs each (median):\n");
   for (const char* size : {"540x960", "1080x1920"}) {
     std::vector<double> first, wall;
     long peak = 0;
