@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "src/constants/CAd.hpp"
 #include "src/settings/HouseAdsSettings.hpp"
 
 namespace Settings {
@@ -14,7 +15,8 @@ namespace Settings {
 struct DeploymentSettings {
   std::string storeUrl = "https://play.google.com/store/apps/details?id=com.quorvel.zobrinrun";
   std::string adGameId = "3417055";
-  bool adTestMode = false;
+  // The ad client's test mode; built in as CAd::AdsTestMode (off), a test deployment turns it on.
+  bool adTestMode = Constants::CAd::AdsTestMode;
   HouseAdsSettings houseAds;
   // Empty: the user-report service is not configured.
   std::string reportHost;
