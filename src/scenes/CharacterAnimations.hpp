@@ -10,7 +10,7 @@ namespace Scenes {
 // The character's animator states, one short keyframe clip each. The code places and turns the
 // character's own object and switches which look is active, so the clips only move, scale and
 // fade the two look children, both alike (whichever is active shows the motion). Every clip
-// sets all four animated values of both looks, so no clip leaves another's pose behind.
+// sets all five animated values of both looks, so no clip leaves another's pose behind.
 class CharacterAnimations {
  public:
   // Names of the two look children of the character's object.

@@ -16,7 +16,9 @@
 #include "src/game/BottomThreat.hpp"
 #include "src/game/Segment.hpp"
 #include "src/game/Tap.hpp"
+#include "src/modules/Module.hpp"
 #include "src/scenes/CharacterAnimations.hpp"
+#include "tests/game/FakeServices.hpp"
 #include "tests/scenes/ScenesFixture.hpp"
 
 namespace scenes_tests {
@@ -118,6 +120,59 @@ TEST_F(ScenesTest, EveryGameOverButtonIsNamedAndBound) {
     EXPECT_NE(button->targetImage, nullptr) << c.button;
     c.panel->SetActive(false);
   }
+}
+
+// The play scene on recording services, so that a press can be traced to the handler behind it.
+class GameSceneOnFakesTest : public ScenesTest {
+ protected:
+  void SetUp() override {
+    ScenesTest::SetUp();
+    Modules::Module::SetServicesForTests(nullptr, &sharer, &sounds, &sceneLoader, &statistics, &content, nullptr,
+                                         &language, &adLoader, &proposal);
+    engine::SceneManager::LoadSceneNow(CGame::SceneGame);
+    backend->Step(1, Frame);
+  }
+
+  game_tests::CallLog calls;
+  game_tests::FakeLanguage language;
+  game_tests::FakeStatistics statistics{calls};
+  game_tests::FakeSounds sounds{calls};
+  game_tests::FakeContent content;
+  game_tests::FakeAdLoader adLoader{calls};
+  game_tests::FakeProposal proposal{calls};
+  game_tests::FakeSharer sharer{calls};
+  game_tests::FakeSceneLoader sceneLoader{calls};
+};
+
+// Each button, pressed on its panel after a game over, runs its own handler: exactly the
+// service calls that handler makes, in its order.
+TEST_F(GameSceneOnFakesTest, EveryGameOverButtonRunsItsOwnHandler) {
+  LoseByTouch();
+  ASSERT_TRUE(game()->IsGameOver());
+  Game::GameOver* go = gameOver();
+  using Calls = std::vector<std::string>;
+  struct Case {
+    const char* button;
+    GameObject* panel;
+    Calls calls;
+  };
+  // Replay last: it starts a new game, where a touch would be a move.
+  const Case cases[] = {
+      {"ReviveButton", go->revivePanel, Calls{"ShowRewardedAd"}},
+      {"NoReviveButton", go->revivePanel, Calls{"PlayMenuSound", "ShowVideoAd", "ShouldShowProposal SHARE_GAME"}},
+      {"AcceptButton", go->proposalPanel, Calls{"ProposalAccepted"}},
+      {"DeclineButton", go->proposalPanel, Calls{"ProposalDeclined"}},
+      {"ShareButton", go->statsPanel, Calls{"ShareScore"}},
+      {"HomeButton", go->statsPanel, Calls{"PlayMenuSound", "UnPauseMainTheme", "LoadMenu"}},
+      {"ReplayButton", go->statsPanel, Calls{"UnPauseMainTheme", "ResetScore"}},
+  };
+  for (const Case& c : cases) {
+    for (GameObject* panel : {go->revivePanel, go->proposalPanel, go->statsPanel}) panel->SetActive(panel == c.panel);
+    calls.calls.clear();
+    Touch(c.button);
+    EXPECT_EQ(calls.calls, c.calls) << c.button;
+  }
+  EXPECT_FALSE(game()->IsGameOver());
 }
 
 // A touch on either half moves the character there and lowers the stem by one row, in the
