@@ -23,6 +23,7 @@ struct InputState {
   std::vector<Touch> fieldTouches;  // this frame's touches not captured by the UI
   std::vector<KeyCode> keysDown;
   std::set<long long> captured;
+  std::set<const void*> keyHolders;
 };
 
 InputState& S() {
@@ -46,10 +47,15 @@ Touch Input::GetTouch(int index) {
   return t[static_cast<size_t>(index)];
 }
 
-bool Input::GetKeyDown(KeyCode key) {
+bool Input::GetKeyDown(KeyCode key) { return S().keyHolders.empty() && GetKeyDownUnheld(key); }
+
+bool Input::GetKeyDownUnheld(KeyCode key) {
   auto& k = S().keysDown;
   return std::find(k.begin(), k.end(), key) != k.end();
 }
+
+void Input::HoldKeys(const void* holder) { S().keyHolders.insert(holder); }
+void Input::ReleaseKeys(const void* holder) { S().keyHolders.erase(holder); }
 
 const std::vector<Touch>& Input::AllTouches() { return S().touches; }
 
@@ -162,6 +168,7 @@ void Input::Reset() {
   s.fieldTouches.clear();
   s.keysDown.clear();
   s.captured.clear();
+  s.keyHolders.clear();
 }
 
 }  // namespace engine

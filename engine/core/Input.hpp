@@ -23,7 +23,14 @@ class Input {
   // Touches of the play field: a touch that began over an interactive UI widget is not here.
   static int TouchCount();
   static Touch GetTouch(int index);
+  // False while an overlay holds the keys (see HoldKeys).
   static bool GetKeyDown(KeyCode key);
+  // This frame's key presses whoever holds them: for the overlay that holds them.
+  static bool GetKeyDownUnheld(KeyCode key);
+  // An overlay over the game (an advertisement, the share chooser) takes all input while it is
+  // shown: the game sees no key presses until every holder has let go.
+  static void HoldKeys(const void* holder);
+  static void ReleaseKeys(const void* holder);
 
   // Every touch of this frame, also those captured by the UI.
   static const std::vector<Touch>& AllTouches();

@@ -1,6 +1,7 @@
 #include "kits/ads/HouseAdOverlay.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Input.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -85,12 +86,16 @@ void HouseAdOverlay::Show(const engine::SpriteRef& card, bool testMode) {
   _testBadge->GetGameObject().SetActive(testMode);
   _closeButton->SetActive(false);
   _panel->SetActive(true);
+  engine::Input::HoldKeys(this);
 }
 
 void HouseAdOverlay::Hide() {
   _panel->SetActive(false);
   _closeButton->SetActive(false);
+  engine::Input::ReleaseKeys(this);
 }
+
+void HouseAdOverlay::OnDestroy() { engine::Input::ReleaseKeys(this); }
 
 void HouseAdOverlay::SetCountdown(int seconds) { _countdown->text = std::to_string(seconds); }
 

@@ -40,6 +40,7 @@ class HouseAdOverlay : public engine::Component {
   engine::Text* Countdown() const { return _countdown; }
 
   void Update() override;
+  void OnDestroy() override;
 
  private:
   HouseAdsClient* _client = nullptr;

@@ -157,6 +157,20 @@ TEST_F(HouseAdsClientTest, VideoCanBeClosedAfterFiveSecondsAndIsThenSkipped) {
   EXPECT_TRUE(client->IsReady("video"));
 }
 
+TEST_F(HouseAdsClientTest, TheGameSeesNoKeysWhileAnAdIsShown) {
+  Make();
+  ReadyBoth();
+  client->Show("rewardedVideo");
+  backend->KeyDown(engine::KeyCode::Escape);
+  backend->Step(1, Dt);
+  EXPECT_TRUE(OverlayShown());
+  EXPECT_FALSE(engine::Input::GetKeyDown(engine::KeyCode::Escape));
+  client->Close();
+  backend->KeyDown(engine::KeyCode::Escape);
+  backend->Step(1, Dt);
+  EXPECT_TRUE(engine::Input::GetKeyDown(engine::KeyCode::Escape));
+}
+
 TEST_F(HouseAdsClientTest, VideoWatchedToTheEndFinishesAndTheOverlayGoes) {
   Make();
   ReadyBoth();

@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Input.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/EventSystem.hpp"
@@ -121,6 +122,22 @@ TEST_F(ShareChooserOverlayTest, CancelAndATapBesideTheSheetReportNothing) {
   Frame(2);
   EXPECT_FALSE(Module::GetSharer()->IsSharedSuccessfully());
   EXPECT_EQ(analytics->Count(Constants::CEvent::ShareGame), 0);
+}
+
+TEST_F(ShareChooserOverlayTest, BackKeyCancelsItAndTheGameSeesNoKeyWhileItIsOpen) {
+  Start();
+  Module::GetSharer()->ShareGame();
+  ASSERT_TRUE(Open());
+  backend->KeyDown(engine::KeyCode::LeftArrow);
+  Frame();
+  EXPECT_FALSE(engine::Input::GetKeyDown(engine::KeyCode::LeftArrow));
+  backend->KeyDown(engine::KeyCode::Escape);
+  Frame();
+  EXPECT_FALSE(Open());
+  EXPECT_FALSE(Module::GetSharer()->IsSharedSuccessfully());
+  backend->KeyDown(engine::KeyCode::LeftArrow);
+  Frame();
+  EXPECT_TRUE(engine::Input::GetKeyDown(engine::KeyCode::LeftArrow));
 }
 
 TEST_F(ShareChooserOverlayTest, ATapOnTheSheetItselfKeepsItOpen) {

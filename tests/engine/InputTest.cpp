@@ -109,3 +109,21 @@ TEST_F(InputTest, PressOverButtonIsNotAPlayFieldTouchAndDisabledButtonIgnoresIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputTest, HeldKeysAreHiddenFromTheGameUntilEveryHolderLetsGo) {
+  int ad = 0, chooser = 0;
+  Input::HoldKeys(&ad);
+  Input::HoldKeys(&chooser);
+  backend->KeyDown(KeyCode::Escape);
+  backend->Step();
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_TRUE(Input::GetKeyDownUnheld(KeyCode::Escape));
+  Input::ReleaseKeys(&ad);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+  Input::ReleaseKeys(&chooser);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Input.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/java/DesktopBridge.hpp"
 #include "engine/java/JavaBridge.hpp"
@@ -106,7 +107,16 @@ ShareChooserOverlay* ShareChooserOverlay::Current() {
   return open && !open->GetGameObject().IsDestroyRequested() ? open : nullptr;
 }
 
+void ShareChooserOverlay::Update() {
+  if (engine::Input::GetKeyDownUnheld(engine::KeyCode::Escape)) Cancel();
+}
+
+// The keys come back when the chooser is gone at the end of the frame, so the back key that
+// closed it reaches nothing else.
+void ShareChooserOverlay::OnDestroy() { engine::Input::ReleaseKeys(this); }
+
 void ShareChooserOverlay::Build() {
+  engine::Input::HoldKeys(this);
   engine::GameObject* root = &GetGameObject();
   root->AddComponent<engine::Canvas>([](engine::Canvas& c) {
     c.sortingOrder = SortingOrder;

@@ -39,6 +39,10 @@ class ShareChooserOverlay : public engine::Component {
 
   const engine::java::ChooserRequest& Request() const { return _request; }
 
+  // Android's back key cancels the chooser; the game sees no keys while it is open.
+  void Update() override;
+  void OnDestroy() override;
+
   // $XDG_PICTURES_DIR, else ~/Pictures; empty when neither can be told.
   static std::string PicturesFolder();
   // "mailto:?body=" and the text, percent-encoded.
