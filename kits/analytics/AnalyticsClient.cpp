@@ -85,6 +85,35 @@ void AnalyticsClient::Run() {
   WarningThrottle uploadWarnings(_options.warningInterval);
   Clock::time_point nextAttempt = Clock::now();
 
+  // Moves queued events into the outbox file. Also runs while an upload is in flight (from its
+  // progress callback, on this thread), so an event logged then is on disk within a second.
+  auto store = [&](std::deque<Queued>& queued) {
+    if (queued.empty()) return;
+    std::vector<Outbox::Entry> entries;
+    entries.reserve(queued.size());
+    std::int64_t seq = outbox.NextSeq();
+    for (const Queued& q : queued) {
+      entries.push_back({seq, Serialize(q.name, q.parameters, q.unixMs, seq)});
+      ++seq;
+    }
+    queued.clear();
+    std::string error;
+    std::size_t dropped = outbox.Append(std::move(entries), error);
+    if (!error.empty()) fileWarnings.Warn("Analytics: cannot write the outbox: " + error, Clock::now());
+    if (dropped > 0) {
+      fullWarnings.Warn("Analytics: outbox full, dropped the " + std::to_string(dropped) + " oldest events",
+                        Clock::now());
+    }
+  };
+  auto storeQueued = [&] {
+    std::deque<Queued> queued;
+    {
+      std::lock_guard lock(_mutex);
+      queued.swap(_queue);
+    }
+    store(queued);
+  };
+
   for (;;) {
     std::deque<Queued> queued;
     bool stopping = false;
@@ -99,23 +128,7 @@ void AnalyticsClient::Run() {
       queued.swap(_queue);
       stopping = _stopping.load();
     }
-
-    if (!queued.empty()) {
-      std::vector<Outbox::Entry> entries;
-      entries.reserve(queued.size());
-      std::int64_t seq = outbox.NextSeq();
-      for (const Queued& q : queued) {
-        entries.push_back({seq, Serialize(q.name, q.parameters, q.unixMs, seq)});
-        ++seq;
-      }
-      std::string error;
-      std::size_t dropped = outbox.Append(std::move(entries), error);
-      if (!error.empty()) fileWarnings.Warn("Analytics: cannot write the outbox: " + error, Clock::now());
-      if (dropped > 0) {
-        fullWarnings.Warn("Analytics: outbox full, dropped the " + std::to_string(dropped) + " oldest events",
-                          Clock::now());
-      }
-    }
+    store(queued);
     if (stopping) break;
     if (!uploading || outbox.Count() == 0 || Clock::now() < nextAttempt) continue;
 
@@ -134,7 +147,10 @@ void AnalyticsClient::Run() {
     request.timeout = _options.requestTimeout;
     request.caFile = _options.caFile;
     request.maxResponseBytes = 64 * 1024;
-    request.progress = [this](double, double) { return !_stopping.load(); };
+    request.progress = [&](double, double) {
+      storeQueued();
+      return !_stopping.load();
+    };
 
     http::HttpResponse response = http::HttpClient::Send(request);
     if (response.aborted) continue;  // shutting down: the loop writes what is queued and stops

@@ -276,4 +276,23 @@ TEST_F(AnalyticsUploadTest, ShutdownAbortsAnUploadTheCollectorSitsOn) {
   EXPECT_EQ(Warnings(), 0);
 }
 
+TEST_F(AnalyticsUploadTest, AnEventLoggedDuringASlowUploadIsOnDiskBeforeTheUploadEnds) {
+  kits_tests::Gate gate;
+  server.Server().Post("/collect", [&](const httplib::Request&, httplib::Response& res) {
+    gate.Wait();
+    res.status = 200;
+  });
+  server.Start();
+  AnalyticsOptions options = UploadOptions();
+  options.requestTimeout = std::chrono::minutes(10);
+  AnalyticsClient client(options);
+  client.CustomEvent("score_reached", {{"score", 1}});
+  ASSERT_TRUE(gate.WaitForArrival());
+  client.CustomEvent("score_reached", {{"score", 2}});
+  // The collector still holds the first upload: a kill now must not lose the second event.
+  bool written = PollUntil([&] { return OutboxLines().size() == 2; });
+  gate.Open();
+  EXPECT_TRUE(written);
+}
+
 }  // namespace
