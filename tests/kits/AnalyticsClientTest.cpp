@@ -251,9 +251,10 @@ TEST_F(AnalyticsUploadTest, UnreachableOrUntrustedCollectorsKeepTheEvents) {
 }
 
 TEST_F(AnalyticsUploadTest, ShutdownAbortsAnUploadTheCollectorSitsOn) {
-  kits_tests::Gate gate;
-  server.Server().Post("/collect", [&](const httplib::Request&, httplib::Response& res) {
-    gate.Wait();
+  // Shared with the server's handler, which may still be leaving Wait() when the test ends.
+  auto gate = std::make_shared<kits_tests::Gate>();
+  server.Server().Post("/collect", [gate](const httplib::Request&, httplib::Response& res) {
+    gate->Wait();
     res.status = 200;
   });
   server.Start();
@@ -261,13 +262,13 @@ TEST_F(AnalyticsUploadTest, ShutdownAbortsAnUploadTheCollectorSitsOn) {
   options.requestTimeout = std::chrono::minutes(10);
   auto client = std::make_unique<AnalyticsClient>(options);
   client->CustomEvent("report_submit", {});
-  ASSERT_TRUE(gate.WaitForArrival());
+  ASSERT_TRUE(gate->WaitForArrival());
   client->CustomEvent("report_cancel", {});
 
   auto destroyed = std::async(std::launch::async, [&client] { client.reset(); });
   // The collector never answered, so the upload can only have ended by aborting.
   bool done = destroyed.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-  gate.Open();
+  gate->Open();
   EXPECT_TRUE(done);
   destroyed.wait();
   auto lines = OutboxLines();
@@ -277,9 +278,10 @@ TEST_F(AnalyticsUploadTest, ShutdownAbortsAnUploadTheCollectorSitsOn) {
 }
 
 TEST_F(AnalyticsUploadTest, AnEventLoggedDuringASlowUploadIsOnDiskBeforeTheUploadEnds) {
-  kits_tests::Gate gate;
-  server.Server().Post("/collect", [&](const httplib::Request&, httplib::Response& res) {
-    gate.Wait();
+  // Shared with the server's handler, which may still be leaving Wait() when the test ends.
+  auto gate = std::make_shared<kits_tests::Gate>();
+  server.Server().Post("/collect", [gate](const httplib::Request&, httplib::Response& res) {
+    gate->Wait();
     res.status = 200;
   });
   server.Start();
@@ -287,11 +289,11 @@ TEST_F(AnalyticsUploadTest, AnEventLoggedDuringASlowUploadIsOnDiskBeforeTheUploa
   options.requestTimeout = std::chrono::minutes(10);
   AnalyticsClient client(options);
   client.CustomEvent("score_reached", {{"score", 1}});
-  ASSERT_TRUE(gate.WaitForArrival());
+  ASSERT_TRUE(gate->WaitForArrival());
   client.CustomEvent("score_reached", {{"score", 2}});
   // The collector still holds the first upload: a kill now must not lose the second event.
   bool written = PollUntil([&] { return OutboxLines().size() == 2; });
-  gate.Open();
+  gate->Open();
   EXPECT_TRUE(written);
 }
 

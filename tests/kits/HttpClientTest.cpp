@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <atomic>
 
@@ -173,9 +175,10 @@ TEST_F(HttpClientTest, ResponseOverTheLimitFails) {
 }
 
 TEST_F(HttpClientTest, TimeoutEndsARequestTheServerSitsOn) {
-  Gate gate;
-  server.Server().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
-    gate.Wait();
+  // Shared with the server's handler, which may still be leaving Wait() when the test ends.
+  auto gate = std::make_shared<Gate>();
+  server.Server().Get("/slow", [gate](const httplib::Request&, httplib::Response& res) {
+    gate->Wait();
     res.set_content("late", "text/plain");
   });
   server.Start();
@@ -183,7 +186,7 @@ TEST_F(HttpClientTest, TimeoutEndsARequestTheServerSitsOn) {
   HttpRequest request = Request(HttpMethod::Get, "/slow");
   request.timeout = std::chrono::milliseconds(300);
   auto response = HttpClient::Send(request);
-  gate.Open();
+  gate->Open();
   EXPECT_FALSE(response.IsSuccess());
   EXPECT_NE(response.error, "");
   EXPECT_FALSE(response.aborted);

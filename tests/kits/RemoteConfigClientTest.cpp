@@ -266,22 +266,23 @@ TEST_F(RemoteConfigFetchTest, AServerWithAnUntrustedCertificateIsRefused) {
 }
 
 TEST_F(RemoteConfigFetchTest, DestroyingTheClientAbortsAFetchTheServerSitsOn) {
-  kits_tests::Gate gate;
-  server.Server().Get("/config", [&](const httplib::Request&, httplib::Response& res) {
-    gate.Wait();
+  // Shared with the server's handler, which may still be leaving Wait() when the test ends.
+  auto gate = std::make_shared<kits_tests::Gate>();
+  server.Server().Get("/config", [gate](const httplib::Request&, httplib::Response& res) {
+    gate->Wait();
     res.set_content(R"({"k": 9})", "application/json");
   });
   server.Start();
   RemoteConfigOptions options = FetchOptions();
   options.fetchTimeout = std::chrono::minutes(10);
   auto client = std::make_unique<RemoteConfigClient>(options);
-  ASSERT_TRUE(gate.WaitForArrival());
+  ASSERT_TRUE(gate->WaitForArrival());
   EXPECT_EQ(client->GetInt("k", 6), 6);  // reads do not wait for the fetch
 
   auto destroyed = std::async(std::launch::async, [&client] { client.reset(); });
   // The server still holds the answer, so the fetch can only have ended by aborting.
   bool done = destroyed.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-  gate.Open();
+  gate->Open();
   EXPECT_TRUE(done);
   destroyed.wait();
   EXPECT_FALSE(ReadFile("remote_config_cache.json").has_value());
