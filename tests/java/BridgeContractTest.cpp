@@ -19,18 +19,8 @@ using engine::java::IJavaBridge;
 using engine::java::JavaException;
 using engine::java::LocalRef;
 
-constexpr const char* ExtraText = "android.intent.extra.TEXT";
-constexpr const char* ExtraStream = "android.intent.extra.STREAM";
-constexpr const char* ExtraIntent = "android.intent.extra.INTENT";
-constexpr const char* ExtraTitle = "android.intent.extra.TITLE";
-constexpr const char* ExtraSender = "android.intent.extra.CHOSEN_COMPONENT_INTENT_SENDER";
 constexpr const char* UriForFile = "(Landroid/content/Context;Ljava/lang/String;Ljava/io/File;)Landroid/net/Uri;";
 
-struct Impl {
-  const char* name;
-  std::unique_ptr<BridgeHarness> (*make)(const HarnessSetup&);
-};
-void PrintTo(const Impl& impl, std::ostream* os) { *os << impl.name; }
 
 class BridgeContract : public testing_support::EngineTest, public ::testing::WithParamInterface<Impl> {
  protected:

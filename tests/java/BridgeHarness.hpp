@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/java/IJavaBridge.hpp"
@@ -27,6 +28,20 @@ class BridgeHarness {
 
 std::unique_ptr<BridgeHarness> MakeDesktopHarness(const HarnessSetup& setup);
 std::unique_ptr<BridgeHarness> MakeJniHarness(const HarnessSetup& setup);
+
+// Intent extras the share sequence reads back.
+constexpr const char* ExtraText = "android.intent.extra.TEXT";
+constexpr const char* ExtraStream = "android.intent.extra.STREAM";
+constexpr const char* ExtraIntent = "android.intent.extra.INTENT";
+constexpr const char* ExtraTitle = "android.intent.extra.TITLE";
+constexpr const char* ExtraSender = "android.intent.extra.CHOSEN_COMPONENT_INTENT_SENDER";
+
+// One implementation of the bridge, for suites parameterised over both.
+struct Impl {
+  const char* name;
+  std::unique_ptr<BridgeHarness> (*make)(const HarnessSetup&);
+};
+inline void PrintTo(const Impl& impl, std::ostream* os) { *os << impl.name; }
 
 // The process's JVM, with our stand-ins and test classes on its class path.
 void* TestJvm();

@@ -245,15 +245,12 @@ TEST_F(RenderTest, ScreenshotIsAJpegOfTheScreenSizeShowingTheLastPresentedFrame)
   r->GetTransform().SetPosition({-2, 0, 0});
   std::string path = dir.File("shot.jpg");
   ASSERT_TRUE(Application::CaptureScreenshot(path));
-  SDL_Surface* image = IMG_Load(path.c_str());
-  ASSERT_NE(image, nullptr) << IMG_GetError();
-  EXPECT_EQ(image->w, 540);
-  EXPECT_EQ(image->h, 960);
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
-  auto* px = static_cast<std::uint8_t*>(rgb->pixels) + 480 * rgb->pitch + 270 * 3;
-  EXPECT_TRUE(Near({px[0], px[1], px[2]}, kRed, 24));
-  SDL_FreeSurface(rgb);
-  SDL_FreeSurface(image);
+  Frame saved;
+  std::string error;
+  ASSERT_TRUE(LoadImageFile(path, saved, error)) << error;
+  EXPECT_EQ(saved.width, 540);
+  EXPECT_EQ(saved.height, 960);
+  EXPECT_TRUE(Near(saved.At(270, 480), kRed, 24)) << saved.At(270, 480);
   FILE* file = std::fopen(path.c_str(), "rb");
   ASSERT_NE(file, nullptr);
   unsigned char magic[3] = {};
@@ -290,13 +287,10 @@ TEST_F(RenderTest, CaptureAskedDuringAFrameShowsWhatThatFrameSwitchedOn) {
     c.path = path;
   });
   Run(2);
-  SDL_Surface* image = IMG_Load(path.c_str());
-  ASSERT_NE(image, nullptr) << IMG_GetError();
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
-  auto* px = static_cast<std::uint8_t*>(rgb->pixels) + 480 * rgb->pitch + 270 * 3;
-  EXPECT_TRUE(Near({px[0], px[1], px[2]}, kRed, 24));
-  SDL_FreeSurface(rgb);
-  SDL_FreeSurface(image);
+  Frame saved;
+  std::string error;
+  ASSERT_TRUE(LoadImageFile(path, saved, error)) << error;
+  EXPECT_TRUE(Near(saved.At(270, 480), kRed, 24)) << saved.At(270, 480);
 }
 
 TEST_F(RenderTest, CaptureLeavesOverlaysOutAndTheWindowKeepsShowingThem) {
@@ -319,13 +313,10 @@ TEST_F(RenderTest, CaptureLeavesOverlaysOutAndTheWindowKeepsShowingThem) {
   });
   Frame shown = Shot();
   EXPECT_TRUE(Near(shown.At(270, 480), {0, 0, 255}, 24)) << shown.At(270, 480);
-  SDL_Surface* image = IMG_Load(path.c_str());
-  ASSERT_NE(image, nullptr) << IMG_GetError();
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
-  auto* px = static_cast<std::uint8_t*>(rgb->pixels) + 480 * rgb->pitch + 270 * 3;
-  EXPECT_TRUE(Near({px[0], px[1], px[2]}, kRed, 24));
-  SDL_FreeSurface(rgb);
-  SDL_FreeSurface(image);
+  Frame saved;
+  std::string error;
+  ASSERT_TRUE(LoadImageFile(path, saved, error)) << error;
+  EXPECT_TRUE(Near(saved.At(270, 480), kRed, 24)) << saved.At(270, 480);
 }
 
 }  // namespace

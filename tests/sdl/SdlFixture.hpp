@@ -1,5 +1,8 @@
 #pragma once
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdlib>
@@ -44,6 +47,29 @@ struct Frame {
     return n;
   }
 };
+
+// Pixels of an image file (a saved screenshot); false, with SDL_image's error, when unreadable.
+inline bool LoadImageFile(const std::string& path, Frame& frame, std::string& error) {
+  SDL_Surface* image = IMG_Load(path.c_str());
+  if (!image) {
+    error = IMG_GetError();
+    return false;
+  }
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(image);
+  if (!rgb) {
+    error = SDL_GetError();
+    return false;
+  }
+  frame.width = rgb->w;
+  frame.height = rgb->h;
+  frame.rgb.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 3);
+  for (int y = 0; y < frame.height; ++y)
+    std::copy_n(static_cast<std::uint8_t*>(rgb->pixels) + y * rgb->pitch, frame.width * 3,
+                frame.rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.width) * 3);
+  SDL_FreeSurface(rgb);
+  return true;
+}
 
 // An offscreen SDL backend (software renderer) at 540 x 960 pixels on a fresh data folder, with
 // the test art of tests/sdl/data; torn down after each test.

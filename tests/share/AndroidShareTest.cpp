@@ -20,26 +20,22 @@ namespace {
 using engine::java::IJavaBridge;
 using engine::java::LocalRef;
 using java_tests::BridgeHarness;
+using java_tests::ExtraIntent;
+using java_tests::ExtraSender;
+using java_tests::ExtraStream;
+using java_tests::ExtraText;
+using java_tests::ExtraTitle;
+using java_tests::Impl;
 using java_tests::Getter;
 using java_tests::HarnessSetup;
 using java_tests::ParcelableExtra;
 using java_tests::StringExtra;
 using Modules::External::Android;
 
-constexpr const char* ExtraText = "android.intent.extra.TEXT";
-constexpr const char* ExtraStream = "android.intent.extra.STREAM";
-constexpr const char* ExtraIntent = "android.intent.extra.INTENT";
-constexpr const char* ExtraTitle = "android.intent.extra.TITLE";
-constexpr const char* ExtraSender = "android.intent.extra.CHOSEN_COMPONENT_INTENT_SENDER";
 constexpr int FlagUpdateCurrent = 134217728;
 constexpr int FlagImmutable = 67108864;
 constexpr int FlagGrantRead = 1;
 
-struct Impl {
-  const char* name;
-  std::unique_ptr<BridgeHarness> (*make)(const HarnessSetup&);
-};
-void PrintTo(const Impl& impl, std::ostream* os) { *os << impl.name; }
 
 class AndroidShareTest : public testing_support::EngineTest, public ::testing::WithParamInterface<Impl> {
  protected:
