@@ -18,61 +18,41 @@ namespace Modules {
 Module::Module() { RegisterMethod("OnShareAppChosen", &Module::OnShareAppChosen); }
 Module::Module(const Module& other) : engine::Component(other) {}
 
-IEvents* Module::GetEvents() {
-  if (!_events && (_events = External::UEvents::Instance())) TrackCache();
-  return _events;
+// A lazy getter fills its field from the source once the source has an instance; the scene
+// services (sounds, themes) have none until their component exists, so a later call tries again.
+template <class Interface, class Source>
+Interface* Module::Lazy(Interface*& field, Source source) {
+  if (!field && (field = source())) TrackCache();
+  return field;
 }
 
-ISharer* Module::GetSharer() {
-  if (!_sharer && (_sharer = Internal::Sharer::Instance())) TrackCache();
-  return _sharer;
-}
+IEvents* Module::GetEvents() { return Lazy(_services.events, &External::UEvents::Instance); }
+ISharer* Module::GetSharer() { return Lazy(_services.sharer, &Internal::Sharer::Instance); }
+ISounds* Module::GetSounds() { return Lazy(_services.sounds, &Internal::Sounds::Instance); }
+ISceneLoader* Module::GetSceneLoader() { return Lazy(_services.sceneLoader, &Internal::SceneLoader::Instance); }
+IStatistics* Module::GetStatistics() { return Lazy(_services.statistics, &Internal::Statistics::Instance); }
+IContent* Module::GetContent() { return Lazy(_services.content, &Internal::Content::Instance); }
+IRemoteSettings* Module::GetRemoteSettings() { return Lazy(_services.remoteSettings, &External::URemoteSettings::Instance); }
 
-ISounds* Module::GetSounds() {
-  if (!_sounds && (_sounds = Internal::Sounds::Instance())) TrackCache();
-  return _sounds;
-}
-
-ISceneLoader* Module::GetSceneLoader() {
-  if (!_sceneLoader && (_sceneLoader = Internal::SceneLoader::Instance())) TrackCache();
-  return _sceneLoader;
-}
-
-IStatistics* Module::GetStatistics() {
-  if (!_statistics && (_statistics = Internal::Statistics::Instance())) TrackCache();
-  return _statistics;
-}
-
-IContent* Module::GetContent() {
-  // Empty until the theme component exists; a later call tries again.
-  if (!_content && (_content = Internal::Content::Instance())) TrackCache();
-  return _content;
-}
-
-IRemoteSettings* Module::GetRemoteSettings() {
-  if (!_remoteSettings && (_remoteSettings = External::URemoteSettings::Instance())) TrackCache();
-  return _remoteSettings;
-}
-
-ILanguage* Module::GetLanguage() { return _language; }
-IAdLoader* Module::GetAdLoader() { return _adLoader; }
-IProposal* Module::GetProposal() { return _proposal; }
+ILanguage* Module::GetLanguage() { return _services.language; }
+IAdLoader* Module::GetAdLoader() { return _services.adLoader; }
+IProposal* Module::GetProposal() { return _services.proposal; }
 
 void Module::Awake() {
   // A later copy (the menu scene loaded again) destroys its own object.
   if (!RegisterSceneService(_instance, this)) return;
   TrackCache();
-  _language = Internal::Language::Instance();
-  _adLoader = Internal::AdLoader::Instance();
-  _proposal = Internal::Proposal::Instance();
+  _services.language = Internal::Language::Instance();
+  _services.adLoader = Internal::AdLoader::Instance();
+  _services.proposal = Internal::Proposal::Instance();
 }
 
 void Module::OnShareAppChosen() { GetSharer()->OnShareAppChosen(); }
 
 void Module::Update() {
   if (_instance.Get() != this) return;
-  _adLoader->OnUpdate();
-  _proposal->OnUpdate();
+  _services.adLoader->OnUpdate();
+  _services.proposal->OnUpdate();
 }
 
 void Module::TrackCache() {
@@ -84,16 +64,7 @@ void Module::TrackCache() {
 void Module::ResetCache() {
   _cacheTracked = false;
   _instance.Reset(nullptr);
-  _events = nullptr;
-  _sharer = nullptr;
-  _sounds = nullptr;
-  _content = nullptr;
-  _statistics = nullptr;
-  _sceneLoader = nullptr;
-  _remoteSettings = nullptr;
-  _language = nullptr;
-  _adLoader = nullptr;
-  _proposal = nullptr;
+  _services = {};
 }
 
 }  // namespace Modules

@@ -6,15 +6,35 @@
 #include "src/modules/IAdLoader.hpp"
 #include "src/modules/IContent.hpp"
 #include "src/modules/IEvents.hpp"
+#include "src/modules/IFeedback.hpp"
 #include "src/modules/ILanguage.hpp"
 #include "src/modules/IProposal.hpp"
 #include "src/modules/IRemoteSettings.hpp"
+#include "src/modules/IReport.hpp"
 #include "src/modules/ISceneLoader.hpp"
 #include "src/modules/ISharer.hpp"
 #include "src/modules/ISounds.hpp"
 #include "src/modules/IStatistics.hpp"
 
 namespace Modules {
+
+// Every service the registry hands out, in one place: the registry's cache is one of these,
+// forgetting it is assigning an empty one, and tests fill only the fields they need by name
+// (`Module::SetServicesForTests({.sounds = &sounds})`).
+struct Services {
+  IEvents* events = nullptr;
+  IReport* report = nullptr;
+  ISharer* sharer = nullptr;
+  ISounds* sounds = nullptr;
+  IContent* content = nullptr;
+  IFeedback* feedback = nullptr;
+  IStatistics* statistics = nullptr;
+  ISceneLoader* sceneLoader = nullptr;
+  IRemoteSettings* remoteSettings = nullptr;
+  ILanguage* language = nullptr;
+  IAdLoader* adLoader = nullptr;
+  IProposal* proposal = nullptr;
+};
 
 // The registry: the component through which everything reaches a service. It lives on the
 // object named ObjectName in the menu scene, keeps itself across scene loads, creates the
@@ -36,11 +56,12 @@ class Module : public engine::Component {
   static IAdLoader* GetAdLoader();
   static IProposal* GetProposal();
 
-  // Tests only (ModuleTestSeam.cpp): fills the service cache with stand-ins, nullptr included;
-  // the cache is cleared again when the app is torn down.
-  static void SetServicesForTests(IEvents* events, ISharer* sharer, ISounds* sounds, ISceneLoader* sceneLoader,
-                                  IStatistics* statistics, IContent* content, IRemoteSettings* remoteSettings,
-                                  ILanguage* language, IAdLoader* adLoader, IProposal* proposal);
+  // Tests only (ModuleTestSeam.cpp): replaces the whole service cache with stand-ins (a field
+  // left empty is filled by its getter as usual, where it has a source); the cache is cleared
+  // again when the app is torn down.
+  static void SetServicesForTests(const Services& services);
+  // Tests only: what the cache holds now, for a test that swaps a few fields and keeps the rest.
+  static Services CachedServicesForTests();
 
   void OnShareAppChosen();
 
@@ -53,20 +74,13 @@ class Module : public engine::Component {
   // Every filled field is forgotten when the app is torn down (a test restart), also when it
   // was filled before any registry existed.
   static void TrackCache();
+  template <class Interface, class Source>
+  static Interface* Lazy(Interface*& field, Source source);
   static void ResetCache();
   static inline bool _cacheTracked = false;
 
   static inline engine::Ref<Module> _instance;
-  static inline IEvents* _events = nullptr;
-  static inline ISharer* _sharer = nullptr;
-  static inline ISounds* _sounds = nullptr;
-  static inline IContent* _content = nullptr;
-  static inline IStatistics* _statistics = nullptr;
-  static inline ISceneLoader* _sceneLoader = nullptr;
-  static inline IRemoteSettings* _remoteSettings = nullptr;
-  static inline ILanguage* _language = nullptr;
-  static inline IAdLoader* _adLoader = nullptr;
-  static inline IProposal* _proposal = nullptr;
+  static inline Services _services;
 };
 
 }  // namespace Modules

@@ -47,8 +47,14 @@ void PlaySceneTest::SetUp() {
   EngineTest::SetUp();
   platform->SetScreenSize(options.width, options.height);
   engine::Application::SetPlatform(platform);
-  Modules::Module::SetServicesForTests(nullptr, &sharer, &sounds, &sceneLoader, &statistics, &content, nullptr,
-                                       &language, &adLoader, &proposal);
+  Modules::Module::SetServicesForTests({.sharer = &sharer,
+                                         .sounds = &sounds,
+                                         .content = &content,
+                                         .statistics = &statistics,
+                                         .sceneLoader = &sceneLoader,
+                                         .language = &language,
+                                         .adLoader = &adLoader,
+                                         .proposal = &proposal});
 
   using Constants::CTag;
   // The controller comes first, so its set-up runs before the set-up of everything it drives.

@@ -127,8 +127,14 @@ class GameSceneOnFakesTest : public ScenesTest {
  protected:
   void SetUp() override {
     ScenesTest::SetUp();
-    Modules::Module::SetServicesForTests(nullptr, &sharer, &sounds, &sceneLoader, &statistics, &content, nullptr,
-                                         &language, &adLoader, &proposal);
+    Modules::Module::SetServicesForTests({.sharer = &sharer,
+                                         .sounds = &sounds,
+                                         .content = &content,
+                                         .statistics = &statistics,
+                                         .sceneLoader = &sceneLoader,
+                                         .language = &language,
+                                         .adLoader = &adLoader,
+                                         .proposal = &proposal});
     engine::SceneManager::LoadSceneNow(CGame::SceneGame);
     backend->Step(1, Frame);
   }

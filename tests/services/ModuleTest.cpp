@@ -30,7 +30,7 @@ int LiveComponents() {
   return count;
 }
 
-struct Services {
+struct Fetched {
   void* events;
   void* sounds;
   void* sceneLoader;
@@ -40,10 +40,10 @@ struct Services {
   void* language;
   void* adLoader;
   void* proposal;
-  bool operator==(const Services&) const = default;
+  bool operator==(const Fetched&) const = default;
 };
 
-Services Fetch() {
+Fetched Fetch() {
   return {Module::GetEvents(),     Module::GetSounds(),   Module::GetSceneLoader(),
           Module::GetStatistics(), Module::GetContent(),  Module::GetRemoteSettings(),
           Module::GetLanguage(),   Module::GetAdLoader(), Module::GetProposal()};
@@ -92,9 +92,10 @@ TEST_F(ModuleTest, OneRegistryTicksTheAdLoaderThenTheProposalsEveryFrameAcrossMe
   TickLog ticks;
   TickingAdLoader adLoader(ticks);
   TickingProposal proposal(ticks);
-  Module::SetServicesForTests(Module::GetEvents(), Module::GetSharer(), Module::GetSounds(), Module::GetSceneLoader(),
-                              Module::GetStatistics(), Module::GetContent(), Module::GetRemoteSettings(),
-                              Module::GetLanguage(), &adLoader, &proposal);
+  Modules::Services services = Module::CachedServicesForTests();
+  services.adLoader = &adLoader;
+  services.proposal = &proposal;
+  Module::SetServicesForTests(services);
   backend->Step(2);
   Module::GetSceneLoader()->LoadMenu();  // a second registry comes with the scene and goes
   backend->Step(2);
@@ -106,7 +107,7 @@ TEST_F(ModuleTest, OneRegistryTicksTheAdLoaderThenTheProposalsEveryFrameAcrossMe
 TEST_F(ModuleTest, SecondMenuLoadDestroysTheCopiesAndEveryGetterKeepsItsObject) {
   StartApp();
   Module* registry = engine::GameObject::Find(Module::ObjectName)->GetComponent<Module>();
-  Services before = Fetch();
+  Fetched before = Fetch();
   for (void* service : {before.events, before.sounds, before.sceneLoader, before.statistics, before.content,
                         before.remoteSettings, before.language}) {
     EXPECT_NE(service, nullptr);
