@@ -8,6 +8,7 @@
 #include "app/GameScenes.hpp"
 #include "engine/backend/sdl/SdlBackend.hpp"
 #include "engine/core/Application.hpp"
+#include "engine/core/DataFolderLock.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/render/Sprite.hpp"
@@ -56,6 +57,18 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   if (!backend.Ok()) {
     Fail("cannot start: " + backend.Error());
     return 1;
+  }
+  // Before anything reads or writes the store: a second copy on the same folder stops here.
+  const std::string& dataFolder = engine::Application::PersistentDataPath();
+  engine::DataFolderLock folderLock(dataFolder);
+  if (folderLock.GetStatus() == engine::DataFolderLock::Status::InUse) {
+    std::string holder = folderLock.Detail().empty() ? "" : " (process " + folderLock.Detail() + ")";
+    Fail("the data folder " + dataFolder + " is in use by another copy of the game" + holder +
+         "; close that one first, or start this one with --data-dir set to another folder");
+    return kExitFolderInUse;
+  }
+  if (folderLock.GetStatus() == engine::DataFolderLock::Status::Unavailable) {
+    engine::Log::Debug("Data folder not locked: " + folderLock.Detail());
   }
 
   Scenes::PrepareRun(options);

@@ -152,7 +152,7 @@ std::string AppUsage(const std::string& program) {
     out << left << std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') << f.help << "\n";
   }
   out << "\nExit status: 0 done, 1 the run failed (a script command, the screenshot or the dump),\n"
-         "2 bad flags or a bad script.\n";
+         "2 bad flags or a bad script, 3 the data folder is in use by another copy of the game.\n";
   return out.str();
 }
 
