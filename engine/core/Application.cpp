@@ -50,6 +50,14 @@ const std::string& Application::PersistentDataPath() {
   return s.resolvedDataPath;
 }
 
+std::string Application::SharedFilesPath() {
+  std::string path = PersistentDataPath() + "/" + kSharedFolderName;
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) Log::Error("Cannot create the folder " + path + ": " + ec.message());
+  return path;
+}
+
 void Application::SetPersistentDataPath(const std::string& path) {
   State().dataPathOverride = path;
   State().resolvedDataPath.clear();

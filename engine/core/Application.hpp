@@ -55,6 +55,11 @@ class Application {
   // $XDG_DATA_HOME/zobrin-run, ~/.local/share/zobrin-run.
   static const std::string& PersistentDataPath();
   static void SetPersistentDataPath(const std::string& path);
+  // The one folder of the data folder whose files may be handed to other apps (the score
+  // screenshot); on Android the file provider serves this folder and nothing else, so the store
+  // and the kits' files beside it stay private. Created when asked for.
+  static std::string SharedFilesPath();
+  static constexpr const char* kSharedFolderName = "share";
 
   static SystemLanguage GetSystemLanguage();
   static bool OpenURL(const std::string& url);

@@ -66,7 +66,7 @@ class ShareChooserOverlayTest : public AppTest {
     ShareChooserOverlay::Install(*bridge);
   }
   void ShareScoreWithScreenshot() {
-    std::ofstream(engine::Application::PersistentDataPath() + "/share_screenshot.jpg") << "jpeg bytes";
+    std::ofstream(engine::Application::SharedFilesPath() + "/share_screenshot.jpg") << "jpeg bytes";
     Module::GetSharer()->ShareScore();
   }
   engine::GameObject* Target(const char* name) const {

@@ -93,8 +93,10 @@ expect scene MenuScene
   std::vector<std::string> names = EventNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "score_reached"), 3);
   EXPECT_EQ(std::count(names.begin(), names.end(), "share_score"), 1);
-  std::ifstream shot(dir.File("data/share_screenshot.jpg"), std::ios::binary);
+  // In the folder the file provider serves, apart from the store.
+  std::ifstream shot(dir.File("data/share/share_screenshot.jpg"), std::ios::binary);
   EXPECT_TRUE(shot.good());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("data/share_screenshot.jpg")));
 }
 
 // On an old Android the score share counts at once; cancelling the chooser changes nothing.
