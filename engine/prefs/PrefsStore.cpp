@@ -31,8 +31,8 @@ constexpr const char* kSchema =
 // Indexed by PrefsStore::StatementId. Keys and values are always bound, never spliced into SQL.
 constexpr const char* kStatementSql[] = {
     "SELECT type, value FROM prefs WHERE key = ?1",
-    "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+    ("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
     "SELECT 1 FROM prefs WHERE key = ?1",
     "DELETE FROM prefs WHERE key = ?1",
     "SELECT key, type, value FROM prefs ORDER BY key",
