@@ -64,40 +64,40 @@ bool IsPathSegment(std::string_view segment) {
 
 bool ParseInto(const std::string& text, Dsn& dsn, std::string* why) {
   static constexpr std::string_view scheme = "https://";
-  if (text.empty()) return Fail(why, "it is empty");
+  if (text.empty()) return Fail(why, "is empty");
   std::string lower = text.substr(0, std::min(text.size(), scheme.size()));
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (lower != scheme) return Fail(why, "it does not start with https://");
+  if (lower != scheme) return Fail(why, "does not start with https://");
   std::string_view rest = std::string_view(text).substr(scheme.size());
 
   std::size_t at = rest.find('@');
   std::size_t slash = rest.find('/');
   if (at == std::string_view::npos || (slash != std::string_view::npos && slash < at)) {
-    return Fail(why, "it has no public key before an @");
+    return Fail(why, "has no public key before an @");
   }
   std::string_view key = rest.substr(0, at);
   // A secret key after a colon is an old form; the public key is all a client may hold.
   if (std::size_t colon = key.find(':'); colon != std::string_view::npos) key = key.substr(0, colon);
-  if (key.empty() || !std::all_of(key.begin(), key.end(), IsKeyChar)) return Fail(why, "its public key is not valid");
+  if (key.empty() || !std::all_of(key.begin(), key.end(), IsKeyChar)) return Fail(why, "has a public key that is not valid");
   rest = rest.substr(at + 1);
 
   slash = rest.find('/');
-  if (slash == std::string_view::npos) return Fail(why, "it has no project identifier after the host");
+  if (slash == std::string_view::npos) return Fail(why, "has no project identifier after the host");
   std::string_view host = rest.substr(0, slash);
-  if (!IsHost(host)) return Fail(why, "its host is not valid");
+  if (!IsHost(host)) return Fail(why, "has a host that is not valid");
   std::string_view path = rest.substr(slash + 1);
   while (!path.empty() && path.back() == '/') path.remove_suffix(1);
   std::size_t last = path.rfind('/');
   std::string_view project = last == std::string_view::npos ? path : path.substr(last + 1);
   std::string_view prefix = last == std::string_view::npos ? std::string_view() : path.substr(0, last);
   if (project.empty() || !std::all_of(project.begin(), project.end(), IsKeyChar)) {
-    return Fail(why, "its project identifier is missing or not valid");
+    return Fail(why, "has a project identifier that is missing or not valid");
   }
   std::string prefixText;
   while (!prefix.empty()) {
     std::size_t next = prefix.find('/');
     std::string_view segment = prefix.substr(0, next);
-    if (!IsPathSegment(segment)) return Fail(why, "its path is not valid");
+    if (!IsPathSegment(segment)) return Fail(why, "has a path that is not valid");
     prefixText += "/";
     prefixText += segment;
     prefix = next == std::string_view::npos ? std::string_view() : prefix.substr(next + 1);

@@ -42,7 +42,7 @@ UserReportClient::UserReportClient(UserReportOptions options)
   _dsn = Dsn::Parse(_options.dsn, &why);
   if (!_dsn) {
     // Says what is wrong without repeating the setting (it holds the project's key).
-    engine::Log::Warning("User report: the report service address (reportDsn) " + why +
+    engine::Log::Warning("User report: the report server's address (reportDsn) " + why +
                          "; reports will not be sent");
   }
   _worker = std::thread([this] { Run(); });
