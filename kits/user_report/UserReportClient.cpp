@@ -80,7 +80,7 @@ void UserReportClient::Post(const std::string& url, const std::string& contentTy
   request.url = url;
   request.headers = {{"Content-Type", contentType}};
   request.body = std::move(body);
-  Enqueue(std::move(request), std::move(progress),
+  Enqueue(std::move(request), nullptr, std::move(progress),
           [result = std::move(result)](bool success, const std::string& response, const std::string&) {
             if (result) result(success, response);
           });
@@ -129,8 +129,10 @@ void UserReportClient::SendUserReport(std::shared_ptr<UserReport> report, Progre
       {"X-Sentry-Auth", "Sentry sentry_version=7, sentry_key=" + _dsn->publicKey + ", sentry_client=" +
                             _options.clientName + "/" + _options.appVersion},
   };
-  request.body = Envelope::Build(*report, identity);
-  Enqueue(std::move(request), std::move(progress),
+  // The envelope is made on the worker (a full report takes a millisecond or two); the report
+  // is copied as it is now, so that later changes by the caller do not race with it.
+  Enqueue(std::move(request), [copy = *report, identity](http::HttpRequest& r) { r.body = Envelope::Build(copy, identity); },
+          std::move(progress),
           [finish, eventId = identity.eventId](bool success, const std::string&, const std::string& error) {
             if (success) {
               engine::Log::Debug("User report: sent, event id " + eventId);
@@ -141,13 +143,16 @@ void UserReportClient::SendUserReport(std::shared_ptr<UserReport> report, Progre
           });
 }
 
-void UserReportClient::Enqueue(http::HttpRequest request, ProgressCallback progress,
+void UserReportClient::Enqueue(http::HttpRequest request, std::function<void(http::HttpRequest&)> prepare,
+                               ProgressCallback progress,
                                std::function<void(bool, const std::string&, const std::string&)> done) {
   request.caFile = _options.caFile;
   request.connectTimeout = _options.connectTimeout;
   request.timeout = _options.requestTimeout;
   request.maxResponseBytes = 64 * 1024;
-  auto job = [this, request = std::move(request), progress = std::move(progress), done = std::move(done)]() mutable {
+  auto job = [this, request = std::move(request), prepare = std::move(prepare), progress = std::move(progress),
+              done = std::move(done)]() mutable {
+    if (prepare) prepare(request);
     ProgressFilter filter;
     request.progress = [this, &filter, &progress](double upload, double download) {
       if (progress && filter.Advances(upload)) {

@@ -51,8 +51,9 @@ class UserReportClient final : public IUserReportClient {
   using Call = std::function<void()>;
 
   std::shared_ptr<UserReport> MakeReport();
-  // Runs the request on the worker; progress and the response go to the main thread.
-  void Enqueue(http::HttpRequest request, ProgressCallback progress,
+  // Runs the request on the worker (`prepare`, if given, finishes it there first); progress and
+  // the response go to the main thread.
+  void Enqueue(http::HttpRequest request, std::function<void(http::HttpRequest&)> prepare, ProgressCallback progress,
                std::function<void(bool success, const std::string& body, const std::string& error)> done);
   void Deliver(Call call);
   void DeliverQueued();

@@ -310,6 +310,52 @@ TEST_F(UserReportClientTest, APostGoesOutAsGivenAndItsAnswerComesInAnUpdate) {
   EXPECT_EQ(type, "application/json");
 }
 
+TEST_F(UserReportClientTest, SelfReportingFilesOneReportPerIntervalForErrorsInTheLog) {
+  UserReportOptions options = Options(GoodDsn());
+  options.selfReportInterval = std::chrono::seconds(60);
+  UserReportClient client(options);
+  client.Configure({});
+  engine::Log::Error("Store: before the switch");
+  Frame(client);
+  client.SetSelfReporting(true);
+  for (int i = 0; i < 5; ++i) Frame(client);
+  EXPECT_TRUE(Requests().empty()) << "an error from before the switch was reported";
+
+  engine::Log::Error("Store: cannot write BEST_SCORE");
+  ASSERT_TRUE(FramesUntil(client, [&] { return Requests().size() == 1; }));
+  engine::Log::Error("Store: again");
+  for (int i = 0; i < 30; ++i) Frame(client);  // half a second on the client's clock
+  now += 61;
+  engine::Log::Error("Store: a minute later");
+  ASSERT_TRUE(FramesUntil(client, [&] { return Requests().size() == 2; }));
+  client.SetSelfReporting(false);
+  engine::Log::Error("Store: switched off");
+  now += 61;
+  for (int i = 0; i < 30; ++i) Frame(client);
+  ASSERT_EQ(Requests().size(), 2u);
+
+  json first = ReadEnvelope(dir.Path(), Requests()[0].body);
+  EXPECT_EQ(first["items"][0]["json"]["message"], "Store: cannot write BEST_SCORE");
+  EXPECT_EQ(first["items"][0]["json"]["tags"]["Kind"], "Self");
+  json second = ReadEnvelope(dir.Path(), Requests()[1].body);
+  EXPECT_EQ(second["items"][0]["json"]["message"], "Store: a minute later");
+}
+
+TEST_F(UserReportClientTest, ResultsAreToldToAnalyticsOnlyWhileSwitchedOn) {
+  std::vector<bool> told;
+  UserReportOptions options = Options(GoodDsn());
+  options.reportSentEvent = [&](bool sent) { told.push_back(sent); };
+  UserReportClient client(options);
+  client.Configure({});
+  Send(client, Create(client));
+  EXPECT_TRUE(told.empty());
+  client.SetSendEventsToAnalytics(true);
+  Send(client, Create(client));
+  status = 500;
+  Send(client, Create(client));
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
 TEST(DsnTest, ParsesTheServiceAddressAndRefusesAnythingElse) {
   struct Case {
     const char* text;
