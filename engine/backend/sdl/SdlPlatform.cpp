@@ -8,7 +8,7 @@
 
 namespace engine {
 
-SdlPlatform::SdlPlatform(Capture capture) : _capture(std::move(capture)) {
+SdlPlatform::SdlPlatform(Capture capture, bool handOffUrls) : _capture(std::move(capture)), _handOffUrls(handOffUrls) {
   SetSystemLanguageCode(PreferredLanguage());
 }
 
@@ -43,6 +43,10 @@ bool SdlPlatform::OpenURL(const std::string& url) {
     return false;
   }
   Platform::OpenURL(url);
+  if (!_handOffUrls) {
+    Log::Debug("OpenURL (offscreen, not handed to the system): " + url);
+    return true;
+  }
   if (SDL_OpenURL(url.c_str()) != 0) {
     Log::Warning("OpenURL: cannot open " + url + ": " + SDL_GetError());
     return false;
