@@ -15,11 +15,16 @@ namespace Menu {
 
 using Constants::Strings;
 
-void HomePanel::Start() {
+// The services as soon as the panel exists: its buttons work even when pressed before its first
+// frame (a script can). The registry and the sound service are built before the menu canvas.
+void HomePanel::Awake() {
   _sharer = Modules::Module::GetSharer();
   _sounds = Modules::Module::GetSounds();
   _proposal = Modules::Module::GetProposal();
   _sceneLoader = Modules::Module::GetSceneLoader();
+}
+
+void HomePanel::Start() {
   SetTexts();
   // The rate-game proposal is the feedback panel's rating view, opened without a click.
   if (_proposal->ShouldShowProposal(Constants::CProposal::RateGame)) feedbackPanel->Show(Constants::CFeedback::Rate);

@@ -32,6 +32,7 @@ class HomePanel : public engine::Component {
   // The settings panel switched the language.
   void OnLanguageChange();
 
+  void Awake() override;
   void Start() override;
   void Update() override;
 
