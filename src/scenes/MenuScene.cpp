@@ -262,16 +262,16 @@ class MenuBuilder {
   void BuildRateView(GameObject* panel) {
     Menu::FeedbackPanel* f = _feedback;
     GameObject* window = nullptr;
-    f->ratePanel = View(panel, "RatePanel", window, {0, 60}, {900, 1000});
+    f->ratePanel = View(panel, "RatePanel", window, {0, 60}, {900, 1120});
     f->questionText =
-        UiFactory::CreateText(window, "QuestionText", "", {0, 270}, {800, 260}, 66, Palette::Title(), true);
+        UiFactory::CreateText(window, "QuestionText", "", {0, 300}, {800, 260}, 66, Palette::Title(), true);
     f->requestText =
-        UiFactory::CreateText(window, "RequestText", "", {0, 250}, {800, 360}, 44, Palette::Light(), false);
+        UiFactory::CreateText(window, "RequestText", "", {0, 280}, {800, 360}, 44, Palette::Light(), false);
     constexpr int StarCount = 5;
     for (int i = 0; i < StarCount; ++i) {
       const int star = i + 1;
       const float x = (static_cast<float>(i) - 2.0f) * 160;
-      engine::Button* button = UiFactory::CreateButton(window, "Star" + std::to_string(star), "star_off", {x, -10},
+      engine::Button* button = UiFactory::CreateButton(window, "Star" + std::to_string(star), "star_off", {x, 20},
                                                        {150, 150}, [f, star] { f->OnStarClick(star); });
       GameObject* lit = &UiFactory::CreateImage(&button->GetGameObject(), "StarLit" + std::to_string(star),
                                                 "star_on", {0, 0}, {150, 150})
@@ -279,11 +279,11 @@ class MenuBuilder {
       lit->SetActive(false);
       f->stars.push_back(lit);
     }
-    engine::Button* close =
-        Wide(window, "CloseRateButton", {-205, -300}, {370, 150}, [f] { f->CloseRate(); });
-    f->closeText = UiFactory::CreateCaption(close, "CloseText", "", 50);
-    engine::Button* save = Wide(window, "SaveRateButton", {205, -300}, {370, 150}, [f] { f->SaveRate(); });
-    f->saveText = UiFactory::CreateCaption(save, "SaveText", "", 50);
+    // Save first and wide: its caption grows to "Leave feedback" once the rating is saved.
+    engine::Button* save = Wide(window, "SaveRateButton", {0, -220}, {640, 160}, [f] { f->SaveRate(); });
+    f->saveText = UiFactory::CreateCaption(save, "SaveText", "", 54);
+    engine::Button* close = Wide(window, "CloseRateButton", {0, -400}, {440, 130}, [f] { f->CloseRate(); });
+    f->closeText = UiFactory::CreateCaption(close, "CloseText", "", 46);
   }
 
   void BuildReportView(GameObject* panel) {
