@@ -3,7 +3,9 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
+#include "engine/core/Application.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "src/constants/CGame.hpp"
 #include "src/constants/CKey.hpp"
@@ -129,6 +131,82 @@ TEST_F(ScenesTest, BackInTheMenuTheFirstServicesStayAndTheCopiesGo) {
   EXPECT_EQ(Modules::Module::GetSharer(), sharer);
   EXPECT_EQ(sounds->mainTheme->PlayCount(), 1);
   EXPECT_NE(Named("Play"), nullptr);
+}
+
+class MenuPanelsTest : public ScenesTest {
+ protected:
+  static const engine::Text& Label(const std::string& name) { return *Named(name)->GetComponent<engine::Text>(); }
+  static bool Enabled(const std::string& name) { return Named(name)->GetComponent<engine::Button>()->IsEnabled(); }
+};
+
+// The desert theme costs 400 points of lifetime score: exactly 400 is enough.
+TEST_F(MenuPanelsTest, StoreUnlocksAThemeAtItsExactScore) {
+  struct Case {
+    int total;
+    bool unlocked;
+    const char* label;
+  };
+  for (const Case& c : {Case{399, false, "To Unlock: 400"}, Case{400, true, "Unlocked"}, Case{401, true, "Unlocked"}}) {
+    engine::PlayerPrefs::SetInt(Constants::CKey::TotalScore, c.total);
+    engine::PlayerPrefs::SetInt(Constants::CKey::Content, 1);
+    backend->Restart(CGame::SceneMenu);
+    backend->Step(1, Frame);
+    Touch("StoreButton");
+    EXPECT_EQ(Label("TotalScoreText").text, "Total Score: " + std::to_string(c.total));
+    EXPECT_EQ(Label("ScoreToUnlockText").text, c.label) << c.total;
+    EXPECT_EQ(Enabled("ConfirmButton"), c.unlocked) << c.total;
+    // Saved on the last theme: the right arrow is off, the left one on.
+    EXPECT_FALSE(Enabled("RightButton"));
+    EXPECT_TRUE(Enabled("LeftButton"));
+    Touch("ConfirmButton");
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), c.unlocked ? CGame::SceneGame : CGame::SceneMenu) << c.total;
+  }
+}
+
+// Coming back from a game when the rate-game proposal is due opens the rating view without a
+// click; once the store page was opened, the page opens instead and no panel shows.
+TEST_F(MenuPanelsTest, RateProposalGreetsTheReturnFromAGame) {
+  for (bool storeOpenedBefore : {false, true}) {
+    engine::PlayerPrefs::SetInt(Constants::CKey::Launches, 2);
+    engine::PlayerPrefs::SetInt(Constants::CKey::TotalScore, 450);
+    engine::PlayerPrefs::DeleteKey(Constants::CKey::NeverShowRateGameProposal);
+    engine::PlayerPrefs::SetInt(Constants::CKey::EverAppStoreOpened, storeOpenedBefore ? 1 : 0);
+    backend->Restart(CGame::SceneMenu);
+    backend->Step(1, Frame);
+    EXPECT_EQ(Named("FeedbackPanel"), nullptr) << "not on the first arrival, which is no return from a game";
+    Touch("Play");
+    backend->Step(1, Frame);
+    LoseByTouch();
+    ContinueToStats();
+    const int clicks = Sounds::Instance()->menuClick->PlayCount();
+    Touch("HomeButton");
+    backend->Step(1, Frame);
+    ASSERT_EQ(engine::SceneManager::ActiveSceneName(), CGame::SceneMenu);
+    EXPECT_EQ(Named("RatePanel") != nullptr, !storeOpenedBefore);
+    EXPECT_EQ(Named("FeedbackPanel") != nullptr, !storeOpenedBefore);
+    EXPECT_EQ(engine::Application::GetPlatform().LastOpenedURL().empty(), !storeOpenedBefore);
+    // HomeButton's own click only.
+    EXPECT_EQ(Sounds::Instance()->menuClick->PlayCount(), clicks + 1);
+  }
+}
+
+// The switches' icons show what the sound service reports after each switch.
+TEST_F(MenuPanelsTest, SoundSwitchIconsFollowTheService) {
+  engine::PlayerPrefs::SetInt(Constants::CKey::Music, 0);
+  StartApp();
+  Touch("SettingsButton");
+  auto icon = [](const std::string& name) { return Named(name)->GetComponent<engine::Image>()->sprite->name; };
+  EXPECT_EQ(icon("SoundsButtonIcon"), "icon_sound");
+  EXPECT_EQ(icon("MusicButtonIcon"), "icon_no_music");
+  Touch("SoundsButton");
+  EXPECT_FALSE(Sounds::Instance()->IsSoundsTurnedOn());
+  EXPECT_EQ(icon("SoundsButtonIcon"), "icon_no_sound");
+  Touch("MusicButton");
+  EXPECT_TRUE(Sounds::Instance()->IsMusicTurnedOn());
+  EXPECT_EQ(icon("MusicButtonIcon"), "icon_music");
+  Touch("SoundsButton");
+  EXPECT_EQ(icon("SoundsButtonIcon"), "icon_sound");
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Constants::CKey::Sounds, -1), 1);
 }
 
 }  // namespace
