@@ -1,5 +1,7 @@
 #include "src/menu/HomePanel.hpp"
 
+#include <string>
+
 #include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Input.hpp"
@@ -22,6 +24,7 @@ void HomePanel::Awake() {
   _sounds = Modules::Module::GetSounds();
   _proposal = Modules::Module::GetProposal();
   _sceneLoader = Modules::Module::GetSceneLoader();
+  _statistics = Modules::Module::GetStatistics();
 }
 
 void HomePanel::Start() {
@@ -66,6 +69,10 @@ void HomePanel::GoToSettings() {
 
 void HomePanel::OnLanguageChange() { SetTexts(); }
 
-void HomePanel::SetTexts() { playText->text = Strings::Get(Strings::Play); }
+void HomePanel::SetTexts() {
+  playText->text = Strings::Get(Strings::Play);
+  if (bestScoreText)
+    bestScoreText->text = Strings::Get(Strings::Best) + ": " + std::to_string(_statistics->GetBestScore());
+}
 
 }  // namespace Menu

@@ -5,6 +5,7 @@
 #include "src/modules/IProposal.hpp"
 #include "src/modules/ISharer.hpp"
 #include "src/modules/ISounds.hpp"
+#include "src/modules/IStatistics.hpp"
 
 namespace Menu {
 
@@ -22,6 +23,8 @@ class HomePanel : public engine::Component {
   SettingsPanel* settingsPanel = nullptr;
   FeedbackPanel* feedbackPanel = nullptr;
   engine::Text* playText = nullptr;
+  // The best score's pill on the home screen; re-texted with the play caption when set.
+  engine::Text* bestScoreText = nullptr;
 
   // Button handlers.
   void Play();
@@ -43,6 +46,7 @@ class HomePanel : public engine::Component {
   Modules::ISounds* _sounds = nullptr;
   Modules::IProposal* _proposal = nullptr;
   Modules::ISceneLoader* _sceneLoader = nullptr;
+  Modules::IStatistics* _statistics = nullptr;
 };
 
 }  // namespace Menu

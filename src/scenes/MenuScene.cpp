@@ -7,7 +7,6 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Camera.hpp"
 #include "src/constants/CContent.hpp"
-#include "src/constants/Strings.hpp"
 #include "src/game/AutoPlayer.hpp"
 #include "src/menu/FeedbackPanel.hpp"
 #include "src/menu/HomePanel.hpp"
@@ -22,7 +21,6 @@
 namespace Scenes {
 namespace {
 
-using Constants::Strings;
 using engine::GameObject;
 using engine::Vector2;
 
@@ -161,10 +159,9 @@ class MenuBuilder {
   void BuildHome() {
     UiFactory::CreateImage(_root, "Logo", "logo", LogoPosition, LogoSize);
     engine::Image* bestPill = UiFactory::CreateImage(_root, "BestScore", "toast", BestPosition, BestSize);
-    const std::string best = Strings::Get(Strings::Best) + ": " +
-                             std::to_string(Modules::Module::GetStatistics()->GetBestScore());
-    UiFactory::CreateText(&bestPill->GetGameObject(), "BestScoreText", best, {0, 0}, BestSize, 60, Palette::Title(),
-                          true);
+    _home->bestScoreText =
+        UiFactory::CreateText(&bestPill->GetGameObject(), "BestScoreText", "", {0, 0}, BestSize, 60, Palette::Title(),
+                              true);
 
     Menu::HomePanel* home = _home;
     engine::Button* play = Wide(_root, "Play", PlayPosition, PlaySize, [home] { home->Play(); });

@@ -233,6 +233,7 @@ press LanguageButton
 expect objects.LangText.text RU
 expect prefs.LANG RU
 expect objects.PlayText.text Играть
+expect objects.BestScoreText.text "Лучший: 0"
 expect objects.TotalScoreText.text "Всего очков: 0"
 expect objects.ScoreToUnlockText.text "Чтобы открыть: 400"
 expect objects.Menu/FeedbackPanel/ReportPanel/ReportPanelWindow/ReportTitleText.text Отзыв
