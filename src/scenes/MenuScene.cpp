@@ -13,6 +13,7 @@
 #include "src/menu/SettingsPanel.hpp"
 #include "src/menu/StorePanel.hpp"
 #include "src/modules/Module.hpp"
+#include "src/modules/external/UReport.hpp"
 #include "src/modules/internal/Content.hpp"
 #include "src/modules/internal/Sounds.hpp"
 #include "src/scenes/SceneLayout.hpp"
@@ -329,12 +330,20 @@ class MenuBuilder {
   Menu::FeedbackPanel* _feedback = nullptr;
 };
 
+// The report adapter rides on the registry's object, which survives scene loads; it is made
+// once, with the first menu (a later menu's registry copy goes away, and would take it along).
+void CreateReport() {
+  if (Modules::External::UReport::Instance()) return;
+  GameObject::Find(Modules::Module::ObjectName)->AddComponent<Modules::External::UReport>();
+}
+
 }  // namespace
 
 void MenuScene::Build() {
   // The registry first: it creates the services everything below asks for. On a later load
   // this copy and the service copies below remove themselves and the first ones stay.
   GameObject::Create(Modules::Module::ObjectName)->AddComponent<Modules::Module>();
+  CreateReport();
   CreateSounds();
   CreateContent();
 
