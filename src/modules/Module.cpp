@@ -38,9 +38,6 @@ IContent* Module::GetContent() { return Lazy(_services.content, &Internal::Conte
 IFeedback* Module::GetFeedback() { return Lazy(_services.feedback, &Internal::Feedback::Instance); }
 IRemoteSettings* Module::GetRemoteSettings() { return Lazy(_services.remoteSettings, &External::URemoteSettings::Instance); }
 
-// Until the report adapter is placed in the menu scene there is none to hand out.
-IReport* Module::GetReport() { return _services.report; }
-
 ILanguage* Module::GetLanguage() { return _services.language; }
 IAdLoader* Module::GetAdLoader() { return _services.adLoader; }
 IProposal* Module::GetProposal() { return _services.proposal; }
