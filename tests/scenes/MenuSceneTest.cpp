@@ -6,6 +6,8 @@
 #include "engine/core/Application.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/InputField.hpp"
+#include "src/menu/FeedbackPanel.hpp"
 #include "engine/ui/Text.hpp"
 #include "src/constants/CGame.hpp"
 #include "src/constants/CKey.hpp"
@@ -207,6 +209,72 @@ TEST_F(MenuPanelsTest, SoundSwitchIconsFollowTheService) {
   Touch("SoundsButton");
   EXPECT_EQ(icon("SoundsButtonIcon"), "icon_sound");
   EXPECT_EQ(engine::PlayerPrefs::GetInt(Constants::CKey::Sounds, -1), 1);
+}
+
+// Holds the report callbacks, as an upload in flight would.
+class PendingFeedback final : public Modules::IFeedback {
+ public:
+  struct Submission {
+    std::function<void(const std::string&)> progress;
+    std::function<void(bool)> success;
+  };
+  std::vector<Submission> submissions;
+  void SaveRate(int) override {}
+  int GetRate() override { return 0; }
+  bool IsEverAppStoreOpened() override { return false; }
+  std::vector<std::string> GetReportCategories() override { return {"A", "B"}; }
+  void OpenAppStore() override {}
+  void OnReportWriteIntend() override {}
+  void OnReportCancel() override {}
+  void OnReportSubmit(const std::string&, const std::string&, const std::string&, const std::string&,
+                      std::function<void(const std::string&)> progress, std::function<void(bool)> success) override {
+    submissions.push_back({std::move(progress), std::move(success)});
+  }
+  bool GoodRated(int rate) override { return rate > 3; }
+};
+
+// The result view shows the upload's progress and then its result; with no word for a while it
+// offers its way out with the error text, a late result still lands, and the answers of an
+// earlier submission no longer change a later one's view.
+TEST_F(MenuPanelsTest, ResultViewFollowsItsOwnSubmissionAndGivesUpWhenNothingComes) {
+  StartApp();
+  PendingFeedback feedback;
+  Modules::Services services = Modules::Module::CachedServicesForTests();
+  services.feedback = &feedback;
+  Modules::Module::SetServicesForTests(services);
+  auto submit = [&] {
+    Touch("SettingsButton");
+    Touch("ReportButton");
+    Named("SubjectField")->GetComponent<engine::InputField>()->SetText("s");
+    Named("DescriptionField")->GetComponent<engine::InputField>()->SetText("d");
+    Touch("SubmitReportButton");
+  };
+  submit();
+  ASSERT_EQ(feedback.submissions.size(), 1u);
+  feedback.submissions[0].progress("40 %");
+  EXPECT_EQ(Label("ResultText").text, "40 %");
+  EXPECT_EQ(Named("CloseResultButton"), nullptr);
+  // Progress keeps the view waiting; then silence.
+  StepSeconds(Menu::FeedbackPanel::ResultWaitSeconds - 1);
+  feedback.submissions[0].progress("80 %");
+  StepSeconds(Menu::FeedbackPanel::ResultWaitSeconds - 1);
+  EXPECT_EQ(Named("CloseResultButton"), nullptr);
+  StepSeconds(2);
+  ASSERT_NE(Named("CloseResultButton"), nullptr);
+  EXPECT_EQ(Label("ResultText").text, "Error occured while submitting. Try again later");
+  feedback.submissions[0].success(true);
+  EXPECT_EQ(Label("ResultText").text, "Report submited. We will investigate it. Thanks)");
+
+  Touch("CloseResultButton");
+  submit();
+  ASSERT_EQ(feedback.submissions.size(), 2u);
+  feedback.submissions[0].progress("99 %");
+  feedback.submissions[0].success(true);
+  EXPECT_NE(Label("ResultText").text, "99 %");
+  EXPECT_EQ(Named("CloseResultButton"), nullptr);
+  feedback.submissions[1].success(false);
+  ASSERT_NE(Named("CloseResultButton"), nullptr);
+  EXPECT_EQ(Label("ResultText").text, "Error occured while submitting. Try again later");
 }
 
 }  // namespace
