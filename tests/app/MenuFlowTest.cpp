@@ -144,6 +144,15 @@ expect objects.EmailField.input.text ann@example.org
 expect openedUrl null
 )menu");
   ASSERT_EQ(r.status, 0) << r.err;
+  // A new menu shows the saved rating, not the stars chosen last without saving.
+  r = Run(R"menu(
+frames 2
+press RateButton
+expect objects.StarLit3.active true
+expect objects.StarLit4.active false
+expect objects.EmailField.input.text ""
+)menu");
+  ASSERT_EQ(r.status, 0) << r.err;
 }
 
 // Four stars: a request for a store rating; the second press opens the store page and closes
@@ -254,8 +263,7 @@ expect objects.TotalScoreText.text "Total Score: 0"
 }
 
 // Submit needs a subject and a description (spaces count); the form then gives way to the
-// result view. With nothing to answer the upload, the view gives up after a while and offers
-// its close button with the error text.
+// result view, which shows the error text and its close button when the upload fails.
 TEST_F(MenuFlowTest, ReportFormNeedsSubjectAndDescription) {
   ProcessResult r = Run(R"menu(
 frames 2
@@ -265,9 +273,13 @@ expect objects.CategoryDropdown.dropdown.text Suggestion
 press CategoryDropdown
 expect objects.CategoryDropdown.dropdown.expanded true
 expect objects.CategoryDropdown.dropdown.options ["Suggestion", "Bug"]
+# a tap on the second option (the list opens below the box) picks it and closes the list
+touch 135 169
+release
+expect objects.CategoryDropdown.dropdown.expanded false
+expect objects.CategoryDropdown.dropdown.text Bug
 press SubjectField
 expect objects.SubjectField.input.focused true
-expect objects.CategoryDropdown.dropdown.expanded true
 type SubjectField Привет
 press SubmitReportButton
 expect objects.ReportPanel.active true
@@ -279,8 +291,8 @@ type SubjectField " "
 press SubmitReportButton
 expect objects.ReportPanel.active false
 expect objects.ReportResultPanel.active true
-expect objects.CloseResultButton.active false
-frames 700
+# no report service is configured: the upload fails at once
+frames 5
 expect objects.CloseResultButton.active true
 expect objects.ResultText.text "Error occured while submitting. Try again later"
 press CloseResultButton
