@@ -30,7 +30,7 @@ class KitWiringTest : public testing_support::EngineTest {
     server.Server().Get("/config", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(R"({"ad_show_game_overs": 9, "share_game_remove_ads": true})", "application/json");
     });
-    server.Server().Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
+    server.Server().Post("/batch/", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(mutex);
       bodies.push_back(req.body);
       res.status = 200;
@@ -38,7 +38,8 @@ class KitWiringTest : public testing_support::EngineTest {
     server.Start();
     Settings::DeploymentSettings settings;
     settings.remoteSettingsUrl = server.Url("/config");
-    settings.analyticsUrl = server.Url("/collect");
+    settings.analyticsHost = server.Url("");
+    settings.analyticsApiKey = "phc_wiring";
     settings.caFile = certificates.CaFile();
     Settings::DeploymentSettings::SetCurrent(settings);
   }
@@ -76,18 +77,20 @@ TEST_F(KitWiringTest, EventsReachTheCollectorWithTheirNamesAndTypedParameters) {
   Module::GetEvents()->AppStoreOpened("Google Play");
   ASSERT_TRUE(kits_tests::PollUntil([&] {
     std::size_t events = 0;
-    for (const std::string& body : Bodies()) events += json::parse(body).size();
+    for (const std::string& body : Bodies()) events += json::parse(body).at("batch").size();
     return events == 2;
   }));
   std::vector<json> events;
   for (const std::string& body : Bodies()) {
-    for (const json& event : json::parse(body)) events.push_back(event);
+    json parsed = json::parse(body);
+    EXPECT_EQ(parsed.at("api_key"), "phc_wiring");
+    for (const json& event : parsed.at("batch")) events.push_back(event);
   }
-  EXPECT_EQ(events[0].at("name"), "score_reached");
-  EXPECT_EQ(events[0].at("params"), json::parse(R"({"score": 12})"));
-  EXPECT_TRUE(events[0].at("params").at("score").is_number_integer());
-  EXPECT_EQ(events[1].at("name"), "app_store_open");
-  EXPECT_EQ(events[1].at("params"), json::parse(R"({"app_store_name": "Google Play"})"));
+  EXPECT_EQ(events[0].at("event"), "score_reached");
+  EXPECT_EQ(events[0].at("properties").at("score"), 12);
+  EXPECT_TRUE(events[0].at("properties").at("score").is_number_integer());
+  EXPECT_EQ(events[1].at("event"), "app_store_open");
+  EXPECT_EQ(events[1].at("properties").at("app_store_name"), "Google Play");
 }
 
 }  // namespace
