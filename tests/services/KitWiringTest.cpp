@@ -14,6 +14,7 @@
 #include "tests/kits/TestCertificates.hpp"
 #include "tests/kits/TestHttpsServer.hpp"
 #include "tests/support/EngineTest.hpp"
+#include "tests/support/Overrides.hpp"
 
 namespace services_tests {
 namespace {
@@ -41,11 +42,7 @@ class KitWiringTest : public testing_support::EngineTest {
     settings.analyticsHost = server.Url("");
     settings.analyticsApiKey = "phc_wiring";
     settings.caFile = certificates.CaFile();
-    Settings::DeploymentSettings::SetCurrent(settings);
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    Settings::DeploymentSettings::SetCurrent({});
+    overrides.UseSettings(settings);
   }
   std::vector<std::string> Bodies() {
     std::lock_guard lock(mutex);
@@ -56,6 +53,7 @@ class KitWiringTest : public testing_support::EngineTest {
   kits_tests::TestHttpsServer server{certificates};
   std::mutex mutex;
   std::vector<std::string> bodies;
+  testing_support::Overrides overrides;
 };
 
 TEST_F(KitWiringTest, FetchedSettingsApplyFromTheNextReadAndStayCachedForTheNextStart) {
@@ -67,7 +65,7 @@ TEST_F(KitWiringTest, FetchedSettingsApplyFromTheNextReadAndStayCachedForTheNext
   ASSERT_TRUE(kits_tests::PollUntil([&] { return std::ifstream(dir.File("remote_config_cache.json")).good(); }));
 
   engine::Engine::Shutdown();
-  Settings::DeploymentSettings::SetCurrent({});  // no endpoint any more: the cache alone
+  overrides.UseSettings({});  // no endpoint any more: the cache alone
   EXPECT_EQ(Module::GetRemoteSettings()->GetAdShowGameOvers(), 9);
   EXPECT_TRUE(Module::GetRemoteSettings()->ShouldShowShareGameProposal());
 }
