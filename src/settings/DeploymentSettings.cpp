@@ -1,5 +1,6 @@
 #include "src/settings/DeploymentSettings.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
@@ -179,8 +180,12 @@ DeploymentSettings DeploymentSettings::Load(const std::string& path) {
                          ": analyticsUrl is no longer read; set analyticsHost and analyticsApiKey instead");
   }
   if (!settings.analyticsHost.empty() && settings.analyticsApiKey.empty()) {
-    engine::Log::Warning("Settings: " + path + ": analyticsHost is set but analyticsApiKey is empty; "
-                         "events stay on the device");
+    // A malformed key is named with the other bad fields below: one warning is enough.
+    bool keyWasBad = std::find(bad.begin(), bad.end(), "analyticsApiKey") != bad.end();
+    if (!keyWasBad) {
+      engine::Log::Warning("Settings: " + path +
+                           ": analyticsHost is set but analyticsApiKey is empty; events stay on the device");
+    }
     settings.analyticsHost.clear();
   }
   if (!bad.empty()) {

@@ -500,7 +500,7 @@ TEST_F(AnalyticsUploadTest, AnEventLoggedDuringASlowUploadIsOnDiskBeforeTheUploa
   client.CustomEvent("score_reached", {{"score", 1}});
   ASSERT_TRUE(gate->WaitForArrival());
   client.CustomEvent("score_reached", {{"score", 2}});
-  // The collector still holds the first upload: a kill now must not lose the second event.
+  // The server still holds the first upload: a kill now must not lose the second event.
   bool written = PollUntil([&] { return OutboxLines().size() == 2; });
   gate->Open();
   EXPECT_TRUE(written);

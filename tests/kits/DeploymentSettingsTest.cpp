@@ -155,6 +155,8 @@ TEST_F(DeploymentSettingsTest, AnalyticsNeedBothHostAndKeyAndTheOldAddressIsName
   const Case cases[] = {
       {R"({"analyticsHost": "https://analytics.example.invalid"})", "analyticsApiKey is empty"},
       {R"({"analyticsHost": "https://analytics.example.invalid", "analyticsApiKey": ""})", "analyticsApiKey is empty"},
+      {R"({"analyticsHost": "https://analytics.example.invalid", "analyticsApiKey": "phc key"})",
+       "wrong type or value for analyticsApiKey"},
       {R"({"analyticsUrl": "https://collect.example.invalid/e"})", "analyticsUrl is no longer read"},
   };
   for (const Case& c : cases) {
