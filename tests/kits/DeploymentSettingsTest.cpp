@@ -35,8 +35,7 @@ TEST_F(DeploymentSettingsTest, BuiltInDefaults) {
   EXPECT_FLOAT_EQ(s.houseAds.videoSeconds, 15.0f);
   EXPECT_FLOAT_EQ(s.houseAds.videoSkipAfterSeconds, 5.0f);
   EXPECT_FLOAT_EQ(s.houseAds.rewardedSeconds, 15.0f);
-  EXPECT_EQ(s.reportHost, "");
-  EXPECT_EQ(s.reportProjectId, "");
+  EXPECT_EQ(s.reportDsn, "");
   EXPECT_EQ(s.remoteSettingsUrl, "");
   EXPECT_EQ(s.analyticsHost, "");
   EXPECT_EQ(s.analyticsApiKey, "");
@@ -60,8 +59,7 @@ TEST_F(DeploymentSettingsTest, AGoodFileSetsEveryFieldAndUnknownKeysAreIgnored) 
     "adTestMode": true,
     "houseAds": {"fillRate": 0.5, "loadSeconds": 0, "videoSeconds": 30, "videoSkipAfterSeconds": 2.5,
                  "rewardedSeconds": 20, "future": 1},
-    "reportHost": "https://reports.example.invalid",
-    "reportProjectId": "p-7",
+    "reportDsn": "https://k3y@reports.example.invalid/7",
     "remoteSettingsUrl": "https://config.example.invalid/rc.json",
     "analyticsHost": "HTTPS://analytics.example.invalid/ph/",
     "analyticsApiKey": "phc_0123456789abcdefABCDEF",
@@ -76,8 +74,7 @@ TEST_F(DeploymentSettingsTest, AGoodFileSetsEveryFieldAndUnknownKeysAreIgnored) 
   EXPECT_FLOAT_EQ(s.houseAds.videoSeconds, 30.0f);
   EXPECT_FLOAT_EQ(s.houseAds.videoSkipAfterSeconds, 2.5f);
   EXPECT_FLOAT_EQ(s.houseAds.rewardedSeconds, 20.0f);
-  EXPECT_EQ(s.reportHost, "https://reports.example.invalid");
-  EXPECT_EQ(s.reportProjectId, "p-7");
+  EXPECT_EQ(s.reportDsn, "https://k3y@reports.example.invalid/7");
   EXPECT_EQ(s.remoteSettingsUrl, "https://config.example.invalid/rc.json");
   EXPECT_EQ(s.analyticsHost, "HTTPS://analytics.example.invalid/ph/");
   EXPECT_EQ(s.analyticsApiKey, "phc_0123456789abcdefABCDEF");
@@ -108,8 +105,8 @@ TEST_F(DeploymentSettingsTest, ABadFieldKeepsItsDefaultWhileTheOthersApply) {
       {"storeUrl", R"("storeUrl": 5)"},
       {"storeUrl", R"("storeUrl": "")"},
       {"adGameId", R"("adGameId": 3417055)"},
-      {"reportHost", R"("reportHost": false)"},
-      {"reportProjectId", R"("reportProjectId": ["p"])"},
+      {"reportDsn", R"("reportDsn": false)"},
+      {"reportDsn", R"("reportDsn": ["https://k@h/1"])"},
       {"remoteSettingsUrl", R"("remoteSettingsUrl": "http://config.example.invalid")"},
       {"analyticsHost", R"("analyticsHost": 7, "analyticsApiKey": "k")"},
       {"analyticsHost", R"("analyticsHost": "http://analytics.example.invalid", "analyticsApiKey": "k")"},
