@@ -1,6 +1,6 @@
 // How long quitting takes while a server sits on a kit's request: the time to destroy the
-// analytics and remote-settings clients with their transfer in flight (the game does this on
-// quit, one after the other). Both should take far less than a frame (16.7 ms).
+// analytics, remote-settings and user-report clients with their transfer in flight (the game
+// does this on quit, one after the other). Both should take far less than a frame (16.7 ms).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -13,6 +13,7 @@
 #include "engine/core/Log.hpp"
 #include "kits/analytics/AnalyticsClient.hpp"
 #include "kits/remote_config/RemoteConfigClient.hpp"
+#include "kits/user_report/UserReportClient.hpp"
 #include "tests/kits/Gate.hpp"
 #include "tests/kits/TestCertificates.hpp"
 #include "tests/kits/TestHttpsServer.hpp"
@@ -40,6 +41,7 @@ class HangingServer {
     };
     _server->Server().Get("/config", hold);
     _server->Server().Post("/batch/", hold);
+    _server->Server().Post("/ping", hold);
     _server->Start();
   }
   ~HangingServer() {
@@ -63,6 +65,7 @@ class HangingServer {
 
   const std::string& Folder() const { return _folder; }
   std::string Url(const std::string& path) const { return _server->Url(path); }
+  int Port() const { return _server->Port(); }
   const std::string& CaFile() const { return _certificates->CaFile(); }
 
  private:
@@ -121,6 +124,20 @@ void BM_RemoteSettingsShutdownDuringAHangingFetch(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_RemoteSettingsShutdownDuringAHangingFetch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_UserReportShutdownDuringAHangingPost(benchmark::State& state) {
+  HangingServer server;
+  TimeShutdown(state, server, [&server] {
+    kits::user_report::UserReportOptions options;
+    options.dsn = "https://key@127.0.0.1:" + std::to_string(server.Port()) + "/1";
+    options.caFile = server.CaFile();
+    options.requestTimeout = std::chrono::minutes(10);
+    auto client = std::make_unique<kits::user_report::UserReportClient>(options);
+    client->Post(client->ServiceUrl() + "/ping", "application/json", "\"Ping\"", nullptr, nullptr);
+    return client;
+  });
+}
+BENCHMARK(BM_UserReportShutdownDuringAHangingPost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -7,7 +7,9 @@
 #include "kits/analytics/AnalyticsClient.hpp"
 #include "engine/core/Application.hpp"
 #include "kits/remote_config/RemoteConfigClient.hpp"
+#include "kits/user_report/UserReportClient.hpp"
 #include "tests/ads/FakeAdsClient.hpp"
+#include "tests/report/FakeUserReportClient.hpp"
 #include "tests/services/FakeKits.hpp"
 #include "tests/services/ServicesTest.hpp"
 #include "tests/support/Overrides.hpp"
@@ -24,12 +26,14 @@ TEST(OverridesTest, EverySeamIsTheProductsOwnAgainOnceTheGuardIsGone) {
   auto remote = std::make_shared<FakeRemoteConfig>();
   auto analytics = std::make_shared<FakeAnalytics>();
   auto ads = std::make_shared<ads_tests::FakeAdsClient>();
+  auto report = std::make_shared<report_tests::FakeUserReportClient>();
   RecordingAudioOutput audio;
   {
     testing_support::Overrides overrides;
     overrides.UseRemoteConfig(remote);
     overrides.UseAnalytics(analytics);
     overrides.UseAds(ads);
+    overrides.UseUserReport(report);
     overrides.UseAudioOutput(&audio);
     Settings::DeploymentSettings settings;
     settings.adGameId = "test-only";
@@ -37,12 +41,14 @@ TEST(OverridesTest, EverySeamIsTheProductsOwnAgainOnceTheGuardIsGone) {
     EXPECT_EQ(&KitClients::RemoteConfig(), remote.get());
     EXPECT_EQ(&KitClients::Analytics(), analytics.get());
     EXPECT_EQ(AdsClientProvider::Get(), ads);
+    EXPECT_EQ(KitClients::UserReport(), report);
     EXPECT_EQ(engine::AudioSource::Output(), &audio);
     EXPECT_EQ(Settings::DeploymentSettings::Current().adGameId, "test-only");
   }
   EXPECT_NE(dynamic_cast<kits::remote_config::RemoteConfigClient*>(&KitClients::RemoteConfig()), nullptr);
   EXPECT_NE(dynamic_cast<kits::analytics::AnalyticsClient*>(&KitClients::Analytics()), nullptr);
   EXPECT_NE(std::dynamic_pointer_cast<kits::ads::HouseAdsClient>(AdsClientProvider::Get()), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<kits::user_report::UserReportClient>(KitClients::UserReport()), nullptr);
   EXPECT_EQ(engine::AudioSource::Output(), nullptr);
   EXPECT_EQ(Settings::DeploymentSettings::Current(), Settings::DeploymentSettings{});
   // The real clients made here go with the guard's next restore.

@@ -5,6 +5,7 @@
 #include "kits/ads/IAdsClient.hpp"
 #include "kits/analytics/IAnalyticsClient.hpp"
 #include "kits/remote_config/IRemoteConfigClient.hpp"
+#include "kits/user_report/IUserReportClient.hpp"
 #include "src/modules/external/AdsClientProvider.hpp"
 #include "src/modules/external/KitClients.hpp"
 #include "src/settings/DeploymentSettings.hpp"
@@ -32,6 +33,9 @@ class Overrides {
   void UseAnalytics(std::shared_ptr<kits::analytics::IAnalyticsClient> client) {
     Modules::External::KitClients::SetAnalyticsFactory(Always(std::move(client)));
   }
+  void UseUserReport(std::shared_ptr<kits::user_report::IUserReportClient> client) {
+    Modules::External::KitClients::SetUserReportFactory(Always(std::move(client)));
+  }
   void UseAds(std::shared_ptr<kits::ads::IAdsClient> client) {
     Modules::External::AdsClientProvider::SetFactory(Always(std::move(client)));
   }
@@ -44,6 +48,7 @@ class Overrides {
   static void Restore() {
     Modules::External::KitClients::SetRemoteConfigFactory({});
     Modules::External::KitClients::SetAnalyticsFactory({});
+    Modules::External::KitClients::SetUserReportFactory({});
     Modules::External::AdsClientProvider::SetFactory({});
     engine::AudioSource::SetOutput(nullptr);
     Settings::DeploymentSettings::SetCurrent({});
