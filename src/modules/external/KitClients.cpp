@@ -29,7 +29,8 @@ std::shared_ptr<IAnalyticsClient> MakeAnalytics() {
   Settings::DeploymentSettings settings = Settings::DeploymentSettings::Current();
   kits::analytics::AnalyticsOptions options;
   options.dataFolder = engine::Application::PersistentDataPath();
-  options.collectorUrl = settings.analyticsUrl;
+  options.host = settings.analyticsHost;
+  options.apiKey = settings.analyticsApiKey;
   options.caFile = settings.caFile;
   return std::make_shared<kits::analytics::AnalyticsClient>(std::move(options));
 }
