@@ -14,8 +14,11 @@
 #include "src/modules/Module.hpp"
 #include "src/modules/external/ShareChooserOverlay.hpp"
 #include "src/settings/DeploymentSettings.hpp"
+#include "src/tools/ScriptHooks.hpp"
 
 namespace Scenes {
+
+void RegisterScriptCommands() { Tools::ScriptHooks::Register(); }
 
 void PrepareRun(const app::AppOptions& options) {
   if (options.seed >= 0) engine::Random::Seed(static_cast<std::uint64_t>(options.seed));

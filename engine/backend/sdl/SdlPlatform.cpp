@@ -8,7 +8,7 @@
 
 namespace engine {
 
-SdlPlatform::SdlPlatform(Capture capture) : _capture(std::move(capture)) {
+SdlPlatform::SdlPlatform(Capture capture, Resize resize) : _capture(std::move(capture)), _resize(std::move(resize)) {
   SetSystemLanguageCode(PreferredLanguage());
 }
 
@@ -51,6 +51,8 @@ bool SdlPlatform::OpenURL(const std::string& url) {
 }
 
 bool SdlPlatform::CaptureScreenshot(const std::string& path) { return _capture && _capture(path); }
+
+bool SdlPlatform::RequestScreenSize(int width, int height) { return _resize && _resize(width, height); }
 
 std::string SdlPlatform::PreferredLanguage() {
   std::string code = "en";

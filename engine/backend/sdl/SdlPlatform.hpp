@@ -11,7 +11,8 @@ namespace engine {
 class SdlPlatform : public Platform {
  public:
   using Capture = std::function<bool(const std::string& path)>;
-  explicit SdlPlatform(Capture capture);
+  using Resize = std::function<bool(int width, int height)>;
+  explicit SdlPlatform(Capture capture, Resize resize = nullptr);
 
   void SetClipboardText(const std::string& text) override;
   std::string GetClipboardText() const override;
@@ -19,6 +20,8 @@ class SdlPlatform : public Platform {
   // reach the system's opener as an option or a local path.
   bool OpenURL(const std::string& url) override;
   bool CaptureScreenshot(const std::string& path) override;
+  // Resizes the window through the backend; the new size arrives with the window's event.
+  bool RequestScreenSize(int width, int height) override;
 
   // Language of the first preferred locale, "en" when the system names none.
   static std::string PreferredLanguage();
@@ -26,6 +29,7 @@ class SdlPlatform : public Platform {
 
  private:
   Capture _capture;
+  Resize _resize;
 };
 
 }  // namespace engine

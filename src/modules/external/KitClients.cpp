@@ -32,12 +32,52 @@ std::shared_ptr<IAnalyticsClient> MakeAnalytics() {
   return std::make_shared<kits::analytics::AnalyticsClient>(std::move(options));
 }
 
+// The client as the game reads it while some settings are given locally: those answer first.
+class WithLocalSettings final : public IRemoteConfigClient {
+ public:
+  explicit WithLocalSettings(const std::map<std::string, KitClients::LocalValue>& local) : _local(local) {}
+  void Wrap(IRemoteConfigClient& client) { _client = &client; }
+
+  int GetInt(const std::string& key, int defaultValue) const override {
+    if (auto* v = Local(key)) return Read<int>(*v, defaultValue);
+    return _client->GetInt(key, defaultValue);
+  }
+  bool GetBool(const std::string& key, bool defaultValue) const override {
+    if (auto* v = Local(key)) return Read<bool>(*v, defaultValue);
+    return _client->GetBool(key, defaultValue);
+  }
+  float GetFloat(const std::string& key, float defaultValue) const override {
+    if (auto* v = Local(key))
+      return std::holds_alternative<int>(*v) ? static_cast<float>(std::get<int>(*v)) : Read<float>(*v, defaultValue);
+    return _client->GetFloat(key, defaultValue);
+  }
+  std::string GetString(const std::string& key, const std::string& defaultValue) const override {
+    if (auto* v = Local(key)) return Read<std::string>(*v, defaultValue);
+    return _client->GetString(key, defaultValue);
+  }
+
+ private:
+  const KitClients::LocalValue* Local(const std::string& key) const {
+    auto it = _local.find(key);
+    return it == _local.end() ? nullptr : &it->second;
+  }
+  template <class T>
+  static T Read(const KitClients::LocalValue& v, T defaultValue) {
+    return std::holds_alternative<T>(v) ? std::get<T>(v) : defaultValue;
+  }
+
+  const std::map<std::string, KitClients::LocalValue>& _local;
+  IRemoteConfigClient* _client = nullptr;
+};
+
 struct State {
   std::mutex mutex;
   KitClients::RemoteConfigFactory remoteConfigFactory;
   KitClients::AnalyticsFactory analyticsFactory;
   std::shared_ptr<IRemoteConfigClient> remoteConfig;
   std::shared_ptr<IAnalyticsClient> analytics;
+  std::map<std::string, KitClients::LocalValue> localRemoteSettings;
+  WithLocalSettings withLocalSettings{localRemoteSettings};
   bool teardownRegistered = false;
 };
 
@@ -57,6 +97,7 @@ void RegisterTeardown(State& s) {
       std::lock_guard lock(S().mutex);
       remoteConfig.swap(S().remoteConfig);
       analytics.swap(S().analytics);
+      S().localRemoteSettings.clear();
       S().teardownRegistered = false;
     }
     // Outside the lock: the real clients join their worker threads here.
@@ -78,7 +119,16 @@ Client& Obtain(std::shared_ptr<Client>& slot, const Factory& factory, Make make)
 }  // namespace
 
 IRemoteConfigClient& KitClients::RemoteConfig() {
-  return Obtain(S().remoteConfig, S().remoteConfigFactory, MakeRemoteConfig);
+  IRemoteConfigClient& client = Obtain(S().remoteConfig, S().remoteConfigFactory, MakeRemoteConfig);
+  if (S().localRemoteSettings.empty()) return client;
+  S().withLocalSettings.Wrap(client);
+  return S().withLocalSettings;
+}
+
+void KitClients::SetLocalRemoteSetting(const std::string& key, LocalValue value) {
+  std::lock_guard lock(S().mutex);
+  S().localRemoteSettings[key] = std::move(value);
+  RegisterTeardown(S());
 }
 
 IAnalyticsClient& KitClients::Analytics() { return Obtain(S().analytics, S().analyticsFactory, MakeAnalytics); }

@@ -1,6 +1,9 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <variant>
 
 #include "kits/analytics/IAnalyticsClient.hpp"
 #include "kits/remote_config/IRemoteConfigClient.hpp"
@@ -22,6 +25,12 @@ class KitClients {
   // the factory; an empty factory restores the real client. Kept across teardowns.
   static void SetRemoteConfigFactory(RemoteConfigFactory factory);
   static void SetAnalyticsFactory(AnalyticsFactory factory);
+
+  // A remote setting given locally (a script sets up a run): every read of the key answers it,
+  // whatever the client holds, until the app is torn down. A read of another type gets the
+  // caller's default, as from the client; a float read takes a whole number too.
+  using LocalValue = std::variant<bool, int, float, std::string>;
+  static void SetLocalRemoteSetting(const std::string& key, LocalValue value);
 };
 
 }  // namespace Modules::External

@@ -12,11 +12,14 @@ namespace {
 using Constants::CEvent;
 using kits::analytics::EventParameter;
 
-void Send(const std::string& name, const std::map<std::string, EventParameter>& parameters = {}) {
+}  // namespace
+
+void UEvents::Send(const std::string& name, const std::map<std::string, EventParameter>& parameters) {
+  _sent.push_back({name, parameters});
+  if (_sent.size() > SentKept) _sent.pop_front();
+  ++_sentCount;
   KitClients::Analytics().CustomEvent(name, parameters);
 }
-
-}  // namespace
 
 UEvents* UEvents::Instance() {
   return CreateSingleInstance(_instance, LockObject, [] { return new UEvents(); });
