@@ -7,7 +7,7 @@
 #include "engine/render/Camera.hpp"
 #include "src/constants/CContent.hpp"
 #include "src/constants/Strings.hpp"
-#include "src/game/AutoPlayer.hpp"
+#include "src/tools/AutoPlayer.hpp"
 #include "src/modules/Module.hpp"
 #include "src/modules/internal/Content.hpp"
 #include "src/modules/internal/Sounds.hpp"
@@ -130,7 +130,7 @@ void MenuScene::Build() {
   CreateScenery();
   CreateTitle();
 
-  if (Game::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Game::AutoPlayer>();
+  if (Tools::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Tools::AutoPlayer>();
 }
 
 }  // namespace Scenes
