@@ -58,7 +58,8 @@ TEST_F(ScriptedRunTest, ADriverPlaysInteractivelyFromTheRowsInTheDump) {
 }
 
 // Stored values and remote settings given at the top of a script are what the services start
-// from; a game over then shows in the services' state, the analytics events and the stem.
+// from (the share text comes in Russian); a game over and a share then show in the services'
+// state, the analytics events, the clipboard and the stem.
 TEST_F(ScriptedRunTest, SetUpStateIsWhatTheServicesStartFromAndAGameOverShows) {
   ProcessResult r = Run(R"(
 pref-int BEST_SCORE 999
@@ -85,13 +86,20 @@ expect services.analytics.sent.0.name score_reached
 expect services.analytics.sent.0.parameters.score 1
 wait-until game.revive.offered == true 120
 expect game.revive.usedThisGame false
+press NoReviveButton
+wait-until objects.StatsPanel.active == true 60
+press ShareButton
+press CopyText
+wait-until platform.clipboard != "" 5
+expect services.analytics.sent.1.name share_score
 dump end.json
 )");
   ASSERT_EQ(r.status, 0) << r.err;
   json end = Dump("end.json");
   EXPECT_EQ(end["prefs"]["BEST_SCORE"], 999);
   EXPECT_EQ(end["prefs"]["ALL_SCORE"], 41);
-  EXPECT_EQ(end["services"]["analytics"]["sentCount"], 1);
+  EXPECT_EQ(end["services"]["analytics"]["sentCount"], 2);
+  EXPECT_NE(end["platform"]["clipboard"].get<std::string>().find("мой результат - 1!"), std::string::npos) << end["platform"];
   ASSERT_EQ(end["game"]["rows"].size(), 15u);
   for (const json& row : end["game"]["rows"]) EXPECT_TRUE(row == "LEFT" || row == "RIGHT" || row == "NONE") << row;
   EXPECT_EQ(end["camera"]["pixelWidth"], 270);
