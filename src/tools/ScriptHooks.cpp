@@ -16,7 +16,6 @@
 #include "src/game/Segment.hpp"
 #include "src/modules/Module.hpp"
 #include "src/modules/external/KitClients.hpp"
-#include "src/modules/external/UEvents.hpp"
 #include "src/modules/internal/AdLoader.hpp"
 #include "src/modules/internal/IAdProvider.hpp"
 #include "src/modules/internal/Proposal.hpp"
@@ -82,17 +81,16 @@ Json RemoteSettings(Modules::IRemoteSettings& r) {
           {"shareGameProposal", r.ShouldShowShareGameProposal()}};
 }
 
-Json Analytics(Modules::IEvents& e) {
-  auto* events = dynamic_cast<Modules::External::UEvents*>(&e);
-  if (!events) return nullptr;
+Json Analytics() {
+  long long count = 0;
   Json sent = Json::array();
-  for (const auto& event : events->SentThisRun()) {
+  for (const auto& event : Modules::External::KitClients::SentThisRun(&count)) {
     Json parameters = Json::object();
     for (const auto& [name, value] : event.parameters)
       std::visit([&, &name = name](const auto& v) { parameters[name] = v; }, value);
     sent.push_back({{"name", event.name}, {"parameters", std::move(parameters)}});
   }
-  return {{"sentCount", events->SentCount()}, {"sent", std::move(sent)}};
+  return {{"sentCount", count}, {"sent", std::move(sent)}};
 }
 
 Json ServicesSection() {
@@ -105,7 +103,7 @@ Json ServicesSection() {
   j["ads"] = OrNull(s.adLoader, &Ads);
   j["proposals"] = OrNull(s.proposal, &Proposals);
   j["remoteSettings"] = OrNull(s.remoteSettings, &RemoteSettings);
-  j["analytics"] = OrNull(s.events, &Analytics);
+  j["analytics"] = Analytics();
   return j;
 }
 

@@ -1,11 +1,14 @@
 #include "src/modules/external/KitClients.hpp"
 
+#include <deque>
 #include <mutex>
+#include <type_traits>
 
 #include "engine/core/Application.hpp"
 #include "engine/core/Lifetime.hpp"
 #include "kits/analytics/AnalyticsClient.hpp"
 #include "kits/remote_config/RemoteConfigClient.hpp"
+#include "kits/user_report/UserReportClient.hpp"
 #include "src/settings/DeploymentSettings.hpp"
 
 namespace Modules::External {
@@ -13,6 +16,7 @@ namespace {
 
 using kits::analytics::IAnalyticsClient;
 using kits::remote_config::IRemoteConfigClient;
+using kits::user_report::IUserReportClient;
 
 std::shared_ptr<IRemoteConfigClient> MakeRemoteConfig() {
   Settings::DeploymentSettings settings = Settings::DeploymentSettings::Current();
@@ -69,15 +73,60 @@ class WithLocalSettings final : public IRemoteConfigClient {
   const std::map<std::string, KitClients::LocalValue>& _local;
   IRemoteConfigClient* _client = nullptr;
 };
+// Reports name the game's own version (set by the build).
+std::shared_ptr<IUserReportClient> MakeUserReport() {
+  Settings::DeploymentSettings settings = Settings::DeploymentSettings::Current();
+  kits::user_report::UserReportOptions options;
+  options.dsn = settings.reportDsn;
+  options.caFile = settings.caFile;
+  options.appVersion = ZOBRIN_VERSION;
+  options.reportSentEvent = [](bool sent) {
+    KitClients::Analytics().CustomEvent("user_report_sent", {{"sent", sent ? 1 : 0}});
+  };
+  return std::make_shared<kits::user_report::UserReportClient>(std::move(options));
+}
+
+// What the game hands the analytics client, noted on its way through.
+struct RunLog {
+  std::mutex mutex;
+  std::deque<KitClients::SentEvent> events;
+  long long count = 0;
+};
+
+RunLog& Log() {
+  static RunLog log;
+  return log;
+}
+
+class LoggedAnalytics final : public IAnalyticsClient {
+ public:
+  explicit LoggedAnalytics(std::shared_ptr<IAnalyticsClient> client) : _client(std::move(client)) {}
+  void CustomEvent(const std::string& name,
+                   const std::map<std::string, kits::analytics::EventParameter>& parameters) override {
+    {
+      RunLog& log = Log();
+      std::lock_guard lock(log.mutex);
+      log.events.push_back({name, parameters});
+      if (log.events.size() > KitClients::SentKept) log.events.pop_front();
+      ++log.count;
+    }
+    _client->CustomEvent(name, parameters);
+  }
+
+ private:
+  std::shared_ptr<IAnalyticsClient> _client;
+};
 
 struct State {
   std::mutex mutex;
   KitClients::RemoteConfigFactory remoteConfigFactory;
   KitClients::AnalyticsFactory analyticsFactory;
+  KitClients::UserReportFactory userReportFactory;
   std::shared_ptr<IRemoteConfigClient> remoteConfig;
   std::shared_ptr<IAnalyticsClient> analytics;
   std::map<std::string, KitClients::LocalValue> localRemoteSettings;
   WithLocalSettings withLocalSettings{localRemoteSettings};
+  std::shared_ptr<IUserReportClient> userReport;
   bool teardownRegistered = false;
 };
 
@@ -93,11 +142,18 @@ void RegisterTeardown(State& s) {
   engine::Lifetime::OnTeardown([] {
     std::shared_ptr<IRemoteConfigClient> remoteConfig;
     std::shared_ptr<IAnalyticsClient> analytics;
+    std::shared_ptr<IUserReportClient> userReport;
     {
       std::lock_guard lock(S().mutex);
       remoteConfig.swap(S().remoteConfig);
       analytics.swap(S().analytics);
       S().localRemoteSettings.clear();
+      {
+        std::lock_guard logLock(Log().mutex);
+        Log().events.clear();
+        Log().count = 0;
+      }
+      userReport.swap(S().userReport);
       S().teardownRegistered = false;
     }
     // Outside the lock: the real clients join their worker threads here.
@@ -111,6 +167,8 @@ Client& Obtain(std::shared_ptr<Client>& slot, const Factory& factory, Make make)
   if (!slot) {
     std::shared_ptr<Client> made = factory ? factory() : nullptr;
     slot = made ? std::move(made) : make();
+    // Every event goes through the run's log.
+    if constexpr (std::is_same_v<Client, IAnalyticsClient>) slot = std::make_shared<LoggedAnalytics>(std::move(slot));
     RegisterTeardown(s);
   }
   return *slot;
@@ -133,6 +191,19 @@ void KitClients::SetLocalRemoteSetting(const std::string& key, LocalValue value)
 
 IAnalyticsClient& KitClients::Analytics() { return Obtain(S().analytics, S().analyticsFactory, MakeAnalytics); }
 
+std::shared_ptr<IUserReportClient> KitClients::UserReport() {
+  Obtain(S().userReport, S().userReportFactory, MakeUserReport);
+  std::lock_guard lock(S().mutex);
+  return S().userReport;
+}
+
+std::vector<KitClients::SentEvent> KitClients::SentThisRun(long long* count) {
+  RunLog& log = Log();
+  std::lock_guard lock(log.mutex);
+  if (count) *count = log.count;
+  return {log.events.begin(), log.events.end()};
+}
+
 void KitClients::SetRemoteConfigFactory(RemoteConfigFactory factory) {
   std::shared_ptr<IRemoteConfigClient> dropped;
   std::lock_guard lock(S().mutex);
@@ -145,6 +216,13 @@ void KitClients::SetAnalyticsFactory(AnalyticsFactory factory) {
   std::lock_guard lock(S().mutex);
   S().analyticsFactory = std::move(factory);
   dropped.swap(S().analytics);
+}
+
+void KitClients::SetUserReportFactory(UserReportFactory factory) {
+  std::shared_ptr<IUserReportClient> dropped;
+  std::lock_guard lock(S().mutex);
+  S().userReportFactory = std::move(factory);
+  dropped.swap(S().userReport);
 }
 
 }  // namespace Modules::External

@@ -12,14 +12,11 @@ namespace {
 using Constants::CEvent;
 using kits::analytics::EventParameter;
 
-}  // namespace
-
-void UEvents::Send(const std::string& name, const std::map<std::string, EventParameter>& parameters) {
-  _sent.push_back({name, parameters});
-  if (_sent.size() > SentKept) _sent.pop_front();
-  ++_sentCount;
+void Send(const std::string& name, const std::map<std::string, EventParameter>& parameters = {}) {
   KitClients::Analytics().CustomEvent(name, parameters);
 }
+
+}  // namespace
 
 UEvents* UEvents::Instance() {
   return CreateSingleInstance(_instance, LockObject, [] { return new UEvents(); });
