@@ -2,11 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "app/GameScenes.hpp"
 #include "engine/backend/sdl/SdlBackend.hpp"
@@ -35,20 +32,7 @@ class ScriptFeed {
     _streaming = path == "-";
     _source = _streaming ? StdinName : path;
     if (_streaming || path.empty()) return true;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-      error = std::filesystem::exists(path, ec) ? "the script " + path + " is not a regular file"
-                                                : "cannot read the script " + path + ": no such file";
-      return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-      error = "cannot read the script " + path;
-      return false;
-    }
-    return engine::ScriptParser::Parse(text.str(), path, _commands, error);
+    return engine::ScriptParser::ParseFile(path, _commands, error);
   }
 
   // The next command; false at the end, or on a bad line read from standard input (`error`).

@@ -1,6 +1,9 @@
 #include "engine/script/ScriptParser.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/script/ScriptCommands.hpp"
@@ -114,6 +117,25 @@ bool ScriptParser::ParseLine(const std::string& line, int lineNo, const std::str
   if (spec->check && !spec->check(cmd.args, why)) return why.empty() ? usage() : fail(cmd.name + ": " + why);
   out = std::move(cmd);
   return true;
+}
+
+bool ScriptParser::ParseFile(const std::string& path, std::vector<ScriptCommand>& out, std::string& error) {
+  out.clear();
+  std::error_code ec;
+  // A folder opens as a stream on Linux and reads as nothing: refused before it is read.
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = std::filesystem::exists(path, ec) ? "the script " + path + " is not a regular file"
+                                              : "cannot read the script " + path + ": no such file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    error = "cannot read the script " + path;
+    return false;
+  }
+  return Parse(text.str(), path, out, error);
 }
 
 bool ScriptParser::Parse(const std::string& text, const std::string& source, std::vector<ScriptCommand>& out,

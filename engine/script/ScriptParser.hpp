@@ -19,6 +19,8 @@ class ScriptParser {
  public:
   static bool Parse(const std::string& text, const std::string& source, std::vector<ScriptCommand>& out,
                     std::string& error);
+  // A script file: it must be a regular, readable file ("<path> is not a regular file").
+  static bool ParseFile(const std::string& path, std::vector<ScriptCommand>& out, std::string& error);
   // One line (line number `lineNo`), for scripts read as they arrive: `out` holds the command,
   // or nothing for a blank line or a comment.
   static bool ParseLine(const std::string& line, int lineNo, const std::string& source,

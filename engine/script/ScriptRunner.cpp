@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <limits>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Application.hpp"
@@ -178,11 +177,10 @@ bool ScriptRunner::Frames(long long count, std::string& error) {
 }
 
 ScriptRunner::Result ScriptRunner::RunFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {2, "cannot read the script " + path};
-  std::stringstream text;
-  text << in.rdbuf();
-  return RunText(text.str(), path);
+  std::vector<ScriptCommand> commands;
+  std::string error;
+  if (!ScriptParser::ParseFile(path, commands, error)) return {2, error};
+  return Run(commands, path);
 }
 
 ScriptRunner::Result ScriptRunner::RunText(const std::string& text, const std::string& source) {
