@@ -149,7 +149,8 @@ bool Expect(const ScriptCommand& cmd, std::string& error) {
   const auto& a = cmd.args;
   Comparison c = Compare(a[0], "==", a[1]);
   if (c.holds) return true;
-  error = a[0] + ": " + (c.found ? "expected " + (a[1].empty() ? std::string("\"\"") : a[1]) + ", got " + c.got : c.got);
+  std::string expected = a[1].empty() ? "\"\"" : a[1];
+  error = a[0] + ": " + (c.found ? "expected " + expected + ", got " + c.got : c.got);
   return false;
 }
 

@@ -106,8 +106,9 @@ nlohmann::ordered_json StateDump::Capture() {
   dump["screen"] = {{"width", Application::ScreenWidth()}, {"height", Application::ScreenHeight()}};
   dump["camera"] = CameraState();
   Platform& platform = Application::GetPlatform();
+  const std::string& url = platform.LastOpenedURL();
   dump["platform"] = {{"clipboard", platform.GetClipboardText()},
-                      {"lastOpenedUrl", platform.LastOpenedURL().empty() ? Json(nullptr) : Json(platform.LastOpenedURL())},
+                      {"lastOpenedUrl", url.empty() ? Json(nullptr) : Json(url)},
                       {"systemLanguage", platform.SystemLanguageCode()}};
   Json objects = Json::array();
   for (const auto& root : World::Roots())

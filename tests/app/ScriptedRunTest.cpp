@@ -99,7 +99,8 @@ dump end.json
   EXPECT_EQ(end["prefs"]["BEST_SCORE"], 999);
   EXPECT_EQ(end["prefs"]["ALL_SCORE"], 41);
   EXPECT_EQ(end["services"]["analytics"]["sentCount"], 2);
-  EXPECT_NE(end["platform"]["clipboard"].get<std::string>().find("мой результат - 1!"), std::string::npos) << end["platform"];
+  EXPECT_NE(end["platform"]["clipboard"].get<std::string>().find("мой результат - 1!"), std::string::npos)
+      << end["platform"];
   ASSERT_EQ(end["game"]["rows"].size(), 15u);
   for (const json& row : end["game"]["rows"]) EXPECT_TRUE(row == "LEFT" || row == "RIGHT" || row == "NONE") << row;
   EXPECT_EQ(end["camera"]["pixelWidth"], 270);

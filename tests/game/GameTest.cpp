@@ -322,7 +322,8 @@ TEST_P(GameThemeTest, DressesTheSceneInTheTheme) {
   const engine::Color color = threatRenderer->color;
   EXPECT_EQ(color.a, GetParam().transparent ? 0.7f : 1.0f);
   EXPECT_EQ(color.r, sceneThreatColor.r);
-  EXPECT_EQ(sunObject->GetTransform().Position().x, GetParam().sunMirrored ? -sceneSun.x : sceneSun.x);
+  const float sunX = GetParam().sunMirrored ? -sceneSun.x : sceneSun.x;
+  EXPECT_EQ(sunObject->GetTransform().Position().x, sunX);
   EXPECT_EQ(sunObject->GetTransform().Position().y, sceneSun.y);
 }
 
