@@ -6,8 +6,8 @@
 
 namespace kits::analytics {
 
-// The engine's log throttle at warning level: a collector that is down for hours leaves a few
-// log lines, not thousands.
+// The engine's log throttle at warning level: a server that is down for hours leaves a few log
+// lines, not thousands.
 class WarningThrottle {
  public:
   explicit WarningThrottle(std::chrono::milliseconds interval) : _throttle(engine::LogLevel::Warning, interval) {}
