@@ -39,6 +39,10 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
     }
   }
 
+  // A player's terminal shows what needs attention, once; --verbose shows the whole story.
+  engine::Log::SetStderrLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
+  engine::Log::SetStderrOnce(!options.verbose);
+
   const char* assets = std::getenv("ZOBRIN_ASSETS");
   if (!assets || !*assets) engine::Assets::SetRoot(ZOBRIN_APP_ASSETS);
 
@@ -46,9 +50,10 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   backendOptions.width = options.width;
   backendOptions.height = options.height;
   backendOptions.offscreen = options.headless;
+  // An offscreen window nobody can see would look like a hang from a terminal over ssh.
   if (!options.headless && !engine::SdlBackend::DisplayAvailable()) {
-    engine::Log::Warning("No display found: drawing offscreen");
-    backendOptions.offscreen = true;
+    Fail("no display to open a window on: set DISPLAY (or WAYLAND_DISPLAY), or pass --headless");
+    return 1;
   }
   backendOptions.dataPath = options.dataDir;
   backendOptions.editor = options.editor;

@@ -37,7 +37,7 @@ std::string NonEmpty(const std::string& v, std::string& field) {
 
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
-      {"--data-dir", "DIR", "folder for the store and screenshots (default: SDL's preference folder)",
+      {"--data-dir", "DIR", "folder for the store, the score screenshot and the kits' files (default: $ZOBRIN_DATA_DIR, else $XDG_DATA_HOME/zobrin-run, else ~/.local/share/zobrin-run)",
        [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.dataDir).empty() ? "" : "needs a folder"; }},
       {"--size", "WxH", "window size in points, or pixels offscreen (default 540x960)",
        [](AppOptions& o, const std::string& v) -> std::string {
@@ -95,6 +95,8 @@ const std::vector<Flag>& Flags() {
          o.androidSdk = static_cast<int>(n);
          return "";
        }},
+      {"--verbose", nullptr, "also print debug lines, and repeated warnings each time (default: warnings and errors, each once)",
+       [](AppOptions& o, const std::string&) { o.verbose = true; return std::string(); }},
       {"--help", nullptr, "show this help", [](AppOptions& o, const std::string&) { o.help = true; return std::string(); }},
   };
   return flags;
@@ -151,6 +153,12 @@ std::string AppUsage(const std::string& program) {
     std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
     out << left << std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') << f.help << "\n";
   }
+  out << "\nThe data folder keeps the store (prefs.db, with the chosen language), the score screenshot\n"
+         "and the kits' files; settings.json there holds the deployment settings. On the first start\n"
+         "the game speaks Russian when the system's first preferred language is Russian (LANG, then\n"
+         "LANGUAGE, e.g. LANG=ru_RU.UTF-8) and English otherwise; the settings panel switches it and\n"
+         "the choice is kept there. ZOBRIN_DATA_DIR=DIR or --data-dir DIR uses another folder (a new\n"
+         "folder is a first start).\n";
   out << "\nExit status: 0 done, 1 the run failed (a script command, the screenshot or the dump),\n"
          "2 bad flags or a bad script.\n";
   return out.str();

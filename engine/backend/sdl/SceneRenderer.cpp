@@ -177,8 +177,16 @@ void SceneRenderer::DrawText(const Text& text) {
   int px = FontPixels(text.fontSize);
   if (px < 1 || rect.w <= 0) return;
   int wrapWidth = text.wrap ? static_cast<int>(std::floor(rect.w)) : 0;
+  if (text.bestFit && !text.text.empty()) {
+    TextBox box{static_cast<int>(std::floor(rect.w)), static_cast<int>(std::floor(rect.h)), text.wrap, px,
+                std::max(1, FontPixels(text.MinFontSize()))};
+    px = _texts.FitPixels(text.text, box, text.bold);
+  }
   const TextRenderer::Block* block = _texts.Get(text.text, px, text.bold, wrapWidth);
   if (!block) return;
+  float scale = Canvas::Scale();
+  text.drawn.fontSize = scale > 0 ? static_cast<float>(px) / scale : 0.0f;
+  if (text.drawn.lines != block->texts) text.drawn.lines = block->texts;
   TextRenderer::Caret caret = _texts.Draw(*block, rect, text.align, text.verticalAlign, text.color);
   if (caretHere) {
     _caret = caret;

@@ -78,6 +78,24 @@ int TextRenderer::Measure(const std::string& text, int pixelSize, bool bold) {
   return w;
 }
 
+int TextRenderer::FitPixels(const std::string& text, const TextBox& box, bool bold) {
+  std::string key = std::to_string(box.width) + 'x' + std::to_string(box.height) + (box.wrap ? 'w' : 'n') +
+                    std::to_string(box.maxPixels) + '-' + std::to_string(box.minPixels) + (bold ? 'b' : 'r') + '|' +
+                    text;
+  if (auto it = _fits.find(key); it != _fits.end()) {
+    it->second.lastUsed = _frame;
+    return it->second.pixels;
+  }
+  auto measure = [&](const std::string& s, int px) { return Measure(s, px, bold); };
+  auto metrics = [&](int px) {
+    TTF_Font* font = Font(bold, std::clamp(px, 1, kMaxPixelSize));
+    return font ? TextMetrics{TTF_FontLineSkip(font), TTF_FontHeight(font)} : TextMetrics{};
+  };
+  int pixels = TextLayout::FitPixels(text, box, measure, metrics);
+  _fits[key] = {pixels, _frame};
+  return pixels;
+}
+
 const TextRenderer::Block* TextRenderer::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth) {
   pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
   std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(std::max(wrapWidth, 0)) + '|' + text;
@@ -114,6 +132,7 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, int pixelS
       }
     }
     block.lines.push_back(out);
+    block.texts.push_back(line.text);
   }
   ++_renders;
   return &_blocks.emplace(std::move(key), std::move(block)).first->second;
@@ -150,6 +169,7 @@ TextRenderer::Caret TextRenderer::Draw(const Block& block, const SDL_FRect& rect
 
 void TextRenderer::EndFrame() {
   ++_frame;
+  std::erase_if(_fits, [this](const auto& entry) { return _frame - entry.second.lastUsed > kUnusedFramesKept; });
   for (auto it = _blocks.begin(); it != _blocks.end();) {
     if (_frame - it->second.lastUsed > kUnusedFramesKept) {
       for (auto& line : it->second.lines)
@@ -166,6 +186,7 @@ void TextRenderer::Clear() {
     for (auto& line : block.lines)
       if (line.texture) SDL_DestroyTexture(line.texture);
   _blocks.clear();
+  _fits.clear();
 }
 
 }  // namespace engine
