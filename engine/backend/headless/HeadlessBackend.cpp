@@ -27,6 +27,7 @@ void HeadlessBackend::SetScreenSize(int width, int height) {
   _options.width = width;
   _options.height = height;
   _platform->SetScreenSize(width, height);
+  Engine::ScreenSizeChanged();
 }
 
 void HeadlessBackend::Step(int frames, float dt) {

@@ -167,7 +167,20 @@ void SceneRenderer::DrawImage(const Image& image) {
   }
   SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
   SDL_SetTextureAlphaMod(texture, Channel(color.a));
-  SDL_RenderCopyF(_renderer, texture, nullptr, &dst);
+  if (!image.repeatMirroredX) {
+    SDL_RenderCopyF(_renderer, texture, nullptr, &dst);
+    return;
+  }
+  // Whole pixels, each copy one pixel wider than its step: no seam of the clear colour shows
+  // where two copies meet (a mirrored copy repeats the same column there).
+  const float step = std::round(dst.w);
+  const float left = std::round(dst.x);
+  const float screenWidth = static_cast<float>(Application::ScreenWidth());
+  if (step < 1) return;
+  for (int k = static_cast<int>(std::floor(-left / step)); left + static_cast<float>(k) * step < screenWidth; ++k) {
+    SDL_FRect copy{left + static_cast<float>(k) * step, dst.y, step + 1, dst.h};
+    SDL_RenderCopyExF(_renderer, texture, nullptr, &copy, 0.0, nullptr, k % 2 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  }
 }
 
 void SceneRenderer::DrawText(const Text& text) {

@@ -162,6 +162,7 @@ void SdlBackend::UpdatePixelSize() {
   _pixelHeight = h;
   _platform->SetScreenSize(w, h);
   _input.SetPixelSize(w, h);
+  Engine::ScreenSizeChanged();
 }
 
 void SdlBackend::PumpEvents() {
