@@ -156,6 +156,16 @@ TEST_F(SceneRenderTest, MenuPlayRevivePanelsAndBothThemes) {
   Shot("revive_panel");
   ASSERT_TRUE(Game::GameOver::Find()->revivePanel->ActiveSelf());
   EXPECT_TRUE(Orange(FaceOf("ReviveButton"))) << FaceOf("ReviveButton");
+  {
+    // The window is solid: over the stem (the screen's middle) it is the same colour as beside it.
+    engine::GameObject* window = engine::GameObject::Find("Window");
+    ASSERT_NE(window, nullptr);
+    engine::Rect r = window->GetComponent<engine::Widget>()->ScreenRect();
+    const Rgb overStem = At({Width * 0.5f, r.y + 24}), beside = At({r.x + 40, r.y + 24});
+    const Rgb fill{0x1b, 0x1f, 0x3b};
+    for (Rgb px : {overStem, beside})
+      EXPECT_TRUE(std::abs(px.r - fill.r) < 6 && std::abs(px.g - fill.g) < 6 && std::abs(px.b - fill.b) < 6) << px;
+  }
 
   Press("NoReviveButton");
   Run(10);
