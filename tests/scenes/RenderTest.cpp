@@ -200,5 +200,22 @@ TEST_F(SceneRenderTest, MenuPlayRevivePanelsAndBothThemes) {
   EXPECT_TRUE(Purple(AtWorld({d.x, d.y + 0.6f, 0}))) << AtWorld({d.x, d.y + 0.6f, 0});
 }
 
+// The frame in which Play loads the play scene is not presented: its objects have not started
+// yet (a white background, no stem). The next one shows the dressed scene.
+TEST_F(SceneRenderTest, NoFrameIsPresentedBeforeTheLoadedSceneHasStarted) {
+  engine::SceneManager::LoadSceneNow(Scenes::FirstSceneName());
+  Run(10);
+  engine::SceneManager::LoadScene("GameScene");
+  const long long presented = backend->PresentedFrames();
+  Run(1);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "GameScene");
+  EXPECT_EQ(backend->PresentedFrames(), presented);
+  Shot("play_first_frame");
+  EXPECT_EQ(backend->PresentedFrames(), presented + 1);
+  EXPECT_TRUE(Green(AtWorld({0, 2.5f, 0}))) << AtWorld({0, 2.5f, 0});
+  const Rgb sky = At({Width * 0.9f, 30});
+  EXPECT_FALSE(sky.r > 245 && sky.g > 245 && sky.b > 245) << sky;
+}
+
 }  // namespace
 }  // namespace scenes_render_tests
