@@ -67,10 +67,16 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   Scenes::RegisterGameScenes();
   engine::SceneManager::LoadSceneNow(Scenes::FirstSceneName());
 
+  // A headless bot run is a measurement, not a show: game time comes from a fixed frame time and
+  // only the frames a capture needs are drawn, so it runs as fast as the machine allows.
+  const bool fastAutoplay = options.headless && options.autoplay && options.script.empty();
+  const float fixedDt = fastAutoplay && options.fixedDt < 0 ? 1.0f / 60.0f : options.fixedDt;
+  backend.SetDrawOnlyForCaptures(fastAutoplay);
+
   long long frames = 0;
   bool firstShown = false;
   auto frame = [&]() {
-    bool more = backend.RunFrame(options.fixedDt);
+    bool more = backend.RunFrame(fixedDt);
     ++frames;
     if (!firstShown && backend.PresentedFrames() > 0) {
       firstShown = true;
@@ -95,6 +101,7 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   bool more = status == 0 && !quit && (options.frames >= 0 || options.script.empty());
   while (more && !Scenes::IsRunDone() && (options.frames < 0 || frames < options.frames)) more = frame();
   Scenes::FinishRun();
+  if (fastAutoplay && !options.screenshot.empty()) backend.DrawFrame();
 
   if (!options.screenshot.empty() && !engine::Application::CaptureScreenshot(options.screenshot)) {
     Fail("cannot save the screenshot " + options.screenshot);

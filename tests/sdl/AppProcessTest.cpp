@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "tests/sdl/Process.hpp"
@@ -92,6 +93,12 @@ TEST_F(AppProcessTest, BadFlagsAndBadScriptsExitWithStatusTwo) {
   ProcessResult help = Zobrin({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--screenshot FILE"), std::string::npos);
+  // Where the data lives and how the first language is chosen, as the game really does it.
+  for (const char* says : {"ZOBRIN_DATA_DIR", "~/.local/share/zobrin-run", "LANG=ru_RU.UTF-8", "--verbose"})
+    EXPECT_NE(help.out.find(says), std::string::npos) << says;
+  EXPECT_EQ(help.out.find("preference folder"), std::string::npos);
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST_F(AppProcessTest, FramesScreenshotAndDumpOfAChosenSize) {

@@ -270,7 +270,7 @@ bool SdlBackend::RunFrame(float fixedDt) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
   } else {
-    if (!sceneJustLoaded) DrawFrame();
+    if (!sceneJustLoaded && (!_drawOnlyForCaptures || !_pendingCaptures.empty())) DrawFrame();
     SavePendingCaptures();
     // Without vsync a window would spin: hold it near 60 frames a second.
     if (!_vsync && !_offscreen) {
