@@ -3,6 +3,7 @@
 #include "engine/core/Lifetime.hpp"
 #include "src/modules/SceneService.hpp"
 #include "src/modules/external/UEvents.hpp"
+#include "src/modules/external/UReport.hpp"
 #include "src/modules/external/URemoteSettings.hpp"
 #include "src/modules/internal/AdLoader.hpp"
 #include "src/modules/internal/Content.hpp"
@@ -27,6 +28,7 @@ Interface* Module::Lazy(Interface*& field, Source source) {
 }
 
 IEvents* Module::GetEvents() { return Lazy(_services.events, &External::UEvents::Instance); }
+IReport* Module::GetReport() { return Lazy(_services.report, &External::UReport::Instance); }
 ISharer* Module::GetSharer() { return Lazy(_services.sharer, &Internal::Sharer::Instance); }
 ISounds* Module::GetSounds() { return Lazy(_services.sounds, &Internal::Sounds::Instance); }
 ISceneLoader* Module::GetSceneLoader() { return Lazy(_services.sceneLoader, &Internal::SceneLoader::Instance); }

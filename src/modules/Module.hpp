@@ -46,6 +46,7 @@ class Module : public engine::Component {
   static inline const std::string ObjectName = "Modules";
 
   static IEvents* GetEvents();
+  static IReport* GetReport();
   static ISharer* GetSharer();
   static ISounds* GetSounds();
   static ISceneLoader* GetSceneLoader();

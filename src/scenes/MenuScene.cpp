@@ -9,6 +9,7 @@
 #include "src/constants/Strings.hpp"
 #include "src/game/AutoPlayer.hpp"
 #include "src/modules/Module.hpp"
+#include "src/modules/external/UReport.hpp"
 #include "src/modules/internal/Content.hpp"
 #include "src/modules/internal/Sounds.hpp"
 #include "src/scenes/SceneLayout.hpp"
@@ -117,12 +118,20 @@ void CreateTitle() {
   UiFactory::CreateCaption(play, "PlayText", Strings::Get(Strings::Play), 84);
 }
 
+// The report adapter rides on the registry's object, which survives scene loads; it is made
+// once, with the first menu (a later menu's registry copy goes away, and would take it along).
+void CreateReport() {
+  if (Modules::External::UReport::Instance()) return;
+  GameObject::Find(Modules::Module::ObjectName)->AddComponent<Modules::External::UReport>();
+}
+
 }  // namespace
 
 void MenuScene::Build() {
   // The registry first: it creates the services everything below asks for. On a later load
   // this copy and the service copies below remove themselves and the first ones stay.
   GameObject::Create(Modules::Module::ObjectName)->AddComponent<Modules::Module>();
+  CreateReport();
   CreateSounds();
   CreateContent();
 

@@ -134,8 +134,7 @@ DeploymentSettings DeploymentSettings::Load(const std::string& path) {
   top.String("storeUrl", settings.storeUrl, Text::NonEmpty);
   top.String("adGameId", settings.adGameId, Text::NonEmpty);
   top.Bool("adTestMode", settings.adTestMode);
-  top.String("reportHost", settings.reportHost, Text::Any);
-  top.String("reportProjectId", settings.reportProjectId, Text::Any);
+  top.String("reportDsn", settings.reportDsn, Text::Any);
   top.String("remoteSettingsUrl", settings.remoteSettingsUrl, Text::HttpsOrEmpty);
   top.String("analyticsUrl", settings.analyticsUrl, Text::HttpsOrEmpty);
   top.String("caFile", settings.caFile, Text::Any);

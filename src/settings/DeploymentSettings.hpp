@@ -18,9 +18,9 @@ struct DeploymentSettings {
   // The ad client's test mode; built in as CAd::AdsTestMode (off), a test deployment turns it on.
   bool adTestMode = Constants::CAd::AdsTestMode;
   HouseAdsSettings houseAds;
-  // Empty: the user-report service is not configured.
-  std::string reportHost;
-  std::string reportProjectId;
+  // The user-report server and project, https://PUBLIC_KEY@HOST[:PORT]/PROJECT_ID; empty or
+  // malformed: reports are not sent (the report client says so once).
+  std::string reportDsn;
   // https:// address of the remote settings document; empty: nothing is fetched.
   std::string remoteSettingsUrl;
   // https:// address of the analytics collector; empty: events stay on the device.

@@ -35,8 +35,7 @@ TEST_F(DeploymentSettingsTest, BuiltInDefaults) {
   EXPECT_FLOAT_EQ(s.houseAds.videoSeconds, 15.0f);
   EXPECT_FLOAT_EQ(s.houseAds.videoSkipAfterSeconds, 5.0f);
   EXPECT_FLOAT_EQ(s.houseAds.rewardedSeconds, 15.0f);
-  EXPECT_EQ(s.reportHost, "");
-  EXPECT_EQ(s.reportProjectId, "");
+  EXPECT_EQ(s.reportDsn, "");
   EXPECT_EQ(s.remoteSettingsUrl, "");
   EXPECT_EQ(s.analyticsUrl, "");
   EXPECT_EQ(s.caFile, "");
@@ -59,8 +58,7 @@ TEST_F(DeploymentSettingsTest, AGoodFileSetsEveryFieldAndUnknownKeysAreIgnored) 
     "adTestMode": true,
     "houseAds": {"fillRate": 0.5, "loadSeconds": 0, "videoSeconds": 30, "videoSkipAfterSeconds": 2.5,
                  "rewardedSeconds": 20, "future": 1},
-    "reportHost": "https://reports.example.invalid",
-    "reportProjectId": "p-7",
+    "reportDsn": "https://k3y@reports.example.invalid/7",
     "remoteSettingsUrl": "https://config.example.invalid/rc.json",
     "analyticsUrl": "HTTPS://collect.example.invalid/e",
     "caFile": "/etc/zobrin/ca.pem",
@@ -74,8 +72,7 @@ TEST_F(DeploymentSettingsTest, AGoodFileSetsEveryFieldAndUnknownKeysAreIgnored) 
   EXPECT_FLOAT_EQ(s.houseAds.videoSeconds, 30.0f);
   EXPECT_FLOAT_EQ(s.houseAds.videoSkipAfterSeconds, 2.5f);
   EXPECT_FLOAT_EQ(s.houseAds.rewardedSeconds, 20.0f);
-  EXPECT_EQ(s.reportHost, "https://reports.example.invalid");
-  EXPECT_EQ(s.reportProjectId, "p-7");
+  EXPECT_EQ(s.reportDsn, "https://k3y@reports.example.invalid/7");
   EXPECT_EQ(s.remoteSettingsUrl, "https://config.example.invalid/rc.json");
   EXPECT_EQ(s.analyticsUrl, "HTTPS://collect.example.invalid/e");
   EXPECT_EQ(s.caFile, "/etc/zobrin/ca.pem");
@@ -105,8 +102,8 @@ TEST_F(DeploymentSettingsTest, ABadFieldKeepsItsDefaultWhileTheOthersApply) {
       {"storeUrl", R"("storeUrl": 5)"},
       {"storeUrl", R"("storeUrl": "")"},
       {"adGameId", R"("adGameId": 3417055)"},
-      {"reportHost", R"("reportHost": false)"},
-      {"reportProjectId", R"("reportProjectId": ["p"])"},
+      {"reportDsn", R"("reportDsn": false)"},
+      {"reportDsn", R"("reportDsn": ["https://k@h/1"])"},
       {"remoteSettingsUrl", R"("remoteSettingsUrl": "http://config.example.invalid")"},
       {"analyticsUrl", R"("analyticsUrl": 7)"},
       {"caFile", R"("caFile": null)"},
