@@ -30,7 +30,7 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer) : _renderer(renderer) {}
 
 TextRenderer::~TextRenderer() {
   Clear();
-  for (auto& [key, font] : _fonts) TTF_CloseFont(font);
+  for (auto& [key, open] : _fonts) TTF_CloseFont(open.font);
 }
 
 std::string TextRenderer::FontPath(bool bold) {
@@ -57,7 +57,10 @@ bool TextRenderer::Load(std::string& error) {
 
 TTF_Font* TextRenderer::Font(bool bold, int pixelSize) {
   auto key = std::make_pair(bold, pixelSize);
-  if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
+  if (auto it = _fonts.find(key); it != _fonts.end()) {
+    it->second.lastUsed = _frame;
+    return it->second.font;
+  }
   const std::vector<char>& data = _fontData[bold ? 1 : 0];
   if (data.empty()) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
@@ -67,7 +70,7 @@ TTF_Font* TextRenderer::Font(bool bold, int pixelSize) {
     _loggedFailure = true;
     return nullptr;
   }
-  _fonts[key] = font;
+  _fonts[key] = {font, _frame};
   return font;
 }
 
@@ -170,6 +173,11 @@ TextRenderer::Caret TextRenderer::Draw(const Block& block, const SDL_FRect& rect
 void TextRenderer::EndFrame() {
   ++_frame;
   std::erase_if(_fits, [this](const auto& entry) { return _frame - entry.second.lastUsed > kUnusedFramesKept; });
+  std::erase_if(_fonts, [this](const auto& entry) {
+    if (_frame - entry.second.lastUsed <= kUnusedFramesKept) return false;
+    TTF_CloseFont(entry.second.font);
+    return true;
+  });
   for (auto it = _blocks.begin(); it != _blocks.end();) {
     if (_frame - it->second.lastUsed > kUnusedFramesKept) {
       for (auto& line : it->second.lines)

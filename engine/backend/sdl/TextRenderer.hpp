@@ -62,6 +62,7 @@ class TextRenderer {
   // Drops every texture (the renderer lost them).
   void Clear();
   size_t CachedBlocks() const { return _blocks.size(); }
+  size_t OpenFonts() const { return _fonts.size(); }
   long long RenderCount() const { return _renders; }
 
  private:
@@ -69,7 +70,12 @@ class TextRenderer {
 
   SDL_Renderer* _renderer;
   std::vector<char> _fontData[2];
-  std::map<std::pair<bool, int>, TTF_Font*> _fonts;
+  // Fitting and resizing open many sizes; one not used for a while is closed again.
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    long long lastUsed = 0;
+  };
+  std::map<std::pair<bool, int>, OpenFont> _fonts;
   std::unordered_map<std::string, Block> _blocks;
   struct Fit {
     int pixels = 0;
