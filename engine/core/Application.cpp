@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
 
 namespace engine {
 namespace {
@@ -33,6 +34,11 @@ std::string DefaultDataPath() {
 bool Platform::CaptureScreenshot(const std::string& path) {
   Log::Debug("No renderer attached: screen not captured to " + path);
   return false;
+}
+
+bool Platform::RequestScreenSize(int width, int height) {
+  Application::OnScreenSizeChanged(width, height);
+  return true;
 }
 
 bool Application::IsEditor() { return State().editor; }
@@ -72,6 +78,16 @@ void Application::SetClipboardText(const std::string& text) { GetPlatform().SetC
 std::string Application::GetClipboardText() { return GetPlatform().GetClipboardText(); }
 int Application::ScreenWidth() { return GetPlatform().ScreenWidth(); }
 int Application::ScreenHeight() { return GetPlatform().ScreenHeight(); }
+void Application::OnScreenSizeChanged(int width, int height) {
+  Platform& platform = GetPlatform();
+  if (platform.ScreenWidth() == width && platform.ScreenHeight() == height) return;
+  platform.SetScreenSize(width, height);
+  Log::Debug("Screen size " + std::to_string(width) + "x" + std::to_string(height));
+  // Camera, scenery and anything else sized to the screen fit themselves again now, before the
+  // next frame is drawn at the new size.
+  World::RunScreenSizeChanged();
+}
+bool Application::RequestScreenSize(int width, int height) { return GetPlatform().RequestScreenSize(width, height); }
 bool Application::CaptureScreenshot(const std::string& path) { return GetPlatform().CaptureScreenshot(path); }
 
 Platform& Application::GetPlatform() { return *State().platform; }

@@ -16,7 +16,7 @@ class Transform;
 // the first Update while the component is active, Update every frame while active, and
 // OnMouseDown when a press starts inside the object's collider, and OnScreenSizeChanged on
 // every started component (active or not, so a hidden panel is right when shown) as soon as the
-// screen's size changes, before anything is drawn at the new size.
+// screen's size changes (Application::OnScreenSizeChanged), before anything is drawn at it.
 class Component {
  public:
   Component() = default;

@@ -28,8 +28,6 @@ void Engine::Step(float rawDeltaSeconds) {
   SceneManager::ApplyPendingLoad();
 }
 
-void Engine::ScreenSizeChanged() { World::RunScreenSizeChanged(); }
-
 void Engine::SetPaused(bool paused) { g_paused = paused; }
 bool Engine::IsPaused() { return g_paused; }
 

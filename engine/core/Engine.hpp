@@ -13,10 +13,6 @@ namespace engine {
 class Engine {
  public:
   static void Step(float rawDeltaSeconds);
-  // A backend calls this once the platform reports a new screen size (a window resized,
-  // a phone turned): every started component gets OnScreenSizeChanged at once, so the next
-  // frame drawn is laid out for the new size.
-  static void ScreenSizeChanged();
   // While paused (the app is in the background) game time stands.
   static void SetPaused(bool paused);
   static bool IsPaused();

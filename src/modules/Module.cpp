@@ -7,6 +7,7 @@
 #include "src/modules/external/URemoteSettings.hpp"
 #include "src/modules/internal/AdLoader.hpp"
 #include "src/modules/internal/Content.hpp"
+#include "src/modules/internal/Feedback.hpp"
 #include "src/modules/internal/Language.hpp"
 #include "src/modules/internal/Proposal.hpp"
 #include "src/modules/internal/SceneLoader.hpp"
@@ -34,6 +35,7 @@ ISounds* Module::GetSounds() { return Lazy(_services.sounds, &Internal::Sounds::
 ISceneLoader* Module::GetSceneLoader() { return Lazy(_services.sceneLoader, &Internal::SceneLoader::Instance); }
 IStatistics* Module::GetStatistics() { return Lazy(_services.statistics, &Internal::Statistics::Instance); }
 IContent* Module::GetContent() { return Lazy(_services.content, &Internal::Content::Instance); }
+IFeedback* Module::GetFeedback() { return Lazy(_services.feedback, &Internal::Feedback::Instance); }
 IRemoteSettings* Module::GetRemoteSettings() { return Lazy(_services.remoteSettings, &External::URemoteSettings::Instance); }
 
 ILanguage* Module::GetLanguage() { return _services.language; }

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "engine/core/Engine.hpp"
+#include "engine/core/Application.hpp"
 #include "tests/game/PlayScene.hpp"
 
 namespace game_tests {
@@ -27,15 +27,12 @@ class CameraFixTest : public PlaySceneTest, public testing::WithParamInterface<S
 TEST_P(CameraFixTest, FitsTheDesignOnTheScreenAndRefitsWhenItChanges) {
   EXPECT_NEAR(camera->orthographicSize, GetParam().size, 1e-4f);
   // A window resized live, as a backend reports it: refitted at once, before any frame.
-  platform->SetScreenSize(1080, 2340);
-  engine::Engine::ScreenSizeChanged();
+  engine::Application::OnScreenSizeChanged(1080, 2340);
   EXPECT_NEAR(camera->orthographicSize, 11.7f, 1e-4f);
   // Landscape: the design's full height.
-  platform->SetScreenSize(2000, 1000);
-  engine::Engine::ScreenSizeChanged();
+  engine::Application::OnScreenSizeChanged(2000, 1000);
   EXPECT_NEAR(camera->orthographicSize, 9.6f, 1e-4f);
-  platform->SetScreenSize(GetParam().width, GetParam().height);
-  engine::Engine::ScreenSizeChanged();
+  engine::Application::OnScreenSizeChanged(GetParam().width, GetParam().height);
   EXPECT_NEAR(camera->orthographicSize, GetParam().size, 1e-4f);
 }
 

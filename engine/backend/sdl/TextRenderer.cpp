@@ -137,7 +137,6 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, int pixelS
     block.lines.push_back(out);
     block.texts.push_back(line.text);
   }
-  ++_renders;
   return &_blocks.emplace(std::move(key), std::move(block)).first->second;
 }
 

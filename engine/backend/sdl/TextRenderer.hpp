@@ -61,9 +61,7 @@ class TextRenderer {
   void EndFrame();
   // Drops every texture (the renderer lost them).
   void Clear();
-  size_t CachedBlocks() const { return _blocks.size(); }
   size_t OpenFonts() const { return _fonts.size(); }
-  long long RenderCount() const { return _renders; }
 
  private:
   TTF_Font* Font(bool bold, int pixelSize);
@@ -83,7 +81,6 @@ class TextRenderer {
   };
   std::unordered_map<std::string, Fit> _fits;
   long long _frame = 0;
-  long long _renders = 0;
   bool _loggedFailure = false;
 };
 
