@@ -53,6 +53,8 @@ UserReportClient::~UserReportClient() {
     std::lock_guard lock(_mutex);
     _stopping = true;
   }
+  // An upload in flight stops at once, not at its next progress report.
+  _cancellation->Cancel();
   _wake.notify_all();
   _worker.join();
 }
@@ -153,6 +155,7 @@ void UserReportClient::Enqueue(http::HttpRequest request, std::function<void(htt
   auto job = [this, request = std::move(request), prepare = std::move(prepare), progress = std::move(progress),
               done = std::move(done)]() mutable {
     if (prepare) prepare(request);
+    request.cancellation = _cancellation;
     ProgressFilter filter;
     request.progress = [this, &filter, &progress](double upload, double download) {
       if (progress && filter.Advances(upload)) {

@@ -76,6 +76,7 @@ class UserReportClient final : public IUserReportClient {
   std::deque<Call> _jobs;
   std::deque<Call> _delivered;
   bool _stopping = false;
+  std::shared_ptr<http::HttpCancellation> _cancellation = std::make_shared<http::HttpCancellation>();
   std::thread _worker;
 };
 

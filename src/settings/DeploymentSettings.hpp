@@ -23,8 +23,11 @@ struct DeploymentSettings {
   std::string reportDsn;
   // https:// address of the remote settings document; empty: nothing is fetched.
   std::string remoteSettingsUrl;
-  // https:// address of the analytics collector; empty: events stay on the device.
-  std::string analyticsUrl;
+  // https:// base address of the analytics server (batches go to {analyticsHost}/batch/) and the
+  // project's public key. Empty host: events stay on the device. A host without a key is
+  // dropped with a warning.
+  std::string analyticsHost;
+  std::string analyticsApiKey;
   // PEM file of certificate authorities for the https clients; empty: the system's.
   std::string caFile;
 

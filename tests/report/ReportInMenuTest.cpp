@@ -9,6 +9,7 @@
 #include "src/modules/external/UReport.hpp"
 #include "tests/report/FakeUserReportClient.hpp"
 #include "tests/scenes/ScenesFixture.hpp"
+#include "tests/support/Overrides.hpp"
 
 namespace report_tests {
 namespace {
@@ -20,14 +21,10 @@ class ReportInMenuTest : public scenes_tests::ScenesTest {
  protected:
   void SetUp() override {
     ScenesTest::SetUp();
-    auto fake = client;
-    Modules::External::KitClients::SetUserReportFactory([fake] { return fake; });
-  }
-  void TearDown() override {
-    ScenesTest::TearDown();
-    Modules::External::KitClients::SetUserReportFactory({});
+    overrides.UseUserReport(client);
   }
   std::shared_ptr<FakeUserReportClient> client = std::make_shared<FakeUserReportClient>();
+  testing_support::Overrides overrides;
 };
 
 TEST_F(ReportInMenuTest, OneAdapterOnTheRegistrysObjectStartsOnceAcrossMenuReturns) {

@@ -18,6 +18,7 @@
 #include "tests/kits/TestHttpsServer.hpp"
 #include "tests/report/EnvelopeReader.hpp"
 #include "tests/support/EngineTest.hpp"
+#include "tests/support/Overrides.hpp"
 
 namespace report_tests {
 namespace {
@@ -45,12 +46,8 @@ class UReportEndToEndTest : public testing_support::EngineTest {
     Settings::DeploymentSettings settings;
     settings.reportDsn = "https://k3y@127.0.0.1:" + std::to_string(server.Port()) + "/7";
     settings.caFile = certificates.CaFile();
-    Settings::DeploymentSettings::SetCurrent(settings);
-    Modules::External::KitClients::SetUserReportFactory({});
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    Settings::DeploymentSettings::SetCurrent({});
+    overrides.UseSettings(settings);
+    overrides.UseUserReport(nullptr);  // the real client
   }
   template <class F>
   bool StepUntil(F condition) {
@@ -68,6 +65,7 @@ class UReportEndToEndTest : public testing_support::EngineTest {
   std::vector<std::string> envelopes, pings;
   kits_tests::TestCertificates certificates{dir.Path(), "collector"};
   kits_tests::TestHttpsServer server{certificates};
+  testing_support::Overrides overrides;
 };
 
 TEST_F(UReportEndToEndTest, ThePlayersReportReachesTheServerWithProgressInTheSystemsCulture) {

@@ -11,6 +11,7 @@
 #include "src/modules/external/UReport.hpp"
 #include "tests/report/FakeUserReportClient.hpp"
 #include "tests/support/EngineTest.hpp"
+#include "tests/support/Overrides.hpp"
 
 namespace report_tests {
 namespace {
@@ -24,12 +25,7 @@ class UReportTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    auto fake = client;
-    KitClients::SetUserReportFactory([fake] { return fake; });
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    KitClients::SetUserReportFactory({});
+    overrides.UseUserReport(client);
   }
 
   // An adapter on its own object, past its first frame.
@@ -48,6 +44,7 @@ class UReportTest : public testing_support::EngineTest {
 
   std::shared_ptr<FakeUserReportClient> client = std::make_shared<FakeUserReportClient>();
   std::vector<std::string> calls;
+  testing_support::Overrides overrides;
 };
 
 TEST_F(UReportTest, StartConfiguresTheClientAndPingsOnce) {
@@ -134,8 +131,7 @@ TEST_F(UReportTest, StateTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     client = std::make_shared<FakeUserReportClient>();
-    auto fake = client;
-    KitClients::SetUserReportFactory([fake] { return fake; });
+    overrides.UseUserReport(client);
     calls.clear();
     UReport* adapter = StartAdapter();
     std::size_t sendIndex = 0;
@@ -185,8 +181,7 @@ TEST_F(UReportTest, TheReportGetsPlatformVersionThenCategoryAndTheFieldsInOrder)
     SCOPED_TRACE(c.name);
     client = std::make_shared<FakeUserReportClient>();
     client->metadata = c.metadata;
-    auto fake = client;
-    KitClients::SetUserReportFactory([fake] { return fake; });
+    overrides.UseUserReport(client);
     UReport* adapter = StartAdapter();
     adapter->CreateUserReport();
     client->ReleaseCreations();
@@ -246,10 +241,10 @@ TEST_F(UReportTest, ProgressFollowsTheSystemLanguage) {
 
 TEST_F(UReportTest, TheRegistryHandsOutTheAdapterOnceItExists) {
   EXPECT_EQ(Modules::Module::GetReport(), nullptr);
-  EXPECT_EQ(Modules::Module::CachedServicesForTests().report, nullptr);
+  EXPECT_EQ(Modules::Module::Existing().report, nullptr);
   UReport* adapter = StartAdapter();
   EXPECT_EQ(Modules::Module::GetReport(), adapter);
-  EXPECT_EQ(Modules::Module::CachedServicesForTests().report, adapter);
+  EXPECT_EQ(Modules::Module::Existing().report, adapter);
   // A later adapter replaces the record, but the registry keeps the one it handed out.
   GameObject::Create("Another")->AddComponent<UReport>();
   EXPECT_NE(UReport::Instance(), adapter);

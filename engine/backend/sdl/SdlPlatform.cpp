@@ -8,7 +8,8 @@
 
 namespace engine {
 
-SdlPlatform::SdlPlatform(Capture capture, bool handOffUrls) : _capture(std::move(capture)), _handOffUrls(handOffUrls) {
+SdlPlatform::SdlPlatform(Capture capture, bool handOffUrls, Resize resize)
+    : _capture(std::move(capture)), _handOffUrls(handOffUrls), _resize(std::move(resize)) {
   SetSystemLanguageCode(PreferredLanguage());
 }
 
@@ -55,6 +56,8 @@ bool SdlPlatform::OpenURL(const std::string& url) {
 }
 
 bool SdlPlatform::CaptureScreenshot(const std::string& path) { return _capture && _capture(path); }
+
+bool SdlPlatform::RequestScreenSize(int width, int height) { return _resize && _resize(width, height); }
 
 std::string SdlPlatform::PreferredLanguage() {
   std::string code = "en";
