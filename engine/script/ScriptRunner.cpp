@@ -199,10 +199,16 @@ ScriptRunner::Result ScriptRunner::Run(const std::vector<ScriptCommand>& command
 
 ScriptRunner::Result ScriptRunner::RunOne(const ScriptCommand& cmd, const std::string& source) {
   std::string line = source + ":" + std::to_string(cmd.line) + ": ";
-  std::string shown = cmd.name;
-  for (const auto& a : cmd.args) shown += " " + a;
-  Log::Debug("script " + line + shown);
   const ScriptCommandSpec* spec = ScriptCommands::Find(cmd.name);
+  // Free text (what is typed into a report's fields, a stored text) may be personal: the log
+  // gets its length only.
+  const bool hideText = spec && spec->rest == ScriptCommandSpec::Rest::Text;
+  std::string shown = cmd.name;
+  for (size_t i = 0; i < cmd.args.size(); ++i) {
+    const bool hidden = hideText && i + 1 == cmd.args.size() && i >= static_cast<size_t>(spec->words);
+    shown += hidden ? " <" + std::to_string(Utf8Length(cmd.args[i])) + " characters>" : " " + cmd.args[i];
+  }
+  Log::Debug("script " + line + shown);
   if (!spec) return {2, line + "unknown command '" + cmd.name + "'"};
   std::string error;
   if (!spec->run(*this, cmd, error)) return {1, line + cmd.name + ": " + error};

@@ -169,6 +169,8 @@ TEST_F(ScriptTest, PressFailsClearlyOnWhatCannotBePressed) {
 }
 
 TEST_F(ScriptTest, TypeSelectTapsAndKeys) {
+  std::string logged;
+  const int sink = engine::Log::AddSink([&](engine::LogLevel, const std::string& line) { logged += line + "\n"; });
   ScriptRunner::Result r = Run(
       "type \"Name Field\" Вася Пупкин\n"
       "expect objects.[Name Field].input.text Вася Пуп\n"
@@ -180,7 +182,11 @@ TEST_F(ScriptTest, TypeSelectTapsAndKeys) {
       "touch 10 10\n"
       "touch 20 10\n"
       "release\n");
+  engine::Log::RemoveSink(sink);
   EXPECT_EQ(r.exitCode, 0) << r.message;
+  // What is typed may be personal (a report's e-mail): the log tells only its length.
+  EXPECT_EQ(logged.find("Пупкин"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("type Name Field <11 characters>"), std::string::npos) << logged;
   EXPECT_EQ(nameField->GetText(), "Вася Пуп");  // cut to the field's 8 characters
   EXPECT_EQ(lang->Value(), 1);
   EXPECT_EQ(field->left, 2);
