@@ -16,19 +16,25 @@ ASAN_CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O
 RELEASE_CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOBRIN_BENCH=OFF
 # libFuzzer needs clang; assertions stay on.
 FUZZ_CMAKE_FLAGS = -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O2 -g1" \
-                   -DZOBRIN_FUZZ=ON -DZOBRIN_BENCH=OFF
+                   -DZOBRIN_FUZZ=ON -DZOBRIN_BENCH=OFF -DZOBRIN_TESTS=OFF
 
-.PHONY: deps build play test asan-test release-test fuzz bench clean
+.PHONY: deps play-deps build play test asan-test release-test fuzz bench clean
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
+
+play-deps:
+	@scripts/install-deps play
 
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DZOBRIN_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Builds and plays the game (a window on the desktop; offscreen when there is no display).
-play: build
+# Builds only the game and plays it (a window on the desktop; --headless draws offscreen).
+# Tests are configured only when their packages are installed, and never built here.
+play: play-deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target zobrin
 	$(BUILD)/app/zobrin $(ARGS)
 
 # Builds everything and runs the whole test suite.
@@ -37,14 +43,14 @@ test: build
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: deps
-	cmake -S . -B $(ASAN_BUILD) $(ASAN_CMAKE_FLAGS) -DZOBRIN_SANITIZE=ON -DZOBRIN_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) $(ASAN_CMAKE_FLAGS) -DZOBRIN_SANITIZE=ON -DZOBRIN_BENCH=OFF -DZOBRIN_TESTS=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 900
 
 # The game built as a packager would (Release, -O3), checked by the whole-flow tests of that binary.
 release-test: deps
-	cmake -S . -B $(RELEASE_BUILD) $(RELEASE_CMAKE_FLAGS)
+	cmake -S . -B $(RELEASE_BUILD) $(RELEASE_CMAKE_FLAGS) -DZOBRIN_TESTS=ON
 	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target zobrin app_tests
 	ctest --test-dir $(RELEASE_BUILD) -R '^GameFlowTest\.' --output-on-failure -j $(JOBS) --timeout 600
 
