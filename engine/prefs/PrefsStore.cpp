@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -24,8 +26,8 @@ constexpr const char* kSchema =
 // Indexed by PrefsStore::StatementId. Keys and values are always bound, never spliced into SQL.
 constexpr const char* kStatementSql[] = {
     "SELECT type, value FROM prefs WHERE key = ?1",
-    "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+    ("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
     "SELECT 1 FROM prefs WHERE key = ?1",
     "DELETE FROM prefs WHERE key = ?1",
     "SELECT key, type, value FROM prefs ORDER BY key",
@@ -83,10 +85,16 @@ std::string UtcStamp() {
 
 std::string Quoted(const std::string& key) { return "'" + key + "'"; }
 
+// The shortest text that reads back as the same float. (Floating-point std::to_chars would do,
+// but libc++ 14 lacks it.) The app never changes the C locale, so the point is a '.'.
 std::string FloatText(double value) {
+  float f = static_cast<float>(value);
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
-  return std::string(buffer, result.ptr);
+  for (int digits = 6; digits <= 9; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(f));
+    if (digits == 9 || std::strtof(buffer, nullptr) == f) break;
+  }
+  return buffer;
 }
 
 }  // namespace

@@ -24,8 +24,10 @@ using nlohmann::ordered_json;
 std::string Serialize(const std::string& name, const std::map<std::string, EventParameter>& parameters,
                       std::int64_t unixMs, std::int64_t seq) {
   ordered_json params = ordered_json::object();
-  for (const auto& [key, value] : parameters) {
-    std::visit([&params, &key](const auto& v) { params[key] = v; }, value);
+  // A named reference, not a structured binding: clang before 16 rejects a lambda capturing one.
+  for (const auto& parameter : parameters) {
+    const std::string& key = parameter.first;
+    std::visit([&params, &key](const auto& v) { params[key] = v; }, parameter.second);
   }
   ordered_json event;
   event["name"] = name;
