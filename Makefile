@@ -1,6 +1,9 @@
 # The two commands that matter: `make play` and `make test`. Both install what is missing first.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+CLANG_BUILD ?= build-clang
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8080
 JOBS       ?= $(shell nproc)
 ARGS       ?=
 
@@ -8,7 +11,7 @@ ARGS       ?=
 CMAKE_FLAGS      = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 ASAN_CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
 
-.PHONY: deps build play test asan-test bench clean
+.PHONY: deps build play test asan-test clang-test web web-serve web-test bench clean
 
 deps:
 	@scripts/install-deps
@@ -32,9 +35,28 @@ asan-test: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 900
 
+# The suite built with clang 14 (the web build's compiler), so code only GCC accepts cannot creep in.
+clang-test: deps
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) $(CMAKE_FLAGS) -DZOBRIN_BENCH=OFF
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+# The game for the browser (WebAssembly) in $(WEB_BUILD)/: index.html, zobrin.js/.wasm/.data.
+# The libraries are built once per machine and cached outside the checkout (scripts/build-web-deps).
+web: deps
+	scripts/build-web $(WEB_BUILD) $(JOBS)
+
+# Serves the web build on 127.0.0.1 and prints the address.
+web-serve: web
+	scripts/serve-web $(WEB_BUILD) $(WEB_PORT)
+
+# Loads the web build in headless Chromium and plays a little (scripts/web-smoke-test.mjs).
+web-test: web
+	node --experimental-websocket scripts/web-smoke-test.mjs $(WEB_BUILD)
+
 # Benchmarks (numbers, never pass/fail).
 bench: build
 	scripts/run-benchmarks $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(WEB_BUILD)

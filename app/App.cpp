@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "app/FrameLoop.hpp"
 #include "app/GameScenes.hpp"
 #include "engine/backend/sdl/SdlBackend.hpp"
 #include "engine/core/Application.hpp"
@@ -52,9 +54,36 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   }
   backendOptions.dataPath = options.dataDir;
   backendOptions.editor = options.editor;
-  engine::SdlBackend backend(backendOptions);
-  if (!backend.Ok()) {
-    Fail("cannot start: " + backend.Error());
+  backendOptions.hostPacesFrames = HostPacesFrames();
+
+  // Everything the frames use lives here, not on this stack: in the browser the frames run after
+  // this function has returned.
+  struct Run {
+    AppOptions options;
+    std::chrono::steady_clock::time_point processStart;
+    std::unique_ptr<engine::SdlBackend> backend;
+    long long frames = 0;
+    bool firstShown = false;
+    bool more = true;
+    int status = 0;
+
+    bool Frame() {
+      bool going = backend->RunFrame(options.fixedDt);
+      ++frames;
+      if (!firstShown && backend->PresentedFrames() > 0) {
+        firstShown = true;
+        auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+        engine::Log::Debug("First frame presented " + std::to_string(ms) + " ms after start");
+      }
+      return going;
+    }
+  };
+  auto run = std::make_shared<Run>();
+  run->options = options;
+  run->processStart = processStart;
+  run->backend = std::make_unique<engine::SdlBackend>(backendOptions);
+  if (!run->backend->Ok()) {
+    Fail("cannot start: " + run->backend->Error());
     return 1;
   }
 
@@ -62,47 +91,42 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   Scenes::RegisterGameScenes();
   engine::SceneManager::LoadSceneNow(Scenes::FirstSceneName());
 
-  long long frames = 0;
-  bool firstShown = false;
-  auto frame = [&]() {
-    bool more = backend.RunFrame(options.fixedDt);
-    ++frames;
-    if (!firstShown && backend.PresentedFrames() > 0) {
-      firstShown = true;
-      auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
-      engine::Log::Debug("First frame presented " + std::to_string(ms) + " ms after start");
-    }
-    return more;
-  };
-
-  int status = 0;
   bool quit = engine::Application::IsQuitRequested();
   if (!options.script.empty()) {
-    engine::ScriptRunner runner(frame);
+    engine::ScriptRunner runner([run] { return run->Frame(); });
     engine::ScriptRunner::Result result = runner.Run(script, options.script);
     if (result.exitCode != 0) {
       Fail(result.message);
-      status = result.exitCode;
+      run->status = result.exitCode;
     }
     quit = engine::Application::IsQuitRequested();
   }
   // Without --frames a plain run lasts until the app quits, a scripted one ends with the script.
-  bool more = status == 0 && !quit && (options.frames >= 0 || options.script.empty());
-  while (more && !Scenes::IsRunDone() && (options.frames < 0 || frames < options.frames)) more = frame();
-  Scenes::FinishRun();
-
-  if (!options.screenshot.empty() && !engine::Application::CaptureScreenshot(options.screenshot)) {
-    Fail("cannot save the screenshot " + options.screenshot);
-    if (status == 0) status = 1;
-  }
-  if (!options.dump.empty()) {
-    std::string error;
-    if (!engine::StateDump::Write(options.dump, error)) {
-      Fail(error);
-      if (status == 0) status = 1;
+  run->more = run->status == 0 && !quit && (options.frames >= 0 || options.script.empty());
+  auto frame = [run] {
+    const AppOptions& o = run->options;
+    if (!run->more || Scenes::IsRunDone() || (o.frames >= 0 && run->frames >= o.frames)) return false;
+    run->more = run->Frame();
+    return true;
+  };
+  auto finish = [run] {
+    Scenes::FinishRun();
+    const AppOptions& o = run->options;
+    if (!o.screenshot.empty() && !engine::Application::CaptureScreenshot(o.screenshot)) {
+      Fail("cannot save the screenshot " + o.screenshot);
+      if (run->status == 0) run->status = 1;
     }
-  }
-  return status;
+    if (!o.dump.empty()) {
+      std::string error;
+      if (!engine::StateDump::Write(o.dump, error)) {
+        Fail(error);
+        if (run->status == 0) run->status = 1;
+      }
+    }
+    run->backend.reset();
+    return run->status;
+  };
+  return RunFrameLoop(std::move(frame), std::move(finish));
 }
 
 }  // namespace app

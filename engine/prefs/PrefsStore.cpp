@@ -83,6 +83,14 @@ std::string UtcStamp() {
   return buffer;
 }
 
+#ifdef __EMSCRIPTEN__
+// A browser page is one process with a private file system: waiting cannot make a failed journal
+// switch pass, and a sleep there would freeze the page.
+constexpr bool kOtherProcessesMayOpen = false;
+#else
+constexpr bool kOtherProcessesMayOpen = true;
+#endif
+
 std::string Quoted(const std::string& key) { return "'" + key + "'"; }
 
 // The shortest text that reads back as the same float. (Floating-point std::to_chars would do,
@@ -185,7 +193,7 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
       rc = Exec(db, "PRAGMA journal_mode=WAL", &mode);
       if (rc == SQLITE_OK && !mode.empty() && mode[0] == "wal") break;
       bool retry = rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-      if (!retry || std::chrono::steady_clock::now() >= deadline) {
+      if (!retry || !kOtherProcessesMayOpen || std::chrono::steady_clock::now() >= deadline) {
         if (rc != SQLITE_OK) return fail(IsDamageCode(rc), ErrorText(db, rc));
         return fail(false, "cannot switch the journal to WAL (it stays " +
                                (mode.empty() ? std::string("unknown") : mode[0]) + ")");

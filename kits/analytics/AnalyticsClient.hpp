@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,7 +35,20 @@ class AnalyticsClient final : public IAnalyticsClient {
     std::int64_t unixMs = 0;
   };
 
+  struct Uploader;
+
+#ifdef __EMSCRIPTEN__
+  // The browser's pumped mode: starts the next upload unless one is in flight, or sets a timer
+  // for when the backoff allows one.
+  void UploadNext();
+  std::unique_ptr<Uploader> _uploader;
+  bool _uploadInFlight = false;
+  bool _retryScheduled = false;
+  // Expires with the client, so an answer or a timer arriving later does nothing.
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
+#else
   void Run();
+#endif
 
   AnalyticsOptions _options;
   std::string _folder;

@@ -115,7 +115,17 @@ RemoteConfigClient::RemoteConfigClient(RemoteConfigOptions options) : _options(s
   _defaults = std::move(defaults);
   _current = std::move(current);
 
-  if (!_options.endpointUrl.empty()) _worker = std::thread([this] { Fetch(); });
+  if (_options.endpointUrl.empty()) return;
+#ifdef __EMSCRIPTEN__
+  // No threads in the browser: the fetch runs in the page's event loop and its answer arrives on
+  // the main thread, unless this client is gone by then.
+  std::weak_ptr<int> alive = _alive;
+  http::HttpClient::Start(FetchRequest(), [this, alive](http::HttpResponse response) {
+    if (!alive.expired()) Apply(response);
+  });
+#else
+  _worker = std::thread([this] { Apply(http::HttpClient::Send(FetchRequest())); });
+#endif
 }
 
 RemoteConfigClient::~RemoteConfigClient() {
@@ -164,7 +174,7 @@ std::string RemoteConfigClient::GetString(const std::string& key, const std::str
   return defaultValue;
 }
 
-void RemoteConfigClient::Fetch() {
+http::HttpRequest RemoteConfigClient::FetchRequest() {
   http::HttpRequest request;
   request.method = http::HttpMethod::Get;
   request.url = _options.endpointUrl;
@@ -174,8 +184,10 @@ void RemoteConfigClient::Fetch() {
   request.caFile = _options.caFile;
   request.maxResponseBytes = _options.maxDocumentBytes;
   request.progress = [this](double, double) { return !_stopping.load(); };
+  return request;
+}
 
-  http::HttpResponse response = http::HttpClient::Send(request);
+void RemoteConfigClient::Apply(const http::HttpResponse& response) {
   if (response.aborted) return;  // shutting down
 
   std::string error;
