@@ -52,7 +52,7 @@ web-serve: web
 
 # Loads the web build in headless Chromium and plays a little (scripts/web-smoke-test.mjs).
 web-test: web
-	node --experimental-websocket scripts/web-smoke-test.mjs $(WEB_BUILD)
+	node scripts/web-smoke-test.mjs $(WEB_BUILD)
 
 # Benchmarks (numbers, never pass/fail).
 bench: build

@@ -4,12 +4,17 @@
 // Prints the first-frame time. Screenshots of the menu, play and results go to
 // ZOBRIN_WEB_SHOTS (a folder) when it is set.
 //
-//   node --experimental-websocket scripts/web-smoke-test.mjs BUILD_DIR
+//   node scripts/web-smoke-test.mjs BUILD_DIR
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+
+// Node 22 has a WebSocket client built in, node 20 behind --experimental-websocket, Debian 12's
+// node 18 none: Debian's node-ws then.
+const WebSocketClient = globalThis.WebSocket || createRequire(import.meta.url)('/usr/share/nodejs/ws');
 
 const root = path.resolve(process.argv[2] || 'build-web');
 const shots = process.env.ZOBRIN_WEB_SHOTS || '';
@@ -38,7 +43,8 @@ const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-web-'));
 const browser = spawn('chromium', ['--headless', '--no-sandbox', '--remote-debugging-port=0',
   `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required', `--lang=${language}`,
   '--no-first-run', '--disable-gpu', '--enable-unsafe-swiftshader', 'about:blank'],
-  { stdio: ['ignore', 'ignore', 'pipe'] });
+  // Its own process group, so that its helper processes end with it.
+  { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
 let browserLog = '';
 browser.stderr.on('data', (d) => { browserLog += d; });
 
@@ -65,7 +71,7 @@ try {
   const portFile = path.join(profile, 'DevToolsActivePort');
   await until('Chromium to start', () => fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').includes('\n'));
   const [port, browserPath] = fs.readFileSync(portFile, 'utf8').trim().split('\n');
-  ws = new WebSocket(`ws://127.0.0.1:${port}${browserPath}`);
+  ws = new WebSocketClient(`ws://127.0.0.1:${port}${browserPath}`);
   await new Promise((r, j) => { ws.onopen = r; ws.onerror = j; });
 
   let nextId = 1;
@@ -206,9 +212,11 @@ try {
   if (browserLog && process.env.ZOBRIN_WEB_VERBOSE) console.error(browserLog);
 } finally {
   try { ws?.close(); } catch { /* closing anyway */ }
-  browser.kill();
+  const exited = new Promise((r) => (browser.exitCode !== null ? r() : browser.on('exit', r)));
+  try { process.kill(-browser.pid, 'SIGTERM'); } catch { /* already gone */ }
   server.close();
-  await new Promise((r) => (browser.exitCode !== null ? r() : browser.on('exit', r)));
+  await exited;
+  await sleep(300);  // its helpers leave the profile
   try {
     fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   } catch (e) {
