@@ -5,6 +5,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+
+extern "C" void zobrin_web_after_frame();  // web/library.js
 #endif
 
 namespace app {
@@ -22,9 +24,7 @@ void OneFrame(void* user) {
   auto* loop = static_cast<Loop*>(user);
   bool more = loop->frame();
   // The page saves the data folder to the browser's storage if the frame changed it.
-  EM_ASM({
-    if (Module["zobrinAfterFrame"]) Module["zobrinAfterFrame"]();
-  });
+  zobrin_web_after_frame();
   if (more) return;
   emscripten_cancel_main_loop();
   // Moved out first: finish may release what the frames used, the loop included.

@@ -193,6 +193,30 @@ try {
   s = await state();
   const best = s.prefs.BEST_SCORE;
   if (!(best >= 1)) fail(`best score after a game is ${best}`);
+  // Share: the text to the clipboard, the screenshot as a download (headless Chromium has no
+  // share sheet for files).
+  const downloads = path.join(profile, 'downloads');
+  fs.mkdirSync(downloads);
+  await call('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await call('Browser.grantPermissions', { origin: pageUrl.replace(/\/$/, ''),
+                                           permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+  const shareRow = async (row) => {
+    const button = find(await state(), 'GameOver/StatsPanel/Window/ShareButton') || fail('no Share button');
+    await tapDesign(button.position.x, button.position.y);
+    const target = await until('the share chooser', async () => find(await state(), `ShareChooser/Sheet/${row}`));
+    await tapDesign(target.position.x, target.position.y);
+    await until('the share chooser to close', async () => !find(await state(), 'ShareChooser'));
+  };
+  await shareRow('CopyText');
+  const copied = await until('the copied text', () => evaluate('navigator.clipboard.readText().catch((e) => "")'));
+  if (!copied.includes(String(best))) fail(`the clipboard holds "${copied}", not the score`);
+  await shareRow('SharePicture');
+  const picture = await until('the downloaded picture', () =>
+    fs.readdirSync(downloads).find((f) => f.endsWith('.jpg')));
+  const bytes = fs.readFileSync(path.join(downloads, picture));
+  if (bytes[0] !== 0xff || bytes[1] !== 0xd8) fail(`the downloaded ${picture} is no JPEG`);
+  console.log(`web-smoke-test: shared: text copied, ${picture} downloaded (${bytes.length} bytes)`);
+
   await until('the store to reach IndexedDB', () => evaluate('Module.zobrinDataSaved()'));
 
   await page('Page.reload', { ignoreCache: true });

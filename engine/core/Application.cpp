@@ -73,6 +73,10 @@ std::string Application::GetClipboardText() { return GetPlatform().GetClipboardT
 int Application::ScreenWidth() { return GetPlatform().ScreenWidth(); }
 int Application::ScreenHeight() { return GetPlatform().ScreenHeight(); }
 bool Application::CaptureScreenshot(const std::string& path) { return GetPlatform().CaptureScreenshot(path); }
+bool Application::CanOfferFiles() { return GetPlatform().CanOfferFiles(); }
+bool Application::OfferFile(const std::string& path, const std::string& text) {
+  return GetPlatform().OfferFile(path, text);
+}
 
 Platform& Application::GetPlatform() { return *State().platform; }
 void Application::SetPlatform(std::shared_ptr<Platform> platform) {

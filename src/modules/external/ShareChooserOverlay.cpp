@@ -157,7 +157,13 @@ void ShareChooserOverlay::Build() {
     t.color = engine::Color::Rgba(97, 97, 97);
   });
   Row(sheet, "CopyText", "Copy text", 110, [this] { CopyText(); });
-  Row(sheet, "SaveToPictures", "Save to Pictures", -10, [this] { SaveToPictures(); });
+  // Where the platform can hand the picture over (a browser's share sheet or download), that
+  // takes the place of a pictures folder.
+  if (engine::Application::CanOfferFiles()) {
+    Row(sheet, "SharePicture", "Share picture", -10, [this] { SharePicture(); });
+  } else {
+    Row(sheet, "SaveToPictures", "Save to Pictures", -10, [this] { SaveToPictures(); });
+  }
   Row(sheet, "Email", "E-mail", -130, [this] { Email(); });
   Row(sheet, "Cancel", "Cancel", -310, [this] { Cancel(); });
 }
@@ -204,6 +210,17 @@ bool ShareChooserOverlay::SaveToPictures() {
     }
   }
   engine::Log::Debug("Saved the share to " + folder.string() + "/" + stem);
+  Picked();
+  return true;
+}
+
+bool ShareChooserOverlay::SharePicture() {
+  bool offered = _request.filePath ? engine::Application::OfferFile(*_request.filePath, _request.text)
+                                   : (engine::Application::SetClipboardText(_request.text), true);
+  if (!offered) {
+    engine::Log::Error("Share picture: the picture could not be handed over");
+    return false;
+  }
   Picked();
   return true;
 }
