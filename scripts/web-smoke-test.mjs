@@ -41,7 +41,7 @@ const pageUrl = `http://127.0.0.1:${server.address().port}/`;
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-web-'));
 const browser = spawn('chromium', ['--headless', '--no-sandbox', '--remote-debugging-port=0',
-  `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required', `--lang=${language}`,
+  `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required',
   '--no-first-run', '--disable-gpu', '--enable-unsafe-swiftshader', 'about:blank'],
   // Its own process group, so that its helper processes end with it.
   { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
@@ -109,6 +109,9 @@ try {
   await page('Log.enable');
   await page('Page.enable');
   await page('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: false });
+  // The game takes its language from navigator.languages.
+  const { userAgent } = await call('Browser.getVersion');
+  await page('Emulation.setUserAgentOverride', { userAgent, acceptLanguage: language });
 
   const frames = () => evaluate('window.Module && Module.zobrinFrames ? Module.zobrinFrames() : 0');
   const state = () => evaluate('window.zobrinState()');
@@ -168,12 +171,12 @@ try {
     return rows.some((o) => /_left$/.test(o.sprite)) ? 'right' : 'left';
   };
   let score = 0;
-  const viewport = await evaluate('[innerWidth, innerHeight]');
+  const canvasRect = await evaluate('(() => { const r = document.getElementById("canvas").getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()');
   for (let i = 0; i < 8; ++i) {
     const st = await state();
     if (!find(st, 'Hud/Score') || !find(st, 'PlayField/Character/Look')) break;  // the game is over
     const side = safeSide(st);
-    await tap(viewport[0] * (side === 'right' ? 0.75 : 0.25), viewport[1] * 0.6);
+    await tap(canvasRect[0] + canvasRect[2] * (side === 'right' ? 0.75 : 0.25), canvasRect[1] + canvasRect[3] * 0.6);
     await waitFrames(6);
     score = Math.max(score, Number(find(await state(), 'Hud/Score')?.text || 0));
     if (i === 3) await shot("play.png");
