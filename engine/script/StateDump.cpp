@@ -89,6 +89,9 @@ nlohmann::ordered_json StateDump::Capture() {
   Json prefs = Json::object();
   for (const auto& e : PlayerPrefs::All()) prefs[e.key] = PrefValue(e);
   dump["prefs"] = std::move(prefs);
+  // What the game last asked the system to open (the store page), null when nothing yet.
+  const std::string& url = Application::GetPlatform().LastOpenedURL();
+  dump["openedUrl"] = url.empty() ? Json(nullptr) : Json(url);
   return dump;
 }
 

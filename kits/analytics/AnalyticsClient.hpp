@@ -10,18 +10,22 @@
 
 #include "kits/analytics/AnalyticsOptions.hpp"
 #include "kits/analytics/IAnalyticsClient.hpp"
+#include "kits/http/HttpCancellation.hpp"
 
 namespace kits::analytics {
 
 // Events go to memory on the caller's thread and from there, on a worker thread, to the outbox
-// file ({"name", "params", "time" in unix ms, "seq"} a line). With a collector configured, the
-// worker posts the oldest events in batches (a JSON array) and removes them from the outbox once
-// the collector answered 2xx; failures back off exponentially and are logged sparingly. Events
-// left in the outbox are sent after the next start.
+// file, each with its uuid and time fixed when it was queued. With a host configured, the worker
+// posts the oldest events in batches to the capture API ({host}/batch/) and removes them from the
+// outbox once the server took them. Network trouble and overloaded servers back off
+// exponentially (at least as long as a 429's Retry-After); a batch too large (413) is halved down
+// to one event, which is then dropped; a batch refused outright (400, 401, 403) is dropped, so it
+// never holds back newer events. Failures are logged sparingly; events left in the outbox are
+// sent after the next start.
 class AnalyticsClient final : public IAnalyticsClient {
  public:
   explicit AnalyticsClient(AnalyticsOptions options = {});
-  // Writes what is still queued to the outbox and stops; an upload in flight is aborted.
+  // Writes what is still queued to the outbox and stops at once; an upload in flight is aborted.
   ~AnalyticsClient() override;
   AnalyticsClient(const AnalyticsClient&) = delete;
   AnalyticsClient& operator=(const AnalyticsClient&) = delete;
@@ -34,20 +38,21 @@ class AnalyticsClient final : public IAnalyticsClient {
     std::map<std::string, EventParameter> parameters;
     std::int64_t unixMs = 0;
   };
+  class Worker;
 
-  struct Uploader;
+  // Takes what callers queued so far.
+  std::deque<Queued> TakeQueued();
 
 #ifdef __EMSCRIPTEN__
-  // The browser's pumped mode: starts the next upload unless one is in flight, or sets a timer
-  // for when the backoff allows one.
+  // The browser's pumped mode: the worker's state lives here, driven by events and by the
+  // answers and timers of the page's event loop. Starts the next upload unless one is in flight,
+  // or sets a timer for when the backoff allows one.
   void UploadNext();
-  std::unique_ptr<Uploader> _uploader;
+  std::unique_ptr<Worker> _pumped;
   bool _uploadInFlight = false;
   bool _retryScheduled = false;
   // Expires with the client, so an answer or a timer arriving later does nothing.
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
-#else
-  void Run();
 #endif
 
   AnalyticsOptions _options;
@@ -56,6 +61,7 @@ class AnalyticsClient final : public IAnalyticsClient {
   std::condition_variable _wake;
   std::deque<Queued> _queue;
   std::atomic<bool> _stopping{false};
+  std::shared_ptr<http::HttpCancellation> _cancellation = std::make_shared<http::HttpCancellation>();
   std::thread _worker;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kits/http/HttpCancellation.hpp"
 #include "kits/http/HttpClient.hpp"
 
 namespace kits::http {
@@ -39,9 +40,35 @@ void OnProgress(emscripten_fetch_t* fetch) {
     pending->aborted = true;
 }
 
+// "Name: value\r\n" lines as the browser hands them over (only the fields CORS exposes).
+void ReadHeaders(emscripten_fetch_t* fetch, HttpResponse& response) {
+  std::size_t length = emscripten_fetch_get_response_headers_length(fetch);
+  if (length == 0) return;
+  std::string text(length + 1, '\0');
+  emscripten_fetch_get_response_headers(fetch, text.data(), text.size());
+  text.resize(length);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    std::size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0) continue;
+    auto trim = [](std::string v) {
+      std::size_t a = v.find_first_not_of(" \t\r");
+      std::size_t b = v.find_last_not_of(" \t\r");
+      return a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
+    };
+    response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+  }
+}
+
 void OnEnd(emscripten_fetch_t* fetch) {
   std::unique_ptr<Pending> pending(static_cast<Pending*>(fetch->userData));
   HttpResponse response;
+  const auto& cancellation = pending->request.cancellation;
+  if (cancellation && cancellation->IsCancelled()) pending->aborted = true;
   if (pending->aborted) {
     response.aborted = true;
     response.error = "aborted";
@@ -53,6 +80,7 @@ void OnEnd(emscripten_fetch_t* fetch) {
     response.error = "response larger than " + std::to_string(pending->request.maxResponseBytes) + " bytes";
   } else {
     response.status = fetch->status;
+    ReadHeaders(fetch, response);
     if (fetch->data && fetch->numBytes > 0) response.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
   }
   emscripten_fetch_close(fetch);
@@ -68,6 +96,12 @@ HttpResponse HttpClient::Send(const HttpRequest&) {
 }
 
 void HttpClient::Start(HttpRequest request, std::function<void(HttpResponse)> done) {
+  if (request.cancellation && request.cancellation->IsCancelled()) {
+    HttpResponse response = Failure("aborted");
+    response.aborted = true;
+    done(std::move(response));
+    return;
+  }
   if (request.url.rfind("https://", 0) != 0) {
     done(Failure("only https:// URLs are accepted"));
     return;

@@ -46,11 +46,13 @@ class Module : public engine::Component {
   static inline const std::string ObjectName = "Modules";
 
   static IEvents* GetEvents();
+  static IReport* GetReport();
   static ISharer* GetSharer();
   static ISounds* GetSounds();
   static ISceneLoader* GetSceneLoader();
   static IStatistics* GetStatistics();
   static IContent* GetContent();
+  static IFeedback* GetFeedback();
   static IRemoteSettings* GetRemoteSettings();
   static ILanguage* GetLanguage();
   static IAdLoader* GetAdLoader();

@@ -203,7 +203,7 @@ TEST_F(ScriptTest, DumpHoldsEveryObjectInAFixedOrderAndRepeatsExactly) {
   EXPECT_EQ(a.dump(), b.dump());
   std::vector<std::string> keys;
   for (auto& [k, v] : a.items()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"frame", "time", "scene", "paused", "quit", "screen", "objects", "prefs"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"frame", "time", "scene", "paused", "quit", "screen", "objects", "prefs", "openedUrl"}));
   const auto& objects = a["objects"];
   std::vector<std::string> paths;
   for (const auto& o : objects) paths.push_back(o["path"]);

@@ -56,7 +56,7 @@ class RealRemoteSettingsTest : public ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
-    Modules::External::KitClients::SetRemoteConfigFactory({});
+    overrides.UseRemoteConfig(nullptr);  // the real client
   }
   int Warnings() const { return log.Count(engine::LogLevel::Warning, "Remote config"); }
 };
@@ -135,7 +135,7 @@ TEST_F(ServicesTest, EveryEventGoesOutWithItsNameAndTypedParameter) {
 }
 
 TEST_F(ServicesTest, WithTheRealClientEventsWaitInTheOutboxOfTheDataFolder) {
-  Modules::External::KitClients::SetAnalyticsFactory({});
+  overrides.UseAnalytics(nullptr);  // the real client
   Module::GetEvents()->ScoreReached(0);
   Module::GetEvents()->AppStoreOpened("Google Play");
   engine::Engine::Shutdown();  // the client writes what it holds and stops

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/backend/sdl/SpriteTextures.hpp"
@@ -57,6 +58,8 @@ class SceneRenderer {
   SpriteTextures _sprites;
   TextRenderer _texts;
   std::unordered_map<const Image*, const Button*> _imageButtons;
+  // The typed text of each shown input field: kept inside its box, its end (the caret) in view.
+  std::unordered_set<const Text*> _fieldTexts;
   const Text* _caretText = nullptr;
   bool _caretPlaced = false;
   TextRenderer::Caret _caret;

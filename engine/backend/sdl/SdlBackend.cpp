@@ -115,7 +115,8 @@ bool SdlBackend::Init() {
   _scene = std::make_unique<SceneRenderer>(_renderer);
   if (!_scene->Load(_error)) return false;
 
-  _platform = std::make_shared<SdlPlatform>([this](const std::string& path) { return RequestCapture(path); });
+  _platform = std::make_shared<SdlPlatform>([this](const std::string& path) { return RequestCapture(path); },
+                                            !_offscreen);
   Application::SetPlatform(_platform);
   Application::SetEditor(_options.editor);
   if (!_options.dataPath.empty()) {

@@ -17,7 +17,7 @@ int zobrin_web_offer_file(const char* path, const char* text);
 
 namespace engine {
 
-SdlPlatform::SdlPlatform(Capture capture) : _capture(std::move(capture)) {
+SdlPlatform::SdlPlatform(Capture capture, bool handOffUrls) : _capture(std::move(capture)), _handOffUrls(handOffUrls) {
   SetSystemLanguageCode(PreferredLanguage());
 }
 
@@ -68,6 +68,10 @@ bool SdlPlatform::OpenURL(const std::string& url) {
   zobrin_web_open_url(url.c_str());
   return true;
 #endif
+  if (!_handOffUrls) {
+    Log::Debug("OpenURL (offscreen, not handed to the system): " + url);
+    return true;
+  }
   if (SDL_OpenURL(url.c_str()) != 0) {
     Log::Warning("OpenURL: cannot open " + url + ": " + SDL_GetError());
     return false;

@@ -12,7 +12,9 @@ namespace engine {
 class SdlPlatform : public Platform {
  public:
   using Capture = std::function<bool(const std::string& path)>;
-  explicit SdlPlatform(Capture capture);
+  // Without handOffUrls (an offscreen run) a URL is only recorded (LastOpenedURL), never handed
+  // to the system: a headless run must not start a browser.
+  SdlPlatform(Capture capture, bool handOffUrls);
 
   void SetClipboardText(const std::string& text) override;
   std::string GetClipboardText() const override;
@@ -33,6 +35,7 @@ class SdlPlatform : public Platform {
 
  private:
   Capture _capture;
+  bool _handOffUrls;
 };
 
 }  // namespace engine

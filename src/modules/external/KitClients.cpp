@@ -6,6 +6,7 @@
 #include "engine/core/Lifetime.hpp"
 #include "kits/analytics/AnalyticsClient.hpp"
 #include "kits/remote_config/RemoteConfigClient.hpp"
+#include "kits/user_report/UserReportClient.hpp"
 #include "src/settings/DeploymentSettings.hpp"
 
 namespace Modules::External {
@@ -13,6 +14,7 @@ namespace {
 
 using kits::analytics::IAnalyticsClient;
 using kits::remote_config::IRemoteConfigClient;
+using kits::user_report::IUserReportClient;
 
 std::shared_ptr<IRemoteConfigClient> MakeRemoteConfig() {
   Settings::DeploymentSettings settings = Settings::DeploymentSettings::Current();
@@ -27,17 +29,33 @@ std::shared_ptr<IAnalyticsClient> MakeAnalytics() {
   Settings::DeploymentSettings settings = Settings::DeploymentSettings::Current();
   kits::analytics::AnalyticsOptions options;
   options.dataFolder = engine::Application::PersistentDataPath();
-  options.collectorUrl = settings.analyticsUrl;
+  options.host = settings.analyticsHost;
+  options.apiKey = settings.analyticsApiKey;
   options.caFile = settings.caFile;
   return std::make_shared<kits::analytics::AnalyticsClient>(std::move(options));
+}
+
+// Reports name the game's own version (set by the build).
+std::shared_ptr<IUserReportClient> MakeUserReport() {
+  Settings::DeploymentSettings settings = Settings::DeploymentSettings::Current();
+  kits::user_report::UserReportOptions options;
+  options.dsn = settings.reportDsn;
+  options.caFile = settings.caFile;
+  options.appVersion = ZOBRIN_VERSION;
+  options.reportSentEvent = [](bool sent) {
+    KitClients::Analytics().CustomEvent("user_report_sent", {{"sent", sent ? 1 : 0}});
+  };
+  return std::make_shared<kits::user_report::UserReportClient>(std::move(options));
 }
 
 struct State {
   std::mutex mutex;
   KitClients::RemoteConfigFactory remoteConfigFactory;
   KitClients::AnalyticsFactory analyticsFactory;
+  KitClients::UserReportFactory userReportFactory;
   std::shared_ptr<IRemoteConfigClient> remoteConfig;
   std::shared_ptr<IAnalyticsClient> analytics;
+  std::shared_ptr<IUserReportClient> userReport;
   bool teardownRegistered = false;
 };
 
@@ -53,10 +71,12 @@ void RegisterTeardown(State& s) {
   engine::Lifetime::OnTeardown([] {
     std::shared_ptr<IRemoteConfigClient> remoteConfig;
     std::shared_ptr<IAnalyticsClient> analytics;
+    std::shared_ptr<IUserReportClient> userReport;
     {
       std::lock_guard lock(S().mutex);
       remoteConfig.swap(S().remoteConfig);
       analytics.swap(S().analytics);
+      userReport.swap(S().userReport);
       S().teardownRegistered = false;
     }
     // Outside the lock: the real clients join their worker threads here.
@@ -83,6 +103,12 @@ IRemoteConfigClient& KitClients::RemoteConfig() {
 
 IAnalyticsClient& KitClients::Analytics() { return Obtain(S().analytics, S().analyticsFactory, MakeAnalytics); }
 
+std::shared_ptr<IUserReportClient> KitClients::UserReport() {
+  Obtain(S().userReport, S().userReportFactory, MakeUserReport);
+  std::lock_guard lock(S().mutex);
+  return S().userReport;
+}
+
 void KitClients::SetRemoteConfigFactory(RemoteConfigFactory factory) {
   std::shared_ptr<IRemoteConfigClient> dropped;
   std::lock_guard lock(S().mutex);
@@ -95,6 +121,13 @@ void KitClients::SetAnalyticsFactory(AnalyticsFactory factory) {
   std::lock_guard lock(S().mutex);
   S().analyticsFactory = std::move(factory);
   dropped.swap(S().analytics);
+}
+
+void KitClients::SetUserReportFactory(UserReportFactory factory) {
+  std::shared_ptr<IUserReportClient> dropped;
+  std::lock_guard lock(S().mutex);
+  S().userReportFactory = std::move(factory);
+  dropped.swap(S().userReport);
 }
 
 }  // namespace Modules::External

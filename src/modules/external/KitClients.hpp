@@ -4,6 +4,7 @@
 
 #include "kits/analytics/IAnalyticsClient.hpp"
 #include "kits/remote_config/IRemoteConfigClient.hpp"
+#include "kits/user_report/IUserReportClient.hpp"
 
 namespace Modules::External {
 
@@ -14,14 +15,18 @@ class KitClients {
  public:
   using RemoteConfigFactory = std::function<std::shared_ptr<kits::remote_config::IRemoteConfigClient>()>;
   using AnalyticsFactory = std::function<std::shared_ptr<kits::analytics::IAnalyticsClient>()>;
+  using UserReportFactory = std::function<std::shared_ptr<kits::user_report::IUserReportClient>()>;
 
   static kits::remote_config::IRemoteConfigClient& RemoteConfig();
   static kits::analytics::IAnalyticsClient& Analytics();
+  // Shared: the report adapter's per-frame routine holds it while it runs.
+  static std::shared_ptr<kits::user_report::IUserReportClient> UserReport();
 
   // Replaces how a client is made (tests). The current client is dropped, so the next use calls
   // the factory; an empty factory restores the real client. Kept across teardowns.
   static void SetRemoteConfigFactory(RemoteConfigFactory factory);
   static void SetAnalyticsFactory(AnalyticsFactory factory);
+  static void SetUserReportFactory(UserReportFactory factory);
 };
 
 }  // namespace Modules::External
