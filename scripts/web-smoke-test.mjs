@@ -88,6 +88,9 @@ try {
     }
     const p = msg.params || {};
     if (msg.method === 'Runtime.exceptionThrown') errors.push(p.exceptionDetails.exception?.description || p.exceptionDetails.text);
+    if (msg.method === 'Runtime.consoleAPICalled' && process.env.ZOBRIN_WEB_VERBOSE) {
+      console.log(`console.${p.type}: ${p.args.map((a) => a.value ?? a.description).join(' ')}`);
+    }
     if (msg.method === 'Runtime.consoleAPICalled' && p.type === 'error') errors.push(p.args.map((a) => a.value ?? a.description).join(' '));
     if (msg.method === 'Log.entryAdded' && p.entry.level === 'error') errors.push(`${p.entry.text} ${p.entry.url || ''}`);
   };
@@ -147,8 +150,9 @@ try {
   // The first load.
   await page('Page.navigate', { url: pageUrl });
   await until('the first frame', async () => (await frames()) > 0);
-  const firstFrameMs = await evaluate('Module.zobrinFirstFrameMs');
-  console.log(`web-smoke-test: first frame ${firstFrameMs.toFixed(0)} ms after navigation`);
+  const [firstFrameMs, readyMs] = await evaluate('[Module.zobrinFirstFrameMs, Module.zobrinRuntimeReadyMs]');
+  console.log(`web-smoke-test: first frame ${firstFrameMs.toFixed(0)} ms after navigation ` +
+              `(files loaded and compiled at ${readyMs.toFixed(0)} ms)`);
   await waitFrames(5);
   let s = await state();
   if (s.scene !== 'MenuScene') fail(`first scene is ${s.scene}, not MenuScene`);

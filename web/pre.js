@@ -51,6 +51,13 @@
     });
   }
 
+  Module['onRuntimeInitialized'] = (function (next) {
+    return function () {
+      Module['zobrinRuntimeReadyMs'] = performance.now();
+      if (next) next();
+    };
+  })(Module['onRuntimeInitialized']);
+
   Module['zobrinAfterFrame'] = function () {
     if (++frames === 1) Module['zobrinFirstFrameMs'] = performance.now();
     save();

@@ -158,15 +158,15 @@ void UserReportClient::Enqueue(http::HttpRequest request, std::function<void(htt
   request.timeout = _options.requestTimeout;
   request.maxResponseBytes = 64 * 1024;
   // The answer, handed to the main thread.
-  auto settle = [this](http::HttpResponse response, ProgressFilter& filter, const ProgressCallback& progress,
-                       std::function<void(bool, const std::string&, const std::string&)> done) {
+  auto settle = [this](http::HttpResponse response, ProgressFilter& filter, const ProgressCallback& onProgress,
+                       std::function<void(bool, const std::string&, const std::string&)> onDone) {
     if (response.aborted) return;  // shutting down
     const bool success = response.IsSuccess();
     // The whole body went out once any answer came; a fast upload may not have said so.
-    if (success && progress && filter.Advances(1.0)) Deliver([progress] { progress(1.0, 1.0); });
+    if (success && onProgress && filter.Advances(1.0)) Deliver([onProgress] { onProgress(1.0, 1.0); });
     std::string error = response.error.empty() ? "HTTP status " + std::to_string(response.status) : response.error;
-    Deliver([done = std::move(done), success, body = std::move(response.body), error = std::move(error)] {
-      done(success, body, error);
+    Deliver([onDone = std::move(onDone), success, body = std::move(response.body), error = std::move(error)] {
+      onDone(success, body, error);
     });
   };
 #ifdef __EMSCRIPTEN__
