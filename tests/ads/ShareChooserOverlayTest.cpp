@@ -283,7 +283,9 @@ TEST_F(ShareChooserOverlayTest, WhereFilesCanBeOfferedThePictureGoesToThePlatfor
     EXPECT_EQ(Open(), !accept);
     Frame();
     EXPECT_EQ(Module::GetSharer()->IsSharedSuccessfully(), accept);
-    if (Open()) ASSERT_TRUE(Press("Cancel"));
+    if (Open()) {
+      ASSERT_TRUE(Press("Cancel"));
+    }
     Frame();
   }
 }
