@@ -7,7 +7,9 @@
 //   node scripts/web-smoke-test.mjs BUILD_DIR
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import http from 'node:http';
+import https from 'node:https';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
@@ -40,9 +42,36 @@ await new Promise((r) => server.listen(0, '127.0.0.1', r));
 const pageUrl = `http://127.0.0.1:${server.address().port}/`;
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-web-'));
+
+// The kits' endpoints: an HTTPS server on 127.0.0.1 with CORS for the page, as a deployment
+// needs (a self-signed certificate, which this Chromium is told to accept).
+execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '1', '-subj', '/CN=127.0.0.1',
+  '-addext', 'subjectAltName=IP:127.0.0.1', '-keyout', path.join(profile, 'key.pem'),
+  '-out', path.join(profile, 'cert.pem')], { stdio: 'ignore' });
+const seen = [];
+const endpoints = https.createServer({ key: fs.readFileSync(path.join(profile, 'key.pem')),
+                                       cert: fs.readFileSync(path.join(profile, 'cert.pem')) }, (req, res) => {
+  let body = '';
+  req.on('data', (d) => { body += d; });
+  req.on('end', () => {
+    seen.push({ method: req.method, path: req.url, body });
+    const cors = { 'Access-Control-Allow-Origin': req.headers.origin || '*',
+                   'Access-Control-Allow-Headers': 'Content-Type', 'Access-Control-Allow-Methods': 'GET, POST' };
+    if (req.method === 'OPTIONS') return res.writeHead(204, cors).end();
+    if (req.method === 'GET' && req.url === '/settings.json') {
+      return res.writeHead(200, { ...cors, 'Content-Type': 'application/json' }).end('{"webSmokeTest": 7}');
+    }
+    if (req.method === 'POST' && req.url === '/batch/') {
+      return res.writeHead(200, { ...cors, 'Content-Type': 'application/json' }).end('{"status": 1}');
+    }
+    res.writeHead(404, cors).end();
+  });
+});
+await new Promise((r) => endpoints.listen(0, '127.0.0.1', r));
+const endpointBase = `https://127.0.0.1:${endpoints.address().port}`;
 const browser = spawn('chromium', ['--headless', '--no-sandbox', '--remote-debugging-port=0',
   `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required',
-  '--no-first-run', '--disable-gpu', '--enable-unsafe-swiftshader', 'about:blank'],
+  '--no-first-run', '--disable-gpu', '--enable-unsafe-swiftshader', '--ignore-certificate-errors', 'about:blank'],
   // Its own process group, so that its helper processes end with it.
   { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
 let browserLog = '';
@@ -224,6 +253,11 @@ try {
   if (bytes[0] !== 0xff || bytes[1] !== 0xd8) fail(`the downloaded ${picture} is no JPEG`);
   console.log(`web-smoke-test: shared: text copied, ${picture} downloaded (${bytes.length} bytes)`);
 
+  // From the next start on, the kits have endpoints (the deployment settings in the data folder).
+  const settings = { remoteSettingsUrl: `${endpointBase}/settings.json`, analyticsHost: endpointBase,
+                     analyticsApiKey: 'web-smoke-test' };
+  await evaluate(`Module.FS.writeFile('/data/settings.json', ${JSON.stringify(JSON.stringify(settings))})`);
+  await waitFrames(2);
   await until('the store to reach IndexedDB', () => evaluate('Module.zobrinDataSaved()'));
 
   await page('Page.reload', { ignoreCache: true });
@@ -234,6 +268,14 @@ try {
   if (!(s.prefs.LAUNCHES >= 2)) fail(`launch count after a reload is ${s.prefs.LAUNCHES}`);
   const bestText = find(s, 'BestScoreText')?.text || '';
   if (!bestText.includes(String(best))) fail(`the menu shows "${bestText}", not the best score ${best}`);
+
+  // The remote settings were fetched and the events of the game before the reload, kept in the
+  // outbox, were posted in a batch: both through the browser's fetch, across origins.
+  await until('the remote settings fetch', () => seen.some((r) => r.method === 'GET' && r.path === '/settings.json'));
+  const batch = await until('an analytics batch', () => seen.find((r) => r.method === 'POST' && r.path === '/batch/'));
+  const events = JSON.parse(batch.body).batch || [];
+  if (events.length < 1) fail(`the analytics batch holds no events: ${batch.body.slice(0, 200)}`);
+  console.log(`web-smoke-test: kits over fetch: remote settings fetched, ${events.length} events posted`);
 
   if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
   console.log(`web-smoke-test: ok (best ${best} kept across a reload)`);
@@ -246,6 +288,7 @@ try {
   const exited = new Promise((r) => (browser.exitCode !== null ? r() : browser.on('exit', r)));
   try { process.kill(-browser.pid, 'SIGTERM'); } catch { /* already gone */ }
   server.close();
+  endpoints.close();
   await exited;
   await sleep(300);  // its helpers leave the profile
   try {
