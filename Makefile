@@ -36,8 +36,9 @@ asan-test: deps
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 900
 
 # The suite built with clang 14 (the web build's compiler), so code only GCC accepts cannot creep in.
+# Unoptimised: it is there to compile and pass, and -O0 builds fastest.
 clang-test: deps
-	CXX=clang++ cmake -S . -B $(CLANG_BUILD) $(CMAKE_FLAGS) -DZOBRIN_BENCH=OFF
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DZOBRIN_BENCH=OFF
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
