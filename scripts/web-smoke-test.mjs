@@ -1,6 +1,8 @@
 // Plays the web build in Debian's headless Chromium, driven over its DevTools protocol:
 // the page loads without console errors, the menu's first frame is drawn, a tap on Play starts a
-// game, taps score, the game ends on the results panel, and a reload keeps the best score.
+// game, taps score, the game ends on the results panel, sharing copies the text and hands over
+// the screenshot, and a reload keeps the best score, the settings and the language; after it the
+// kits reach their endpoints through the browser's fetch.
 // Prints the first-frame time. Screenshots of the menu, play and results go to
 // ZOBRIN_WEB_SHOTS (a folder) when it is set.
 //
@@ -253,6 +255,21 @@ try {
   if (bytes[0] !== 0xff || bytes[1] !== 0xd8) fail(`the downloaded ${picture} is no JPEG`);
   console.log(`web-smoke-test: shared: text copied, ${picture} downloaded (${bytes.length} bytes)`);
 
+  // Back to the menu; the sounds off and the language switched, as a player would.
+  const press = async (name) => {
+    const target = await until(`${name} on screen`, async () => find(await state(), name));
+    await tapDesign(target.position.x, target.position.y);
+  };
+  await press('HomeButton');
+  await until('the menu', async () => (await state()).scene === 'MenuScene');
+  await press('SettingsButton');
+  await press('SoundsButton');
+  await press('LanguageButton');
+  await until('the language switch', async () => find(await state(), 'LangText')?.text === 'RU');
+  await waitFrames(5);
+  const kept = { ...(await state()).prefs };
+  delete kept.LAUNCHES;
+
   // From the next start on, the kits have endpoints (the deployment settings in the data folder).
   const settings = { remoteSettingsUrl: `${endpointBase}/settings.json`, analyticsHost: endpointBase,
                      analyticsApiKey: 'web-smoke-test' };
@@ -266,8 +283,17 @@ try {
   s = await state();
   if (s.prefs.BEST_SCORE !== best) fail(`best score after a reload is ${s.prefs.BEST_SCORE}, not ${best}`);
   if (!(s.prefs.LAUNCHES >= 2)) fail(`launch count after a reload is ${s.prefs.LAUNCHES}`);
+  // Every stored value (best and lifetime scores, sound switch, language, ...) came back.
+  for (const [key, value] of Object.entries(kept)) {
+    if (JSON.stringify(s.prefs[key]) !== JSON.stringify(value)) {
+      fail(`${key} after a reload is ${JSON.stringify(s.prefs[key])}, not ${JSON.stringify(value)}`);
+    }
+  }
   const bestText = find(s, 'BestScoreText')?.text || '';
-  if (!bestText.includes(String(best))) fail(`the menu shows "${bestText}", not the best score ${best}`);
+  if (!bestText.includes(String(best)) || !bestText.includes('Лучший')) {
+    fail(`the menu shows "${bestText}", not the best score ${best} in Russian`);
+  }
+  console.log(`web-smoke-test: kept across a reload: ${JSON.stringify(kept)}`);
 
   // The remote settings were fetched and the events of the game before the reload, kept in the
   // outbox, were posted in a batch: both through the browser's fetch, across origins.
