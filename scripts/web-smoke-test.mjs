@@ -3,8 +3,9 @@
 // game, taps score, the game ends on the results panel, sharing copies the text and hands over
 // the screenshot, and a reload keeps the best score, the settings and the language; after it the
 // kits reach their endpoints through the browser's fetch.
-// Prints the first-frame time. Screenshots of the menu, play and results go to
-// ZOBRIN_WEB_SHOTS (a folder) when it is set.
+// Prints the first-frame time (with ZOBRIN_WEB_FIRST_FRAME_ONLY set, only that, for
+// scripts/bench-web). Screenshots of the menu, play and results go to ZOBRIN_WEB_SHOTS (a folder)
+// when it is set.
 //
 //   node scripts/web-smoke-test.mjs BUILD_DIR
 import { spawn } from 'node:child_process';
@@ -73,7 +74,8 @@ await new Promise((r) => endpoints.listen(0, '127.0.0.1', r));
 const endpointBase = `https://127.0.0.1:${endpoints.address().port}`;
 const browser = spawn('chromium', ['--headless', '--no-sandbox', '--remote-debugging-port=0',
   `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required',
-  '--no-first-run', '--disable-gpu', '--enable-unsafe-swiftshader', '--ignore-certificate-errors', 'about:blank'],
+  '--no-first-run', '--disable-gpu', '--enable-unsafe-swiftshader', '--ignore-certificate-errors',
+  ...(process.env.ZOBRIN_WEB_CHROMIUM_FLAGS || '').split(' ').filter(Boolean), 'about:blank'],
   // Its own process group, so that its helper processes end with it.
   { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
 let browserLog = '';
@@ -120,7 +122,7 @@ try {
     const p = msg.params || {};
     if (msg.method === 'Runtime.exceptionThrown') errors.push(p.exceptionDetails.exception?.description || p.exceptionDetails.text);
     if (msg.method === 'Runtime.consoleAPICalled' && process.env.ZOBRIN_WEB_VERBOSE) {
-      console.log(`console.${p.type}: ${p.args.map((a) => a.value ?? a.description).join(' ')}`);
+      console.log(`console.${p.type} @${p.timestamp.toFixed(0)}: ${p.args.map((a) => a.value ?? a.description).join(" ")}`);
     }
     if (msg.method === 'Runtime.consoleAPICalled' && p.type === 'error') errors.push(p.args.map((a) => a.value ?? a.description).join(' '));
     if (msg.method === 'Log.entryAdded' && p.entry.level === 'error') errors.push(`${p.entry.text} ${p.entry.url || ''}`);
@@ -184,6 +186,11 @@ try {
   const [firstFrameMs, readyMs] = await evaluate('[Module.zobrinFirstFrameMs, Module.zobrinRuntimeReadyMs]');
   console.log(`web-smoke-test: first frame ${firstFrameMs.toFixed(0)} ms after navigation ` +
               `(files loaded and compiled at ${readyMs.toFixed(0)} ms)`);
+  if (process.env.ZOBRIN_WEB_FIRST_FRAME_ONLY) {
+    console.log(`first-frame-ms ${firstFrameMs.toFixed(1)} ready-ms ${readyMs.toFixed(1)}`);
+    process.exitCode = 0;
+    throw new Error('measured');
+  }
   await waitFrames(5);
   let s = await state();
   if (s.scene !== 'MenuScene') fail(`first scene is ${s.scene}, not MenuScene`);
@@ -306,8 +313,10 @@ try {
   if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
   console.log(`web-smoke-test: ok (best ${best} kept across a reload)`);
 } catch (e) {
-  if (!failed) console.error(`web-smoke-test: FAIL: ${e.stack || e}`);
-  failed = true;
+  if (e.message !== 'measured') {
+    if (!failed) console.error(`web-smoke-test: FAIL: ${e.stack || e}`);
+    failed = true;
+  }
   if (browserLog && process.env.ZOBRIN_WEB_VERBOSE) console.error(browserLog);
 } finally {
   try { ws?.close(); } catch { /* closing anyway */ }
