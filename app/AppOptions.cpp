@@ -70,9 +70,9 @@ const std::vector<Flag>& Flags() {
        }},
       {"--screenshot", "FILE", "save the last frame as a JPEG file at the end",
        [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.screenshot); }},
-      {"--script", "FILE", "run the commands of a script file (see engine/script/README.md), then exit",
+      {"--script", "FILE", "run a script's commands (- for standard input; see engine/script/README.md), then exit",
        [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.script); }},
-      {"--dump", "FILE", "write the live state as JSON at the end",
+      {"--dump", "FILE", "write the live state as JSON at the end (- to standard output)",
        [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.dump); }},
       {"--seed", "N", "seed the shared random generator, so a scripted or autoplayed run repeats",
        [](AppOptions& o, const std::string& v) -> std::string {

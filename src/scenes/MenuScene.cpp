@@ -7,11 +7,11 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Camera.hpp"
 #include "src/constants/CContent.hpp"
-#include "src/game/AutoPlayer.hpp"
 #include "src/menu/FeedbackPanel.hpp"
 #include "src/menu/HomePanel.hpp"
 #include "src/menu/SettingsPanel.hpp"
 #include "src/menu/StorePanel.hpp"
+#include "src/tools/AutoPlayer.hpp"
 #include "src/modules/Module.hpp"
 #include "src/modules/external/UReport.hpp"
 #include "src/modules/internal/Content.hpp"
@@ -351,7 +351,7 @@ void MenuScene::Build() {
   CreateScenery();
   MenuBuilder().Build();
 
-  if (Game::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Game::AutoPlayer>();
+  if (Tools::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Tools::AutoPlayer>();
 }
 
 }  // namespace Scenes

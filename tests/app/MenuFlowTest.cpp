@@ -141,7 +141,7 @@ press ReportButton
 expect objects.SubjectField.input.text ""
 expect objects.SubjectFieldHint.active true
 expect objects.EmailField.input.text ann@example.org
-expect openedUrl null
+expect platform.lastOpenedUrl null
 )menu");
   ASSERT_EQ(r.status, 0) << r.err;
   // A new menu shows the saved rating, not the stars chosen last without saving.
@@ -164,19 +164,19 @@ press RateButton
 press Star4
 press SaveRateButton
 expect objects.SaveText.text Rate
-expect openedUrl null
+expect platform.lastOpenedUrl null
 press SaveRateButton
 expect objects.FeedbackPanel.active false
-expect openedUrl https://play.google.com/store/apps/details?id=com.quorvel.zobrinrun
+expect platform.lastOpenedUrl https://play.google.com/store/apps/details?id=com.quorvel.zobrinrun
 expect prefs.EVER_APP_STORE_OPENED 1
 )menu");
   ASSERT_EQ(r.status, 0) << r.err;
   r = Run(R"menu(
 frames 2
-expect openedUrl null
+expect platform.lastOpenedUrl null
 press RateButton
 expect objects.FeedbackPanel.active false
-expect openedUrl https://play.google.com/store/apps/details?id=com.quorvel.zobrinrun
+expect platform.lastOpenedUrl https://play.google.com/store/apps/details?id=com.quorvel.zobrinrun
 )menu");
   ASSERT_EQ(r.status, 0) << r.err;
 }

@@ -241,10 +241,10 @@ TEST_F(UReportTest, ProgressFollowsTheSystemLanguage) {
 
 TEST_F(UReportTest, TheRegistryHandsOutTheAdapterOnceItExists) {
   EXPECT_EQ(Modules::Module::GetReport(), nullptr);
-  EXPECT_EQ(Modules::Module::CachedServicesForTests().report, nullptr);
+  EXPECT_EQ(Modules::Module::Existing().report, nullptr);
   UReport* adapter = StartAdapter();
   EXPECT_EQ(Modules::Module::GetReport(), adapter);
-  EXPECT_EQ(Modules::Module::CachedServicesForTests().report, adapter);
+  EXPECT_EQ(Modules::Module::Existing().report, adapter);
   // A later adapter replaces the record, but the registry keeps the one it handed out.
   GameObject::Create("Another")->AddComponent<UReport>();
   EXPECT_NE(UReport::Instance(), adapter);

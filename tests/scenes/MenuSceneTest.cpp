@@ -239,7 +239,7 @@ class PendingFeedback final : public Modules::IFeedback {
 TEST_F(MenuPanelsTest, ResultViewFollowsItsOwnSubmissionAndGivesUpWhenNothingComes) {
   StartApp();
   PendingFeedback feedback;
-  Modules::Services services = Modules::Module::CachedServicesForTests();
+  Modules::Services services = Modules::Module::Existing();
   services.feedback = &feedback;
   Modules::Module::SetServicesForTests(services);
   auto submit = [&] {

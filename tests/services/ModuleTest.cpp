@@ -92,7 +92,7 @@ TEST_F(ModuleTest, OneRegistryTicksTheAdLoaderThenTheProposalsEveryFrameAcrossMe
   TickLog ticks;
   TickingAdLoader adLoader(ticks);
   TickingProposal proposal(ticks);
-  Modules::Services services = Module::CachedServicesForTests();
+  Modules::Services services = Module::Existing();
   services.adLoader = &adLoader;
   services.proposal = &proposal;
   Module::SetServicesForTests(services);

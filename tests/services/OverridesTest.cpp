@@ -39,14 +39,17 @@ TEST(OverridesTest, EverySeamIsTheProductsOwnAgainOnceTheGuardIsGone) {
     settings.adGameId = "test-only";
     overrides.UseSettings(settings);
     EXPECT_EQ(&KitClients::RemoteConfig(), remote.get());
-    EXPECT_EQ(&KitClients::Analytics(), analytics.get());
+    // The analytics client comes wrapped (the run's event log), so it is told by where an event goes.
+    KitClients::Analytics().CustomEvent("probe", {});
+    EXPECT_EQ(analytics->events.size(), 1u);
     EXPECT_EQ(AdsClientProvider::Get(), ads);
     EXPECT_EQ(KitClients::UserReport(), report);
     EXPECT_EQ(engine::AudioSource::Output(), &audio);
     EXPECT_EQ(Settings::DeploymentSettings::Current().adGameId, "test-only");
   }
   EXPECT_NE(dynamic_cast<kits::remote_config::RemoteConfigClient*>(&KitClients::RemoteConfig()), nullptr);
-  EXPECT_NE(dynamic_cast<kits::analytics::AnalyticsClient*>(&KitClients::Analytics()), nullptr);
+  KitClients::Analytics().CustomEvent("probe", {});
+  EXPECT_EQ(analytics->events.size(), 1u) << "the fake still gets events after the guard went";
   EXPECT_NE(std::dynamic_pointer_cast<kits::ads::HouseAdsClient>(AdsClientProvider::Get()), nullptr);
   EXPECT_NE(std::dynamic_pointer_cast<kits::user_report::UserReportClient>(KitClients::UserReport()), nullptr);
   EXPECT_EQ(engine::AudioSource::Output(), nullptr);

@@ -116,7 +116,7 @@ bool SdlBackend::Init() {
   if (!_scene->Load(_error)) return false;
 
   _platform = std::make_shared<SdlPlatform>([this](const std::string& path) { return RequestCapture(path); },
-                                            !_offscreen);
+                                            !_offscreen, [this](int w, int h) { return ResizeWindow(w, h); });
   Application::SetPlatform(_platform);
   Application::SetEditor(_options.editor);
   if (!_options.dataPath.empty()) {
@@ -161,8 +161,8 @@ void SdlBackend::UpdatePixelSize() {
   if (w == _pixelWidth && h == _pixelHeight) return;
   _pixelWidth = w;
   _pixelHeight = h;
-  _platform->SetScreenSize(w, h);
   _input.SetPixelSize(w, h);
+  Application::OnScreenSizeChanged(w, h);
 }
 
 void SdlBackend::PumpEvents() {
@@ -273,6 +273,14 @@ bool SdlBackend::RunFrame(float fixedDt) {
     }
   }
   return !IsQuitRequested();
+}
+
+bool SdlBackend::ResizeWindow(int width, int height) {
+  if (!_window) return false;
+  // In points, like the size the window was made with (offscreen, points are pixels). The
+  // window reports its new size as a size-change event, the path a user's resize takes.
+  SDL_SetWindowSize(_window, width, height);
+  return true;
 }
 
 bool SdlBackend::EnsureFrameTarget() {

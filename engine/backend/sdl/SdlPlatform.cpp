@@ -17,7 +17,8 @@ int zobrin_web_offer_file(const char* path, const char* text);
 
 namespace engine {
 
-SdlPlatform::SdlPlatform(Capture capture, bool handOffUrls) : _capture(std::move(capture)), _handOffUrls(handOffUrls) {
+SdlPlatform::SdlPlatform(Capture capture, bool handOffUrls, Resize resize)
+    : _capture(std::move(capture)), _handOffUrls(handOffUrls), _resize(std::move(resize)) {
   SetSystemLanguageCode(PreferredLanguage());
 }
 
@@ -80,6 +81,8 @@ bool SdlPlatform::OpenURL(const std::string& url) {
 }
 
 bool SdlPlatform::CaptureScreenshot(const std::string& path) { return _capture && _capture(path); }
+
+bool SdlPlatform::RequestScreenSize(int width, int height) { return _resize && _resize(width, height); }
 
 #ifdef __EMSCRIPTEN__
 bool SdlPlatform::OfferFile(const std::string& path, const std::string& text) {

@@ -12,9 +12,10 @@ namespace engine {
 class SdlPlatform : public Platform {
  public:
   using Capture = std::function<bool(const std::string& path)>;
+  using Resize = std::function<bool(int width, int height)>;
   // Without handOffUrls (an offscreen run) a URL is only recorded (LastOpenedURL), never handed
   // to the system: a headless run must not start a browser.
-  SdlPlatform(Capture capture, bool handOffUrls);
+  SdlPlatform(Capture capture, bool handOffUrls, Resize resize = nullptr);
 
   void SetClipboardText(const std::string& text) override;
   std::string GetClipboardText() const override;
@@ -22,6 +23,8 @@ class SdlPlatform : public Platform {
   // reach the system's opener as an option or a local path.
   bool OpenURL(const std::string& url) override;
   bool CaptureScreenshot(const std::string& path) override;
+  // Resizes the window through the backend; the new size arrives with the window's event.
+  bool RequestScreenSize(int width, int height) override;
 #ifdef __EMSCRIPTEN__
   // The browser's share sheet (navigator.share with the file) where it takes files, else a
   // download of the file.
@@ -36,6 +39,7 @@ class SdlPlatform : public Platform {
  private:
   Capture _capture;
   bool _handOffUrls;
+  Resize _resize;
 };
 
 }  // namespace engine

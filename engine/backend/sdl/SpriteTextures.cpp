@@ -79,7 +79,6 @@ SDL_Texture* SpriteTextures::Get(const Sprite& sprite, float width, float height
       return nullptr;
     }
     it = steps.emplace(step, Entry{texture, _frame}).first;
-    ++_count;
   }
   it->second.lastUsed = _frame;
   return it->second.texture;
@@ -120,7 +119,6 @@ void SpriteTextures::EndFrame() {
       if (_frame - it->second.lastUsed > kUnusedFramesKept) {
         SDL_DestroyTexture(it->second.texture);
         it = steps.erase(it);
-        --_count;
       } else {
         ++it;
       }
@@ -133,7 +131,6 @@ void SpriteTextures::Clear() {
   for (auto& [path, steps] : _textures)
     for (auto& [step, entry] : steps) SDL_DestroyTexture(entry.texture);
   _textures.clear();
-  _count = 0;
 }
 
 }  // namespace engine

@@ -32,7 +32,6 @@ class SpriteTextures {
 
   void EndFrame();
   void Clear();
-  size_t TextureCount() const { return _count; }
   long long LoadCount() const { return _loads; }
 
  private:
@@ -46,7 +45,6 @@ class SpriteTextures {
   int _maxTextureSize = 4096;
   // By file, then by rasterisation step (PNG: step 0 only).
   std::unordered_map<std::string, std::map<int, Entry>> _textures;
-  size_t _count = 0;
   std::set<std::string> _failed;
   long long _frame = 0;
   long long _loads = 0;

@@ -57,8 +57,6 @@ class TextRenderer {
   void EndFrame();
   // Drops every texture (the renderer lost them).
   void Clear();
-  size_t CachedBlocks() const { return _blocks.size(); }
-  long long RenderCount() const { return _renders; }
 
  private:
   TTF_Font* Font(bool bold, int pixelSize);
@@ -68,7 +66,6 @@ class TextRenderer {
   std::map<std::pair<bool, int>, TTF_Font*> _fonts;
   std::unordered_map<std::string, Block> _blocks;
   long long _frame = 0;
-  long long _renders = 0;
   bool _loggedFailure = false;
 };
 
