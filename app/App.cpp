@@ -78,6 +78,10 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   }
   const bool scripted = !options.script.empty();
 
+  // A player's terminal shows what needs attention, once; --verbose shows the whole story.
+  engine::Log::SetStderrLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
+  engine::Log::SetStderrOnce(!options.verbose);
+
   const char* assets = std::getenv("ZOBRIN_ASSETS");
   if (!assets || !*assets) engine::Assets::SetRoot(ZOBRIN_APP_ASSETS);
 
@@ -85,9 +89,10 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   backendOptions.width = options.width;
   backendOptions.height = options.height;
   backendOptions.offscreen = options.headless;
+  // An offscreen window nobody can see would look like a hang from a terminal over ssh.
   if (!options.headless && !engine::SdlBackend::DisplayAvailable()) {
-    engine::Log::Warning("No display found: drawing offscreen");
-    backendOptions.offscreen = true;
+    Fail("no display to open a window on: set DISPLAY (or WAYLAND_DISPLAY), or pass --headless");
+    return 1;
   }
   backendOptions.dataPath = options.dataDir;
   backendOptions.editor = options.editor;
@@ -99,13 +104,15 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
     AppOptions options;
     std::chrono::steady_clock::time_point processStart;
     std::unique_ptr<engine::SdlBackend> backend;
+    float fixedDt = -1.0f;
+    bool fastAutoplay = false;
     long long frames = 0;
     bool firstShown = false;
     bool more = true;
     int status = 0;
 
     bool Frame() {
-      bool going = backend->RunFrame(options.fixedDt);
+      bool going = backend->RunFrame(fixedDt);
       ++frames;
       if (!firstShown && backend->PresentedFrames() > 0) {
         firstShown = true;
@@ -126,6 +133,12 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
 
   Scenes::PrepareRun(options);
   Scenes::RegisterGameScenes();
+
+  // A headless bot run is a measurement, not a show: game time comes from a fixed frame time and
+  // only the frames a capture needs are drawn, so it runs as fast as the machine allows.
+  state->fastAutoplay = options.headless && options.autoplay && options.script.empty();
+  state->fixedDt = state->fastAutoplay && options.fixedDt < 0 ? 1.0f / 60.0f : options.fixedDt;
+  state->backend->SetDrawOnlyForCaptures(state->fastAutoplay);
 
   // A script runs its frames here, before the frame loop takes over.
   engine::ScriptRunner runner([state] { return state->Frame(); });
@@ -160,6 +173,7 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   auto finish = [state] {
     Scenes::FinishRun();
     const AppOptions& o = state->options;
+    if (state->fastAutoplay && !o.screenshot.empty()) state->backend->DrawFrame();
     if (!o.screenshot.empty() && !engine::Application::CaptureScreenshot(o.screenshot)) {
       Fail("cannot save the screenshot " + o.screenshot);
       if (state->status == 0) state->status = 1;
