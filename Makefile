@@ -3,6 +3,9 @@ BUILD         ?= build
 ASAN_BUILD    ?= build-asan
 RELEASE_BUILD ?= build-release
 FUZZ_BUILD    ?= build-fuzz
+CLANG_BUILD   ?= build-clang
+WEB_BUILD     ?= build-web
+WEB_PORT      ?= 8080
 # Seconds each fuzz harness runs for in `make fuzz`; FUZZERS picks harnesses (default: all).
 FUZZ_SECONDS  ?= 60
 FUZZERS       ?=
@@ -18,7 +21,7 @@ RELEASE_CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOBRIN_BENCH=OFF
 FUZZ_CMAKE_FLAGS = -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O2 -g1" \
                    -DZOBRIN_FUZZ=ON -DZOBRIN_BENCH=OFF -DZOBRIN_TESTS=OFF
 
-.PHONY: deps play-deps build play test asan-test release-test fuzz bench clean
+.PHONY: deps play-deps build play test asan-test release-test fuzz clang-test web web-serve web-test bench clean
 
 deps:
 	@scripts/install-deps test
@@ -60,9 +63,29 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZERS)
 
+# The suite built with clang 14 (the web build's compiler), so code only GCC accepts cannot creep in.
+# Unoptimised: it is there to compile and pass, and -O0 builds fastest.
+clang-test: deps
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DZOBRIN_BENCH=OFF -DZOBRIN_TESTS=ON
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+# The game for the browser (WebAssembly) in $(WEB_BUILD)/: index.html, zobrin.js/.wasm/.data.
+# The libraries are built once per machine and cached outside the checkout (scripts/build-web-deps).
+web: deps
+	scripts/build-web $(WEB_BUILD) $(JOBS)
+
+# Serves the web build on 127.0.0.1 and prints the address.
+web-serve: web
+	scripts/serve-web $(WEB_BUILD) $(WEB_PORT)
+
+# Loads the web build in headless Chromium and plays a little (scripts/web-smoke-test.mjs).
+web-test: web
+	node scripts/web-smoke-test.mjs $(WEB_BUILD)
+
 # Benchmarks (numbers, never pass/fail).
 bench: build
 	scripts/run-benchmarks $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD) $(CLANG_BUILD) $(WEB_BUILD)

@@ -35,6 +35,15 @@ class Platform {
   void SetSystemLanguageCode(std::string code) { _languageCode = std::move(code); }
   // Writes what the last frame showed into a JPEG file; false when nothing can be captured.
   virtual bool CaptureScreenshot(const std::string& path);
+  // Whether OfferFile can hand a file to the user (the browser: its share sheet or a download).
+  virtual bool CanOfferFiles() const { return false; }
+  // Hands the file, with a text to go with it, to the user outside the app; false when it
+  // cannot be done here or the file cannot be read.
+  virtual bool OfferFile(const std::string& path, const std::string& text) {
+    (void)path;
+    (void)text;
+    return false;
+  }
   virtual void Quit() { _quitRequested = true; }
   bool IsQuitRequested() const { return _quitRequested; }
   void ClearQuitRequest() { _quitRequested = false; }
@@ -80,6 +89,8 @@ class Application {
   // Asks the platform for another screen size (Platform::RequestScreenSize).
   static bool RequestScreenSize(int width, int height);
   static bool CaptureScreenshot(const std::string& path);
+  static bool CanOfferFiles();
+  static bool OfferFile(const std::string& path, const std::string& text);
 
   // The backend's platform; a default in-memory one exists until a backend installs its own.
   static Platform& GetPlatform();

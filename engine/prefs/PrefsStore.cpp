@@ -3,19 +3,21 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <set>
-#include <string_view>
-#include <type_traits>
-#include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <set>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "engine/core/Log.hpp"
 
@@ -88,6 +90,14 @@ std::string UtcStamp() {
   return buffer;
 }
 
+#ifdef __EMSCRIPTEN__
+// A browser page is one process with a private file system: waiting cannot make a failed journal
+// switch pass, and a sleep there would freeze the page.
+constexpr bool kOtherProcessesMayOpen = false;
+#else
+constexpr bool kOtherProcessesMayOpen = true;
+#endif
+
 // Keys and texts come from the file: control bytes and quotes are escaped and long texts cut,
 // so that a value can neither forge log lines nor flood them.
 std::string Printable(const std::string& text, std::size_t limit = 60) {
@@ -108,10 +118,15 @@ std::string Printable(const std::string& text, std::size_t limit = 60) {
 
 std::string Quoted(const std::string& key) { return "'" + Printable(key) + "'"; }
 
+// The shortest text that reads back as the same double. (Floating-point std::to_chars would do,
+// but libc++ 14 lacks it.) The app never changes the C locale, so the point is a '.'.
 std::string DoubleText(double value) {
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  for (int digits = 15; digits <= 17; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    if (digits == 17 || std::strtod(buffer, nullptr) == value) break;
+  }
+  return buffer;
 }
 
 // Floats are stored as doubles: one that came from a float is written as that float (0.1, not
@@ -121,9 +136,13 @@ std::string FloatText(double value) {
       (std::abs(value) > std::numeric_limits<float>::max() || static_cast<double>(static_cast<float>(value)) != value)) {
     return DoubleText(value);
   }
+  float f = static_cast<float>(value);
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
-  return std::string(buffer, result.ptr);
+  for (int digits = 6; digits <= 9; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(f));
+    if (digits == 9 || std::strtof(buffer, nullptr) == f) break;
+  }
+  return buffer;
 }
 
 // A "file:" URI for the path, every byte outside the plain set escaped, so that no part of the
@@ -219,8 +238,15 @@ Value AsNumber(const Value& value) {
     number.what = What::Int;
     return number;
   }
-  auto asFloat = std::from_chars(text.data(), end, number.d);
-  if (!text.empty() && asFloat.ec == std::errc() && asFloat.ptr == end) {
+  // strtod rather than from_chars (libc++ 14 has no floating-point from_chars); the text is
+  // copied so that it ends where the trimmed view ends.
+  const std::string copy(text);
+  char* parsed = nullptr;
+  errno = 0;
+  number.d = std::strtod(copy.c_str(), &parsed);
+  const bool hex = copy.find_first_of("xX") != std::string::npos;  // from_chars reads no hex floats
+  if (!copy.empty() && !hex && errno != ERANGE && parsed == copy.c_str() + copy.size() &&
+      !std::isspace(static_cast<unsigned char>(copy.front()))) {
     number.what = What::Float;
     return number;
   }
@@ -446,7 +472,7 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
       rc = Exec(db, "PRAGMA journal_mode=WAL", &mode);
       if (rc == SQLITE_OK && !mode.empty() && mode[0] == "wal") break;
       bool retry = rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-      if (!retry || std::chrono::steady_clock::now() >= deadline) {
+      if (!retry || !kOtherProcessesMayOpen || std::chrono::steady_clock::now() >= deadline) {
         if (rc != SQLITE_OK) return fail(IsDamageCode(rc), ErrorText(db, rc));
         return fail(false, "cannot switch the journal to WAL (it stays " +
                                (mode.empty() ? std::string("unknown") : mode[0]) + ")");

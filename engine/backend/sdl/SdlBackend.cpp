@@ -269,12 +269,12 @@ bool SdlBackend::RunFrame(float fixedDt) {
     // Nothing to draw: wait for the app to come back.
     SavePendingCaptures();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
+    if (!_options.hostPacesFrames && SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
   } else {
     if (!sceneJustLoaded && (!_drawOnlyForCaptures || !_pendingCaptures.empty())) DrawFrame();
     SavePendingCaptures();
     // Without vsync a window would spin: hold it near 60 frames a second.
-    if (!_vsync && !_offscreen) {
+    if (!_vsync && !_offscreen && !_options.hostPacesFrames) {
       auto elapsed = std::chrono::steady_clock::now() - start;
       if (elapsed < kFrameBudget) std::this_thread::sleep_for(kFrameBudget - elapsed);
     }

@@ -36,6 +36,9 @@ class SdlBackend {
     std::string dataPath;
     bool editor = false;
     bool audio = true;
+    // The host calls each frame when it is ready for one (a browser's animation frames): the
+    // frame never waits or sleeps, where a blocked call would freeze the page.
+    bool hostPacesFrames = false;
   };
 
   explicit SdlBackend(Options options);
