@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/sdl/TextLayout.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/ui/Text.hpp"
 
@@ -24,6 +25,7 @@ class TextRenderer {
   };
   struct Block {
     std::vector<Line> lines;
+    std::vector<std::string> texts;  // the lines' text
     int lineSkip = 0;
     int lineHeight = 0;
     long long lastUsed = 0;
@@ -52,19 +54,32 @@ class TextRenderer {
              Color color);
   // Width in pixels of one line of text.
   int Measure(const std::string& text, int pixelSize, bool bold);
+  // The pixel size at which the text fits the box (TextLayout::FitPixels), remembered.
+  int FitPixels(const std::string& text, const TextBox& box, bool bold);
 
   // Once a frame: drops texts not drawn for a while.
   void EndFrame();
   // Drops every texture (the renderer lost them).
   void Clear();
+  size_t OpenFonts() const { return _fonts.size(); }
 
  private:
   TTF_Font* Font(bool bold, int pixelSize);
 
   SDL_Renderer* _renderer;
   std::vector<char> _fontData[2];
-  std::map<std::pair<bool, int>, TTF_Font*> _fonts;
+  // Fitting and resizing open many sizes; one not used for a while is closed again.
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    long long lastUsed = 0;
+  };
+  std::map<std::pair<bool, int>, OpenFont> _fonts;
   std::unordered_map<std::string, Block> _blocks;
+  struct Fit {
+    int pixels = 0;
+    long long lastUsed = 0;
+  };
+  std::unordered_map<std::string, Fit> _fits;
   long long _frame = 0;
   bool _loggedFailure = false;
 };
