@@ -84,6 +84,8 @@ engine::Text* FieldLabel(GameObject* parent, const std::string& name, Vector2 bo
   engine::Text* label = UiFactory::CreateText(parent, name, "", {0, 0}, size, fontSize, color, false);
   label->align = engine::TextAlign::Left;
   label->verticalAlign = multiLine ? engine::TextVerticalAlign::Top : engine::TextVerticalAlign::Middle;
+  // A one-line field keeps its text on one line (a long e-mail scrolls sideways), never wraps it.
+  label->wrap = multiLine;
   return label;
 }
 

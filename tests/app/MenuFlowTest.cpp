@@ -302,4 +302,16 @@ expect objects.SettingsPanel.active true
   ASSERT_EQ(r.status, 0) << r.err;
 }
 
+// A one-line field keeps a long entry on one line (its end in view), never wraps it.
+TEST_F(MenuFlowTest, ALongEmailStaysOnOneLine) {
+  ProcessResult r = Run(R"menu(
+frames 2
+press SettingsButton
+press ReportButton
+type EmailField a.very.long.email.address.for.testing@example-domain.org
+expect objects.EmailFieldText.drawn.lines ["a.very.long.email.address.for.testing@example-domain.org"]
+)menu");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 }  // namespace

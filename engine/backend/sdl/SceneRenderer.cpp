@@ -209,6 +209,13 @@ void SceneRenderer::DrawText(const Text& text) {
   text.drawn.fontSize = scale > 0 ? static_cast<float>(px) / scale : 0.0f;
   if (text.drawn.lines != block->texts) text.drawn.lines = block->texts;
   TextVerticalAlign verticalAlign = text.verticalAlign;
+  TextAlign align = text.align;
+  if (inField && !text.wrap) {
+    // Wider than its one-line field: the end shows, as if scrolled to the caret.
+    int widest = 0;
+    for (const auto& l : block->lines) widest = std::max(widest, l.width);
+    if (static_cast<float>(widest) > rect.w) align = TextAlign::Right;
+  }
   if (inField) {
     // More lines than the box holds: the last ones show, as if scrolled to the end.
     const int lines = static_cast<int>(block->lines.size());
@@ -218,7 +225,7 @@ void SceneRenderer::DrawText(const Text& text) {
                         static_cast<int>(std::ceil(rect.w)) + 1, static_cast<int>(std::ceil(rect.h)) + 1};
     SDL_RenderSetClipRect(_renderer, &clip);
   }
-  TextRenderer::Caret caret = _texts.Draw(*block, rect, text.align, verticalAlign, text.color);
+  TextRenderer::Caret caret = _texts.Draw(*block, rect, align, verticalAlign, text.color);
   if (inField) SDL_RenderSetClipRect(_renderer, nullptr);
   if (caretHere) {
     _caret = caret;
