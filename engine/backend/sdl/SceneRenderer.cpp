@@ -22,6 +22,8 @@ namespace {
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
 SDL_FRect ToSdl(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
 Color Scaled(Color c, float rgb, float a) { return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * a}; }
@@ -69,11 +71,9 @@ bool SceneRenderer::HasOverlay() {
 }
 
 void SceneRenderer::Draw(bool withOverlays) {
+  _list.Reset();
   Camera* camera = Camera::Main();
-  Color bg = camera ? camera->backgroundColor : Color::Black();
-  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(_renderer, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
-  SDL_RenderClear(_renderer);
+  _list.Clear(ToSdl(camera ? camera->backgroundColor : Color::Black()));
 
   // Disabled buttons are not in the draw list, but their images are, and show them disabled.
   _imageButtons.clear();
@@ -115,6 +115,7 @@ void SceneRenderer::DrawSprites(const Camera& camera) {
     Vector2 topLeft = camera.WorldToScreen({wr.x, wr.y + wr.height, 0});
     SDL_FRect dst{topLeft.x, topLeft.y, wr.width / u, wr.height / u};
     if (dst.w <= 0 || dst.h <= 0 || Offscreen(dst, sw, sh)) continue;
+    dst = SnapToPixels(dst);
     const Transform& t = sr->GetTransform();
     Vector3 scale = t.LossyScale();
     int flip = SDL_FLIP_NONE;
@@ -125,9 +126,7 @@ void SceneRenderer::DrawSprites(const Camera& camera) {
       if (sr->sprite->path.empty()) FillRect(dst, sr->color);
       continue;
     }
-    SDL_SetTextureColorMod(texture, Channel(sr->color.r), Channel(sr->color.g), Channel(sr->color.b));
-    SDL_SetTextureAlphaMod(texture, Channel(sr->color.a));
-    SDL_RenderCopyExF(_renderer, texture, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    _list.Copy(texture, dst, ToSdl(sr->color), flip);
   }
 }
 
@@ -139,9 +138,7 @@ void SceneRenderer::DrawWidget(const Widget& widget) {
 
 void SceneRenderer::FillRect(const SDL_FRect& rect, Color color) {
   if (color.a <= 0) return;
-  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(_renderer, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
-  SDL_RenderFillRectF(_renderer, &rect);
+  _list.Fill(rect, ToSdl(color));
 }
 
 void SceneRenderer::DrawImage(const Image& image) {
@@ -160,14 +157,13 @@ void SceneRenderer::DrawImage(const Image& image) {
     float w = sprite->size.x * fit, h = sprite->size.y * fit;
     dst = {dst.x + (dst.w - w) * 0.5f, dst.y + (dst.h - h) * 0.5f, w, h};
   }
+  dst = SnapToPixels(dst);
   SDL_Texture* texture = _sprites.Get(*sprite, dst.w, dst.h);
   if (!texture) {
     if (sprite->path.empty()) FillRect(dst, color);
     return;
   }
-  SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
-  SDL_SetTextureAlphaMod(texture, Channel(color.a));
-  SDL_RenderCopyF(_renderer, texture, nullptr, &dst);
+  _list.Copy(texture, dst, ToSdl(color));
 }
 
 void SceneRenderer::DrawText(const Text& text) {
@@ -179,7 +175,7 @@ void SceneRenderer::DrawText(const Text& text) {
   int wrapWidth = text.wrap ? static_cast<int>(std::floor(rect.w)) : 0;
   const TextRenderer::Block* block = _texts.Get(text.text, px, text.bold, wrapWidth);
   if (!block) return;
-  TextRenderer::Caret caret = _texts.Draw(*block, rect, text.align, text.verticalAlign, text.color);
+  TextRenderer::Caret caret = _texts.Draw(_list, *block, rect, text.align, text.verticalAlign, text.color);
   if (caretHere) {
     _caret = caret;
     _caretPlaced = true;
@@ -205,15 +201,11 @@ void SceneRenderer::DrawDropdownArrow(const Dropdown& dropdown) {
   SDL_FRect r = ToSdl(dropdown.ScreenRect());
   if (r.w <= 0 || r.h <= 0) return;
   Color c = dropdown.captionText ? dropdown.captionText->color : Color::Rgba(60, 60, 60);
-  SDL_Color color{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
   float half = r.h * 0.15f;
   float cx = r.x + r.w - r.h * 0.5f, cy = r.y + r.h * 0.5f;
   bool open = dropdown.IsExpanded();
   float tip = open ? -half : half;
-  SDL_Vertex v[3] = {{{cx - half, cy - tip * 0.5f}, color, {0, 0}},
-                     {{cx + half, cy - tip * 0.5f}, color, {0, 0}},
-                     {{cx, cy + tip * 0.5f}, color, {0, 0}}};
-  SDL_RenderGeometry(_renderer, nullptr, v, 3, nullptr, 0);
+  _list.Triangle({{cx - half, cy - tip * 0.5f}, {cx + half, cy - tip * 0.5f}, {cx, cy + tip * 0.5f}}, ToSdl(c));
 }
 
 void SceneRenderer::DrawDropdownList(const Dropdown& dropdown) {
@@ -223,17 +215,18 @@ void SceneRenderer::DrawDropdownList(const Dropdown& dropdown) {
     SDL_FRect r = ToSdl(dropdown.OptionScreenRect(i));
     bool selected = i == dropdown.Value();
     FillRect(r, selected ? Color::Rgba(214, 232, 255) : Color::White());
-    SDL_SetRenderDrawColor(_renderer, 150, 150, 150, 255);
-    SDL_RenderDrawRectF(_renderer, &r);
+    _list.Outline(r, {150, 150, 150, 255});
     int px = caption ? FontPixels(caption->fontSize) : static_cast<int>(std::lround(r.h * 0.45f));
     const TextRenderer::Block* block = _texts.Get(options[static_cast<size_t>(i)], std::max(px, 1), false, 0);
     if (!block) continue;
     float pad = r.h * 0.2f;
     SDL_FRect inner{r.x + pad, r.y, r.w - 2 * pad, r.h};
-    _texts.Draw(*block, inner, caption ? caption->align : TextAlign::Left, TextVerticalAlign::Middle,
+    _texts.Draw(_list, *block, inner, caption ? caption->align : TextAlign::Left, TextVerticalAlign::Middle,
                 Color::Rgba(30, 30, 30));
   }
 }
+
+void SceneRenderer::Render() { _list.Render(_renderer); }
 
 void SceneRenderer::EndFrame() {
   _sprites.EndFrame();

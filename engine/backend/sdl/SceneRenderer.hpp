@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/sdl/DrawList.hpp"
 #include "engine/backend/sdl/SpriteTextures.hpp"
 #include "engine/backend/sdl/TextRenderer.hpp"
 
@@ -17,10 +18,12 @@ class Image;
 class Text;
 class Widget;
 
-// Draws what the engine holds into the renderer's current target, for the current screen size:
+// Draws what the engine holds, for the current screen size:
 // the camera's background, canvases with a negative sorting order, the world's sprite renderers
 // through Camera::Main() (by sorting order, then creation order), the other canvases, open
-// dropdown lists and the caret of the focused input field on top.
+// dropdown lists and the caret of the focused input field on top. Sprites and images land on
+// whole pixels. Draw builds the frame's list of calls (making the textures it needs); Render sends
+// them to the renderer's current target.
 class SceneRenderer {
  public:
   explicit SceneRenderer(SDL_Renderer* renderer);
@@ -29,6 +32,11 @@ class SceneRenderer {
 
   // Without overlays: what a screen capture shows (canvases marked overlay are left out).
   void Draw(bool withOverlays = true);
+  void Render();
+  // The list the last Draw built.
+  const DrawList& List() const { return _list; }
+  // Changes whenever a texture is destroyed (a list holding it can no longer be trusted).
+  long long TextureGeneration() const { return _sprites.Destroyed() + _texts.Destroyed(); }
   // Whether an active overlay canvas would be drawn.
   static bool HasOverlay();
   // Once a frame after drawing: drops textures not used for a while.
@@ -54,6 +62,7 @@ class SceneRenderer {
   void FillRect(const SDL_FRect& rect, Color color);
 
   SDL_Renderer* _renderer;
+  DrawList _list;
   SpriteTextures _sprites;
   TextRenderer _texts;
   std::unordered_map<const Image*, const Button*> _imageButtons;

@@ -190,6 +190,8 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       _scene->Clear();
       break;
     case SDL_WINDOWEVENT:
+      // The window may have been uncovered, resized or shown again: draw it anew.
+      _shownValid = false;
       // Losing the focus alone (another window in front on a desktop) is no trip to the background.
       switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -263,13 +265,9 @@ bool SdlBackend::RunFrame(float fixedDt) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
   } else {
-    DrawFrame();
+    bool presented = DrawFrame();
     SavePendingCaptures();
-    // Without vsync a window would spin: hold it near 60 frames a second.
-    if (!_vsync && !_offscreen) {
-      auto elapsed = std::chrono::steady_clock::now() - start;
-      if (elapsed < kFrameBudget) std::this_thread::sleep_for(kFrameBudget - elapsed);
-    }
+    if (!_offscreen && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }
   return !IsQuitRequested();
 }
@@ -289,16 +287,44 @@ bool SdlBackend::EnsureFrameTarget() {
   return true;
 }
 
-void SdlBackend::DrawFrame() {
-  if (!_ok) return;
+void SdlBackend::WaitRestOfFrame(std::chrono::steady_clock::time_point start, bool wakeOnEvent) {
+  auto left = kFrameBudget - (std::chrono::steady_clock::now() - start);
+  if (left <= std::chrono::milliseconds(0)) return;
+  if (!wakeOnEvent) {
+    // Without vsync a window would spin: hold it near 60 frames a second.
+    std::this_thread::sleep_for(left);
+    return;
+  }
+  // Nothing changed on screen: sleep until input arrives or the next frame is due, whichever
+  // is first; input is handled at once and the next frame then starts without delay.
+  int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, ms)) HandleEvent(event);
+}
+
+bool SdlBackend::ShowsSameFrame() const {
+  return _frameValid && _shownValid && _shownWidth == _pixelWidth && _shownHeight == _pixelHeight &&
+         _shownGeneration == _scene->TextureGeneration() && _scene->List() == _shown;
+}
+
+bool SdlBackend::DrawFrame() {
+  if (!_ok) return false;
   UpdatePixelSize();
-  if (_pixelWidth <= 0 || _pixelHeight <= 0) return;
+  if (_pixelWidth <= 0 || _pixelHeight <= 0) return false;
+  _scene->Draw();
+  if (ShowsSameFrame()) {
+    // The screen already shows this picture (and still holds it for captures).
+    _scene->EndFrame();
+    _shownGeneration = _scene->TextureGeneration();
+    ++_unchanged;
+    return false;
+  }
   // The software renderer draws into the window's own surface, which keeps the presented frame
   // until the next one is drawn: it can be read back directly. Other renderers draw into a
   // target texture (their back buffer is undefined after presenting).
   bool target = !_softwareRenderer && EnsureFrameTarget();
   if (target) SDL_SetRenderTarget(_renderer, _frame);
-  _scene->Draw();
+  _scene->Render();
   if (target) {
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_RenderCopy(_renderer, _frame, nullptr, nullptr);
@@ -306,7 +332,13 @@ void SdlBackend::DrawFrame() {
   SDL_RenderPresent(_renderer);
   _frameValid = target || _softwareRenderer;
   ++_presented;
+  _shown = _scene->List();
+  _shownValid = true;
+  _shownWidth = _pixelWidth;
+  _shownHeight = _pixelHeight;
   _scene->EndFrame();
+  _shownGeneration = _scene->TextureGeneration();
+  return true;
 }
 
 bool SdlBackend::ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
@@ -350,6 +382,7 @@ void SdlBackend::SavePendingCaptures() {
     SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
     SDL_SetRenderTarget(_renderer, texture);
     _scene->Draw(false);
+    _scene->Render();
     rgb.resize(static_cast<size_t>(_pixelWidth) * static_cast<size_t>(_pixelHeight) * 3);
     ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), _pixelWidth * 3) == 0;
     SDL_SetRenderTarget(_renderer, previous);

@@ -51,13 +51,15 @@ class SdlBackend {
   bool RunFrame(float fixedDt = -1.0f);
   void PumpEvents();
   void HandleEvent(const SDL_Event& event);
-  // Draws the engine's current state and presents it.
-  void DrawFrame();
+  // Draws the engine's current state and presents it; false, presenting nothing, when the
+  // picture is the one already on screen.
+  bool DrawFrame();
 
   bool IsInBackground() const { return _background; }
   bool IsQuitRequested() const;
-  // Frames presented so far.
+  // Frames presented so far, and frames left unpresented because nothing on screen changed.
   long long PresentedFrames() const { return _presented; }
+  long long UnchangedFrames() const { return _unchanged; }
   // Pixels of the last presented frame, RGB, rows top to bottom; false when none was presented.
   bool ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height);
   // The last presented frame as a JPEG file (written next to it, then renamed into place).
@@ -86,6 +88,8 @@ class SdlBackend {
   bool Init();
   void UpdatePixelSize();
   bool EnsureFrameTarget();
+  bool ShowsSameFrame() const;
+  void WaitRestOfFrame(std::chrono::steady_clock::time_point start, bool wakeOnEvent);
   void EnterBackground();
   void LeaveBackground();
 
@@ -111,6 +115,14 @@ class SdlBackend {
   std::shared_ptr<SdlPlatform> _platform;
   bool _background = false;
   long long _presented = 0;
+  long long _unchanged = 0;
+  // What the screen shows: the list of the last presented frame, at that size, while no
+  // texture has been destroyed since and no window event asked for a redraw.
+  DrawList _shown;
+  bool _shownValid = false;
+  int _shownWidth = 0;
+  int _shownHeight = 0;
+  long long _shownGeneration = 0;
   bool _inStep = false;
   std::vector<std::string> _pendingCaptures;
   std::chrono::steady_clock::time_point _lastFrame;

@@ -119,6 +119,7 @@ void SpriteTextures::EndFrame() {
     for (auto it = steps.begin(); it != steps.end();) {
       if (_frame - it->second.lastUsed > kUnusedFramesKept) {
         SDL_DestroyTexture(it->second.texture);
+        ++_destroyed;
         it = steps.erase(it);
         --_count;
       } else {
@@ -132,6 +133,7 @@ void SpriteTextures::EndFrame() {
 void SpriteTextures::Clear() {
   for (auto& [path, steps] : _textures)
     for (auto& [step, entry] : steps) SDL_DestroyTexture(entry.texture);
+  if (!_textures.empty()) ++_destroyed;
   _textures.clear();
   _count = 0;
 }

@@ -34,6 +34,8 @@ class SpriteTextures {
   void Clear();
   size_t TextureCount() const { return _count; }
   long long LoadCount() const { return _loads; }
+  // How many times textures were destroyed.
+  long long Destroyed() const { return _destroyed; }
 
  private:
   struct Entry {
@@ -50,6 +52,7 @@ class SpriteTextures {
   std::set<std::string> _failed;
   long long _frame = 0;
   long long _loads = 0;
+  long long _destroyed = 0;
 };
 
 }  // namespace engine

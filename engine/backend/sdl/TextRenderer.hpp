@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/sdl/DrawList.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/ui/Text.hpp"
 
@@ -40,7 +41,8 @@ class TextRenderer {
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;
 
-  // Reads both font files; false, with the reason, when one is missing or unreadable.
+  // Reads the regular font file and checks the bold one can be read (it is read on first use);
+  // false, with the reason, when one is missing or unreadable.
   bool Load(std::string& error);
   // Regular or bold DejaVu Sans: the assets folder's fonts/ first, then the build's copy.
   static std::string FontPath(bool bold);
@@ -48,7 +50,8 @@ class TextRenderer {
   // `text` laid out (wrapped at wrapWidth pixels when > 0) and rendered at pixelSize; nullptr
   // when it cannot be rendered.
   const Block* Get(const std::string& text, int pixelSize, bool bold, int wrapWidth);
-  Caret Draw(const Block& block, const SDL_FRect& rect, TextAlign align, TextVerticalAlign verticalAlign,
+  // Adds the block's lines to the list.
+  Caret Draw(DrawList& list, const Block& block, const SDL_FRect& rect, TextAlign align, TextVerticalAlign verticalAlign,
              Color color);
   // Width in pixels of one line of text.
   int Measure(const std::string& text, int pixelSize, bool bold);
@@ -59,16 +62,20 @@ class TextRenderer {
   void Clear();
   size_t CachedBlocks() const { return _blocks.size(); }
   long long RenderCount() const { return _renders; }
+  // How many times textures were destroyed.
+  long long Destroyed() const { return _destroyed; }
 
  private:
   TTF_Font* Font(bool bold, int pixelSize);
 
   SDL_Renderer* _renderer;
-  std::vector<char> _fontData[2];
+  std::vector<char> _fontData[2];  // regular, bold; empty until read
+  bool _unreadable[2] = {false, false};
   std::map<std::pair<bool, int>, TTF_Font*> _fonts;
   std::unordered_map<std::string, Block> _blocks;
   long long _frame = 0;
   long long _renders = 0;
+  long long _destroyed = 0;
   bool _loggedFailure = false;
 };
 
