@@ -52,6 +52,7 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   }
   backendOptions.dataPath = options.dataDir;
   backendOptions.editor = options.editor;
+  backendOptions.drawListPath = options.drawList;
   engine::SdlBackend backend(backendOptions);
   if (!backend.Ok()) {
     Fail("cannot start: " + backend.Error());
@@ -69,8 +70,12 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
     ++frames;
     if (!firstShown && backend.PresentedFrames() > 0) {
       firstShown = true;
-      auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
-      engine::Log::Debug("First frame presented " + std::to_string(ms) + " ms after start");
+      auto now = std::chrono::steady_clock::now();
+      auto ms = std::chrono::duration<double, std::milli>(now - processStart).count();
+      // The clock reading lets a bench count from before the process started (library loading).
+      auto clock = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
+      engine::Log::Debug("First frame presented " + std::to_string(ms) + " ms after start (steady clock " +
+                         std::to_string(clock) + " ms)");
     }
     return more;
   };

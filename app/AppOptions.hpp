@@ -17,6 +17,7 @@ struct AppOptions {
   std::string screenshot;  // --screenshot FILE
   std::string script;      // --script FILE
   std::string dump;        // --dump FILE
+  std::string drawList;    // --draw-list FILE
   bool help = false;       // --help
   // The game's own flags.
   long long seed = -1;      // --seed N: seeds the shared random generator; -1: from entropy

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
@@ -227,6 +228,54 @@ void SceneRenderer::DrawDropdownList(const Dropdown& dropdown) {
 }
 
 void SceneRenderer::Render() { _list.Render(_renderer); }
+
+std::string SceneRenderer::DescribeList() const {
+  std::string out;
+  char buffer[160];
+  auto add = [&](const char* format, auto... values) {
+    std::snprintf(buffer, sizeof buffer, format, values...);
+    out += buffer;
+  };
+  auto rectAndColor = [&](const SDL_FRect& r, SDL_Color c) {
+    add(" %g %g %g %g %d %d %d %d", r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a);
+  };
+  for (const DrawCommand& c : _list.Commands()) {
+    switch (c.kind) {
+      case DrawCommand::Kind::Clear:
+        add("clear %d %d %d\n", c.color.r, c.color.g, c.color.b);
+        break;
+      case DrawCommand::Kind::Copy: {
+        std::string path;
+        int w = 0, h = 0;
+        const TextRenderer::Block* block = nullptr;
+        const TextRenderer::Line* line = nullptr;
+        if (_sprites.Find(c.texture, path, w, h)) {
+          add("image %d %d", w, h);
+          rectAndColor(c.rect, c.color);
+          add(" %d ", c.flip);
+          out += path + "\n";
+        } else if (_texts.Find(c.texture, block, line)) {
+          add("text %d %d", block->bold ? 1 : 0, block->pixelSize);
+          rectAndColor(c.rect, c.color);
+          add(" %d ", c.flip);
+          out += line->text + "\n";
+        }
+        break;
+      }
+      case DrawCommand::Kind::Fill:
+      case DrawCommand::Kind::Outline:
+        out += c.kind == DrawCommand::Kind::Fill ? "fill" : "outline";
+        rectAndColor(c.rect, c.color);
+        out += "\n";
+        break;
+      case DrawCommand::Kind::Triangle:
+        add("triangle %g %g %g %g %g %g %d %d %d %d\n", c.points[0].x, c.points[0].y, c.points[1].x, c.points[1].y,
+            c.points[2].x, c.points[2].y, c.color.r, c.color.g, c.color.b, c.color.a);
+        break;
+    }
+  }
+  return out;
+}
 
 void SceneRenderer::EndFrame() {
   _sprites.EndFrame();

@@ -44,6 +44,13 @@ class SceneRenderer {
   // Drops every texture (after a render device reset).
   void Clear();
 
+  // The last built list as text, one call a line, each texture named by what it shows (a
+  // sprite's file and pixel size, or a line of text with its font and size), so a program of
+  // its own can make the same textures and replay the frame:
+  //   clear R G B | image TW TH X Y W H R G B A FLIP PATH | text BOLD PX X Y W H R G B A FLIP TEXT
+  //   fill X Y W H R G B A | outline X Y W H R G B A | triangle X0 Y0 X1 Y1 X2 Y2 R G B A
+  std::string DescribeList() const;
+
   SpriteTextures& Sprites() { return _sprites; }
   TextRenderer& Texts() { return _texts; }
 

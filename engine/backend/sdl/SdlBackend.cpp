@@ -33,6 +33,10 @@ SdlBackend::SdlBackend(Options options) : _options(std::move(options)), _audio(s
 }
 
 SdlBackend::~SdlBackend() {
+  if (_ok)
+    Log::Debug("SDL: " + std::to_string(_presented) + " frames presented, " + std::to_string(_unchanged) +
+               " unchanged and not presented");
+  if (_drawListFile) std::fclose(_drawListFile);
   Engine::Shutdown();
   PlayerPrefs::Close();
   AudioSource::SetOutput(nullptr);
@@ -336,9 +340,26 @@ bool SdlBackend::DrawFrame() {
   _shownValid = true;
   _shownWidth = _pixelWidth;
   _shownHeight = _pixelHeight;
+  if (!_options.drawListPath.empty()) RecordDrawList();
   _scene->EndFrame();
   _shownGeneration = _scene->TextureGeneration();
   return true;
+}
+
+void SdlBackend::RecordDrawList() {
+  if (!_drawListFile) {
+    _drawListFile = std::fopen(_options.drawListPath.c_str(), "w");
+    if (!_drawListFile) {
+      Log::Error("Cannot write the draw list " + _options.drawListPath);
+      _options.drawListPath.clear();
+      return;
+    }
+    for (int bold = 0; bold < 2; ++bold)
+      std::fprintf(_drawListFile, "font %d %s\n", bold, TextRenderer::FontPath(bold != 0).c_str());
+  }
+  std::string list = _scene->DescribeList();
+  std::fprintf(_drawListFile, "frame %lld\n", _presented);
+  std::fwrite(list.data(), 1, list.size(), _drawListFile);
 }
 
 bool SdlBackend::ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {

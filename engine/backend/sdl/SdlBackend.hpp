@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ class SdlBackend {
     std::string dataPath;
     bool editor = false;
     bool audio = true;
+    // When set, every presented frame's draw calls are written there (SceneRenderer::DescribeList,
+    // each frame after a "frame N" line; the fonts first as "font BOLD PATH"), for bench/.
+    std::string drawListPath;
   };
 
   explicit SdlBackend(Options options);
@@ -84,6 +88,7 @@ class SdlBackend {
 
  private:
   void SavePendingCaptures();
+  void RecordDrawList();
   static bool SaveRgb(std::vector<std::uint8_t>& rgb, int width, int height, const std::string& path);
   bool Init();
   void UpdatePixelSize();
@@ -119,6 +124,7 @@ class SdlBackend {
   // What the screen shows: the list of the last presented frame, at that size, while no
   // texture has been destroyed since and no window event asked for a redraw.
   DrawList _shown;
+  std::FILE* _drawListFile = nullptr;
   bool _shownValid = false;
   int _shownWidth = 0;
   int _shownHeight = 0;

@@ -112,6 +112,16 @@ SDL_Texture* SpriteTextures::Load(const Sprite& sprite, int width, int height, b
   return texture;
 }
 
+bool SpriteTextures::Find(SDL_Texture* texture, std::string& path, int& width, int& height) const {
+  for (const auto& [file, steps] : _textures)
+    for (const auto& [step, entry] : steps)
+      if (entry.texture == texture) {
+        path = file;
+        return SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) == 0;
+      }
+  return false;
+}
+
 void SpriteTextures::EndFrame() {
   ++_frame;
   for (auto file = _textures.begin(); file != _textures.end();) {

@@ -30,6 +30,9 @@ class SpriteTextures {
   static int ScaleStep(float scale);
   static float StepScale(int step);
 
+  // The file and pixel size of a texture of this cache; false when it is not one of them.
+  bool Find(SDL_Texture* texture, std::string& path, int& width, int& height) const;
+
   void EndFrame();
   void Clear();
   size_t TextureCount() const { return _count; }

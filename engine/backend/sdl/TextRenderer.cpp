@@ -112,6 +112,8 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, int pixelS
   block.lineSkip = TTF_FontLineSkip(font);
   block.lineHeight = TTF_FontHeight(font);
   block.lastUsed = _frame;
+  block.pixelSize = pixelSize;
+  block.bold = bold;
   auto measure = [&](const std::string& s) {
     int w = 0, h = 0;
     if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
@@ -120,6 +122,7 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, int pixelS
   const SDL_Color white{255, 255, 255, 255};
   for (const TextLine& line : TextLayout::Break(text, wrapWidth, measure)) {
     Line out;
+    out.text = line.text;
     if (!line.text.empty()) {
       SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.text.c_str(), white);
       if (surface) {
@@ -165,6 +168,17 @@ TextRenderer::Caret TextRenderer::Draw(DrawList& list, const Block& block, const
     caret = {x + static_cast<float>(line.width), y, static_cast<float>(block.lineHeight)};
   }
   return caret;
+}
+
+bool TextRenderer::Find(SDL_Texture* texture, const Block*& block, const Line*& line) const {
+  for (const auto& [key, b] : _blocks)
+    for (const Line& l : b.lines)
+      if (l.texture == texture) {
+        block = &b;
+        line = &l;
+        return true;
+      }
+  return false;
 }
 
 void TextRenderer::EndFrame() {

@@ -22,9 +22,12 @@ class TextRenderer {
     SDL_Texture* texture = nullptr;  // nullptr for an empty line
     int width = 0;
     int height = 0;
+    std::string text;
   };
   struct Block {
     std::vector<Line> lines;
+    int pixelSize = 0;
+    bool bold = false;
     int lineSkip = 0;
     int lineHeight = 0;
     long long lastUsed = 0;
@@ -53,6 +56,8 @@ class TextRenderer {
   // Adds the block's lines to the list.
   Caret Draw(DrawList& list, const Block& block, const SDL_FRect& rect, TextAlign align, TextVerticalAlign verticalAlign,
              Color color);
+  // The block and line a texture of this cache draws; false when it is not one of them.
+  bool Find(SDL_Texture* texture, const Block*& block, const Line*& line) const;
   // Width in pixels of one line of text.
   int Measure(const std::string& text, int pixelSize, bool bold);
 
