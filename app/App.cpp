@@ -10,6 +10,7 @@
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/script/ScriptRunner.hpp"
 #include "engine/script/StateDump.hpp"
@@ -59,9 +60,13 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
     return 1;
   }
 
-  Scenes::PrepareRun(options);
-  Scenes::RegisterGameScenes();
-  engine::SceneManager::LoadSceneNow(Scenes::FirstSceneName());
+  {
+    // A first launch stores several values while the first scene loads: one flush for all.
+    engine::PlayerPrefs::Batch batch;
+    Scenes::PrepareRun(options);
+    Scenes::RegisterGameScenes();
+    engine::SceneManager::LoadSceneNow(Scenes::FirstSceneName());
+  }
 
   long long frames = 0;
   bool firstShown = false;
