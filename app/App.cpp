@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/GameScenes.hpp"
@@ -60,13 +61,13 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
     return 1;
   }
 
-  {
-    // A first launch stores several values while the first scene loads: one flush for all.
-    engine::PlayerPrefs::Batch batch;
-    Scenes::PrepareRun(options);
-    Scenes::RegisterGameScenes();
-    engine::SceneManager::LoadSceneNow(Scenes::FirstSceneName());
-  }
+  // What the start stores (a first launch: several values) is committed in one flush, once the
+  // first frame is on screen.
+  std::optional<engine::PlayerPrefs::Batch> startWrites;
+  startWrites.emplace();
+  Scenes::PrepareRun(options);
+  Scenes::RegisterGameScenes();
+  engine::SceneManager::LoadSceneNow(Scenes::FirstSceneName());
 
   long long frames = 0;
   bool firstShown = false;
@@ -81,6 +82,7 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
       auto clock = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
       engine::Log::Debug("First frame presented " + std::to_string(ms) + " ms after start (steady clock " +
                          std::to_string(clock) + " ms)");
+      startWrites.reset();
     }
     return more;
   };

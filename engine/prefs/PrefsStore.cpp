@@ -170,9 +170,13 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
     return fail(true, "integrity check: " + (problems.empty() ? std::string("no result") : problems[0]));
   }
   // A new file goes to WAL before its table is made: making it is then one flushed WAL commit
-  // instead of two flushed rollback-journal transactions (schema, then the switch). A failure
-  // here is met again, and handled, by the switch below.
-  if (!inMemory && IsEmpty(db)) Exec(db, "PRAGMA journal_mode=WAL");
+  // instead of two flushed rollback-journal transactions (schema, then the switch). The switch
+  // writes the file's first page without a journal: the file holds nothing a journal could
+  // save. A failure here is met again, and handled, by the switch below.
+  if (!inMemory && IsEmpty(db)) {
+    Exec(db, "PRAGMA journal_mode=OFF");
+    Exec(db, "PRAGMA journal_mode=WAL");
+  }
   // A clash with an existing object of another shape means the file is not a store of ours;
   // neither step writes to such a file.
   rc = Exec(db, kSchema);
