@@ -4,6 +4,9 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -64,6 +67,11 @@ bool SdlBackend::DisplayAvailable() {
 }
 
 bool SdlBackend::Init() {
+#ifdef __GLIBC__
+  // Pixel buffers (textures, captures, rasterised art) are large and short-lived: given back to
+  // the system when freed rather than kept in the heap, so memory stays flat over many games.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   // The mouse acts as one touch; touches make no mouse events (mouse events are ignored).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -164,6 +172,8 @@ void SdlBackend::UpdatePixelSize() {
   if (w == _pixelWidth && h == _pixelHeight) return;
   _pixelWidth = w;
   _pixelHeight = h;
+  // Art not on screen may keep up to one screen's worth of pixels.
+  _scene->Sprites().SetUnusedBudget(4LL * w * h);
   _platform->SetScreenSize(w, h);
   _input.SetPixelSize(w, h);
 }

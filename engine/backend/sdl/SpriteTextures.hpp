@@ -14,7 +14,8 @@ namespace engine {
 // step of 2^(1/4), so art stays crisp on a large phone and on a small window. A texture already
 // made is used while it is between 0.9 and 1.5 times the size needed, so a change of a few
 // pixels (or an animated scale) does not rasterise it again. A PNG is loaded once. Textures
-// unused for a while are dropped.
+// not drawn in a frame are kept, most recently used first, up to a budget of bytes (so going
+// back to a screen just left costs nothing) and for at most a few seconds.
 class SpriteTextures {
  public:
   explicit SpriteTextures(SDL_Renderer* renderer);
@@ -35,6 +36,8 @@ class SpriteTextures {
 
   void EndFrame();
   void Clear();
+  // Bytes of textures kept while not drawn (default: 4 MB; the backend sets one screen's worth).
+  void SetUnusedBudget(long long bytes);
   size_t TextureCount() const { return _count; }
   long long LoadCount() const { return _loads; }
   // How many times textures were destroyed.
@@ -44,6 +47,7 @@ class SpriteTextures {
   struct Entry {
     SDL_Texture* texture = nullptr;
     long long lastUsed = 0;
+    long long bytes = 0;
   };
   SDL_Texture* Load(const Sprite& sprite, int width, int height, bool svg);
 
@@ -54,6 +58,7 @@ class SpriteTextures {
   size_t _count = 0;
   std::set<std::string> _failed;
   long long _frame = 0;
+  long long _unusedBudget = 4LL << 20;
   long long _loads = 0;
   long long _destroyed = 0;
 };
