@@ -256,7 +256,7 @@ bool StartUp(const std::string& dir, const std::string& size) {
   ChildRun r = Run(kRecorder,
                    {"--headless", "--size", size, "--frames", "1", "--data-dir", record.path, "--draw-list", list}, dir);
   if (!Check(r, "zobrin")) return false;
-  std::vector<double> first, later, bare, firstExit, bareExit;
+  std::vector<double> first, later, bare, firstExit, bareExit, gameCpu, bareCpu;
   long gamePeak = 0, barePeak = 0;
   for (int i = 0; i < 7; ++i) {
     Folder data(dir + "/data");
@@ -267,6 +267,8 @@ bool StartUp(const std::string& dir, const std::string& size) {
     first.push_back(g.firstFrameMs);
     later.push_back(l.firstFrameMs);
     bare.push_back(b.firstFrameMs);
+    gameCpu.push_back(l.cpuMs);
+    bareCpu.push_back(b.cpuMs);
     firstExit.push_back(g.wallMs - g.firstFrameMs);
     bareExit.push_back(b.wallMs - b.firstFrameMs);
     gamePeak = std::max(gamePeak, std::max(g.peakKb, l.peakKb));
@@ -275,6 +277,8 @@ bool StartUp(const std::string& dir, const std::string& size) {
   double f = Median(first), l = Median(later), b = Median(bare);
   std::printf("  %-9s  start to first frame: first launch %6.1f ms (%.2fx), later launch %6.1f ms (%.2fx), bare %6.1f ms\n",
               size.c_str(), f, f / b, l, l / b, b);
+  std::printf("  %-9s  CPU time of a one-frame run (all threads, later launch): game %6.1f ms (%.2fx), bare %6.1f ms\n",
+              size.c_str(), Median(gameCpu), Median(gameCpu) / Median(bareCpu), Median(bareCpu));
   std::printf("  %-9s  first frame to exit:  game %6.1f ms, bare %6.1f ms\n", size.c_str(), Median(firstExit),
               Median(bareExit));
   std::printf("  %-9s  peak RSS of a one-frame run: game %5.1f MB, bare %5.1f MB, game - bare %+5.1f MB\n",

@@ -4,9 +4,6 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -67,11 +64,6 @@ bool SdlBackend::DisplayAvailable() {
 }
 
 bool SdlBackend::Init() {
-#ifdef __GLIBC__
-  // Pixel buffers (textures, captures, rasterised art) are large and short-lived: given back to
-  // the system when freed rather than kept in the heap, so memory stays flat over many games.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
   // The mouse acts as one touch; touches make no mouse events (mouse events are ignored).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
