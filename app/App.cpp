@@ -2,9 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "app/GameScenes.hpp"
 #include "engine/backend/sdl/SdlBackend.hpp"
@@ -13,6 +12,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/render/Sprite.hpp"
+#include "engine/script/ScriptCommands.hpp"
 #include "engine/script/ScriptRunner.hpp"
 #include "engine/script/StateDump.hpp"
 
@@ -21,25 +21,61 @@ namespace {
 
 void Fail(const std::string& message) { std::fprintf(stderr, "zobrin: %s\n", message.c_str()); }
 
+// A script's commands one at a time: from a file, read and checked whole before the window
+// opens, or from standard input ("-"), each line read when the one before it has run, so a
+// program on the other end can look at a dump before it sends the next command.
+class ScriptFeed {
+ public:
+  static constexpr const char* StdinName = "stdin";
+
+  // False, with the reason, when the file cannot be read or holds a bad line.
+  bool Open(const std::string& path, std::string& error) {
+    _streaming = path == "-";
+    _source = _streaming ? StdinName : path;
+    if (_streaming || path.empty()) return true;
+    return engine::ScriptParser::ParseFile(path, _commands, error);
+  }
+
+  // The next command; false at the end, or on a bad line read from standard input (`error`).
+  bool Next(engine::ScriptCommand& cmd, std::string& error) {
+    if (!_streaming) {
+      if (_next >= _commands.size()) return false;
+      cmd = _commands[_next++];
+      return true;
+    }
+    for (std::string line; std::getline(std::cin, line);) {
+      std::optional<engine::ScriptCommand> parsed;
+      if (!engine::ScriptParser::ParseLine(line, ++_lineNo, _source, parsed, error)) return false;
+      if (parsed) {
+        cmd = std::move(*parsed);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  const std::string& Source() const { return _source; }
+
+ private:
+  bool _streaming = false;
+  std::string _source;
+  std::vector<engine::ScriptCommand> _commands;
+  size_t _next = 0;
+  int _lineNo = 0;
+};
+
 }  // namespace
 
 int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point processStart) {
   // A bad script stops the run before a window opens.
-  std::vector<engine::ScriptCommand> script;
-  if (!options.script.empty()) {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) {
-      Fail("cannot read the script " + options.script);
-      return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!engine::ScriptParser::Parse(text.str(), options.script, script, error)) {
-      Fail(error);
-      return 2;
-    }
+  Scenes::RegisterScriptCommands();
+  ScriptFeed feed;
+  std::string feedError;
+  if (!feed.Open(options.script, feedError)) {
+    Fail(feedError);
+    return 2;
   }
+  const bool scripted = !options.script.empty();
 
   const char* assets = std::getenv("ZOBRIN_ASSETS");
   if (!assets || !*assets) engine::Assets::SetRoot(ZOBRIN_APP_ASSETS);
@@ -67,7 +103,6 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   startWrites.emplace();
   Scenes::PrepareRun(options);
   Scenes::RegisterGameScenes();
-  engine::SceneManager::LoadSceneNow(Scenes::FirstSceneName());
 
   long long frames = 0;
   bool firstShown = false;
@@ -88,18 +123,29 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   };
 
   int status = 0;
-  bool quit = engine::Application::IsQuitRequested();
-  if (!options.script.empty()) {
-    engine::ScriptRunner runner(frame);
-    engine::ScriptRunner::Result result = runner.Run(script, options.script);
+  engine::ScriptRunner runner(frame);
+  engine::ScriptCommand cmd;
+  bool pending = scripted && feed.Next(cmd, feedError);
+  auto run = [&] {
+    engine::ScriptRunner::Result result = runner.RunOne(cmd, feed.Source());
     if (result.exitCode != 0) {
       Fail(result.message);
       status = result.exitCode;
     }
-    quit = engine::Application::IsQuitRequested();
+    pending = status == 0 && feed.Next(cmd, feedError);
+  };
+  // Setting up stored and remote values at the top of the script happens before the first
+  // scene loads, so that the services start from them.
+  while (pending && engine::ScriptCommands::IsSetup(cmd)) run();
+  if (status == 0 && feedError.empty()) engine::SceneManager::LoadSceneNow(Scenes::FirstSceneName());
+  while (pending) run();
+  if (!feedError.empty()) {
+    Fail(feedError);
+    status = 2;
   }
+  bool quit = engine::Application::IsQuitRequested();
   // Without --frames a plain run lasts until the app quits, a scripted one ends with the script.
-  bool more = status == 0 && !quit && (options.frames >= 0 || options.script.empty());
+  bool more = status == 0 && !quit && (options.frames >= 0 || !scripted);
   while (more && !Scenes::IsRunDone() && (options.frames < 0 || frames < options.frames)) more = frame();
   Scenes::FinishRun();
 

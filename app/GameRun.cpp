@@ -10,12 +10,15 @@
 #include "engine/core/Random.hpp"
 #include "engine/java/DesktopBridge.hpp"
 #include "engine/java/JavaBridge.hpp"
-#include "src/game/AutoPlayer.hpp"
+#include "src/tools/AutoPlayer.hpp"
 #include "src/modules/Module.hpp"
 #include "src/modules/external/ShareChooserOverlay.hpp"
 #include "src/settings/DeploymentSettings.hpp"
+#include "src/tools/ScriptHooks.hpp"
 
 namespace Scenes {
+
+void RegisterScriptCommands() { Tools::ScriptHooks::Register(); }
 
 void PrepareRun(const app::AppOptions& options) {
   if (options.seed >= 0) engine::Random::Seed(static_cast<std::uint64_t>(options.seed));
@@ -33,16 +36,16 @@ void PrepareRun(const app::AppOptions& options) {
   engine::java::JavaBridge::SetCurrent(bridge);
 
   if (options.autoplay) {
-    Game::AutoPlayer::Options bot;
+    Tools::AutoPlayer::Options bot;
     bot.games = static_cast<int>(options.games);
-    Game::AutoPlayer::Enable(bot);
+    Tools::AutoPlayer::Enable(bot);
   }
 }
 
-bool IsRunDone() { return Game::AutoPlayer::IsEnabled() && Game::AutoPlayer::IsDone(); }
+bool IsRunDone() { return Tools::AutoPlayer::IsEnabled() && Tools::AutoPlayer::IsDone(); }
 
 void FinishRun() {
-  if (Game::AutoPlayer::IsEnabled()) std::printf("%s\n", Game::AutoPlayer::SummaryLine().c_str());
+  if (Tools::AutoPlayer::IsEnabled()) std::printf("%s\n", Tools::AutoPlayer::SummaryLine().c_str());
 }
 
 }  // namespace Scenes

@@ -15,6 +15,8 @@ void RegisterGameScenes();
 // The scene the app loads first.
 const std::string& FirstSceneName();
 
+// Adds the scenes' own script commands and dump sections, before a script is read.
+void RegisterScriptCommands();
 // Before the first scene loads, once the backend (and so the data folder) exists.
 void PrepareRun(const app::AppOptions& options);
 // True when the run has done what it was asked (the bot played its games).

@@ -119,6 +119,7 @@ const std::string& FirstSceneName() {
 }
 
 // The sample needs nothing set up before its scene and never ends a run by itself.
+void RegisterScriptCommands() {}
 void PrepareRun(const app::AppOptions&) {}
 bool IsRunDone() { return false; }
 void FinishRun() {}

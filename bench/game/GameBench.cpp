@@ -21,7 +21,7 @@
 #include "engine/java/DesktopBridge.hpp"
 #include "engine/java/JavaBridge.hpp"
 #include "engine/render/Sprite.hpp"
-#include "src/game/AutoPlayer.hpp"
+#include "src/tools/AutoPlayer.hpp"
 #include "src/game/Game.hpp"
 #include "src/modules/Module.hpp"
 #include "src/scenes/Scenes.hpp"
@@ -83,20 +83,20 @@ void Report(const char* what, std::vector<double>& us) {
 bool GamesPerSecond(const Args& args) {
   App app;
   engine::Random::Seed(args.seed);
-  Game::AutoPlayer::Options options;
+  Tools::AutoPlayer::Options options;
   options.games = args.games;
-  Game::AutoPlayer::Enable(options);
+  Tools::AutoPlayer::Enable(options);
   app.Start();
   const long long limit = 60LL * 60 * 60 * 24;  // a day of game time
   long long frames = 0;
-  while (!Game::AutoPlayer::IsDone() && frames < limit) {
+  while (!Tools::AutoPlayer::IsDone() && frames < limit) {
     app.backend->Step(1, Frame);
     ++frames;
   }
-  const Game::AutoPlayer::Stats s = Game::AutoPlayer::Summary();
+  const Tools::AutoPlayer::Stats s = Tools::AutoPlayer::Summary();
   std::printf("Whole games, headless, no drawing (seed %llu):\n  %s\n", args.seed,
-              Game::AutoPlayer::SummaryLine().c_str());
-  if (!Game::AutoPlayer::IsDone()) {
+              Tools::AutoPlayer::SummaryLine().c_str());
+  if (!Tools::AutoPlayer::IsDone()) {
     std::printf("  the bot did not finish its games\n");
     return false;
   }
@@ -110,7 +110,7 @@ bool GamesPerSecond(const Args& args) {
 void FrameCost(const Args& args) {
   App app;
   engine::Random::Seed(args.seed);
-  Game::AutoPlayer::Enable({});  // endless
+  Tools::AutoPlayer::Enable({});  // endless
   app.Start();
   // Past the first scene loads and the ads' loading.
   app.backend->Step(600, Frame);
@@ -129,7 +129,7 @@ void FrameCost(const Args& args) {
   std::printf("Frame step with the real scenes and services, bot playing (%lld frames):\n", args.frames);
   Report("running play", play);
   Report("all frames", all);
-  std::printf("  %s\n", Game::AutoPlayer::SummaryLine().c_str());
+  std::printf("  %s\n", Tools::AutoPlayer::SummaryLine().c_str());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ struct Command {
   SDL_Texture* texture = nullptr;
   SDL_Rect rect{0, 0, 0, 0};
   SDL_Color color{0, 0, 0, 255};
-  int flip = 0;
+  int flip = 0;  // clip: 1 with a rectangle, 0 for none
   SDL_Vertex triangle[3]{};
 };
 
@@ -147,6 +147,14 @@ bool ReadList(const std::string& path, Loader& loader, std::vector<std::vector<C
       c.kind = "copy";
     } else if (kind == "fill" || kind == "outline") {
       words >> x >> y >> w >> h >> r >> g >> b >> a;
+    } else if (kind == "clip") {
+      std::string first;
+      words >> first;
+      c.flip = first != "none";
+      if (c.flip) {
+        x = std::strtof(first.c_str(), nullptr);
+        words >> y >> w >> h;
+      }
     } else if (kind == "triangle") {
       for (SDL_Vertex& v : c.triangle) words >> v.position.x >> v.position.y;
       words >> r >> g >> b >> a;
@@ -182,6 +190,8 @@ void Draw(SDL_Renderer* renderer, const std::vector<Command>& frame) {
       SDL_SetTextureAlphaMod(c.texture, c.color.a);
       if (c.flip) SDL_RenderCopyEx(renderer, c.texture, nullptr, &c.rect, 0, nullptr, static_cast<SDL_RendererFlip>(c.flip));
       else SDL_RenderCopy(renderer, c.texture, nullptr, &c.rect);
+    } else if (c.kind == "clip") {
+      SDL_RenderSetClipRect(renderer, c.flip ? &c.rect : nullptr);
     } else if (c.kind == "triangle") {
       SDL_RenderGeometry(renderer, nullptr, c.triangle, 3, nullptr, 0);
     } else {

@@ -35,6 +35,11 @@ bool Platform::CaptureScreenshot(const std::string& path) {
   return false;
 }
 
+bool Platform::RequestScreenSize(int width, int height) {
+  Application::OnScreenSizeChanged(width, height);
+  return true;
+}
+
 bool Application::IsEditor() { return State().editor; }
 void Application::SetEditor(bool editor) { State().editor = editor; }
 
@@ -72,6 +77,13 @@ void Application::SetClipboardText(const std::string& text) { GetPlatform().SetC
 std::string Application::GetClipboardText() { return GetPlatform().GetClipboardText(); }
 int Application::ScreenWidth() { return GetPlatform().ScreenWidth(); }
 int Application::ScreenHeight() { return GetPlatform().ScreenHeight(); }
+void Application::OnScreenSizeChanged(int width, int height) {
+  Platform& platform = GetPlatform();
+  if (platform.ScreenWidth() == width && platform.ScreenHeight() == height) return;
+  platform.SetScreenSize(width, height);
+  Log::Debug("Screen size " + std::to_string(width) + "x" + std::to_string(height));
+}
+bool Application::RequestScreenSize(int width, int height) { return GetPlatform().RequestScreenSize(width, height); }
 bool Application::CaptureScreenshot(const std::string& path) { return GetPlatform().CaptureScreenshot(path); }
 
 Platform& Application::GetPlatform() { return *State().platform; }

@@ -18,6 +18,10 @@ class Platform {
     _width = width;
     _height = height;
   }
+  // Asks for another screen size (a window resized from outside, a rotation). Here the size
+  // changes at once; a window backend resizes its window and reports the new size when the
+  // window has it. False when the size cannot be changed.
+  virtual bool RequestScreenSize(int width, int height);
   virtual void SetClipboardText(const std::string& text) { _clipboard = text; }
   virtual std::string GetClipboardText() const { return _clipboard; }
   // Returns false when the URL could not be handed to the system.
@@ -64,6 +68,12 @@ class Application {
   static std::string GetClipboardText();
   static int ScreenWidth();
   static int ScreenHeight();
+  // The one path every change of the screen's pixel size takes, whoever noticed it (a window
+  // resized or turned, a script's `resize`): backends call it with the new size. It records
+  // the size; what has to fit itself to the screen again starts from here.
+  static void OnScreenSizeChanged(int width, int height);
+  // Asks the platform for another screen size (Platform::RequestScreenSize).
+  static bool RequestScreenSize(int width, int height);
   static bool CaptureScreenshot(const std::string& path);
 
   // The backend's platform; a default in-memory one exists until a backend installs its own.

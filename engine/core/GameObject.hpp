@@ -38,7 +38,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   GameObject& operator=(const GameObject&) = delete;
 
   const std::string& Name() const { return _name; }
-  void SetName(const std::string& name) { _name = name; }
   const std::string& Tag() const { return _tag; }
   void SetTag(const std::string& tag) { _tag = tag; }
 

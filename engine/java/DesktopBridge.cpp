@@ -85,6 +85,7 @@ struct ReceiverObject : Object {};
 // A call as the model sees it: objects resolved, strings as objects.
 struct CallArgs {
   ObjectPtr self;
+  const ClassInfo* cls = nullptr;  // the receiver's class, or the class a constructor or static names
   std::vector<IJavaBridge::Arg> raw;
   std::vector<ObjectPtr> objects;  // per argument; null for primitives and null references
 };
@@ -93,7 +94,7 @@ struct Value {
   int intValue = 0;
   bool boolValue = false;
 };
-using Method = std::function<Value(DesktopBridge::Model&, const CallArgs&)>;
+using Method = Value (*)(DesktopBridge::Model&, const CallArgs&);
 
 struct StaticField {
   std::string signature;
@@ -301,36 +302,21 @@ struct DesktopBridge::Model {
     return true;
   }
 
-  const Method* FindMethod(const ClassInfo* cls, const std::string& key) const {
+  // Looks a member up on the class and then on its superclasses, as Java resolves them.
+  template <class Map>
+  auto* Find(const ClassInfo* cls, Map ClassInfo::*members, const std::string& key) const {
     while (cls) {
-      if (auto m = cls->methods.find(key); m != cls->methods.end()) return &m->second;
+      auto& map = const_cast<ClassInfo*>(cls)->*members;
+      if (auto it = map.find(key); it != map.end()) return &it->second;
       if (cls->super.empty()) break;
       auto it = classes.find(cls->super);
       cls = it == classes.end() ? nullptr : &it->second;
     }
-    return nullptr;
+    return static_cast<typename Map::mapped_type*>(nullptr);
   }
-
-  const Method* FindStatic(const ClassInfo* cls, const std::string& key) const {
-    while (cls) {
-      if (auto m = cls->statics.find(key); m != cls->statics.end()) return &m->second;
-      if (cls->super.empty()) break;
-      auto it = classes.find(cls->super);
-      cls = it == classes.end() ? nullptr : &it->second;
-    }
-    return nullptr;
-  }
-
-  StaticField* FindField(const ClassInfo* cls, const std::string& name) {
-    while (cls) {
-      auto& fields = const_cast<ClassInfo*>(cls)->fields;
-      if (auto f = fields.find(name); f != fields.end()) return &f->second;
-      if (cls->super.empty()) break;
-      auto it = classes.find(cls->super);
-      cls = it == classes.end() ? nullptr : &it->second;
-    }
-    return nullptr;
-  }
+  const Method* FindMethod(const ClassInfo* cls, const std::string& key) const { return Find(cls, &ClassInfo::methods, key); }
+  const Method* FindStatic(const ClassInfo* cls, const std::string& key) const { return Find(cls, &ClassInfo::statics, key); }
+  StaticField* FindField(const ClassInfo* cls, const std::string& name) { return Find(cls, &ClassInfo::fields, name); }
 
   Value GetUriForFile(const CallArgs& a) {
     auto file = As<FileObject>(a.objects[2]);
@@ -408,6 +394,76 @@ namespace {
 
 using Model = DesktopBridge::Model;
 
+// The modelled classes, their constants and their methods, one row each. Accessors and builder
+// methods are generic (Field, Assign, Construct); only methods with behaviour of their own have
+// code below.
+struct ClassRow {
+  const char* name;
+  const char* super;
+  std::vector<std::string> interfaces;
+  bool isInterface = false;
+};
+
+struct FieldRow {
+  const char* cls;
+  const char* name;
+  const char* signature;
+  bool isFinal;
+  int intValue;
+  const char* stringValue;
+};
+
+struct MethodRow {
+  const char* cls;
+  const char* key;  // name + descriptor
+  bool isStatic;
+  Method handler;
+};
+
+constexpr const char* Intent = "android/content/Intent";
+constexpr const char* Pending = "android/app/PendingIntent";
+constexpr const char* Context = "android/content/Context";
+constexpr const char* StringSig = "Ljava/lang/String;";
+
+template <class T>
+struct MemberOf;
+template <class C, class F>
+struct MemberOf<F C::*> {
+  using Class = C;
+};
+
+Value ToValue(Model&, int value) { return {nullptr, value}; }
+Value ToValue(Model& m, const std::string& value) { return {m.String(value)}; }
+Value ToValue(Model& m, const std::optional<std::string>& value) { return {m.StringOrNull(value)}; }
+template <class T>
+Value ToValue(Model&, const std::shared_ptr<T>& value) {
+  return {value};
+}
+
+// A getter of one field of the receiver.
+template <auto Member>
+Value Field(Model& m, const CallArgs& a) {
+  using Self = typename MemberOf<decltype(Member)>::Class;
+  return ToValue(m, As<Self>(a.self).get()->*Member);
+}
+
+// A builder setter of an optional text: null clears it; returns the receiver.
+template <auto Member>
+Value Assign(Model& m, const CallArgs& a) {
+  using Self = typename MemberOf<decltype(Member)>::Class;
+  auto self = As<Self>(a.self);
+  (*self).*Member = a.objects[0] ? std::optional<std::string>(m.ToString(a.objects[0])) : std::nullopt;
+  return {self};
+}
+
+// A constructor without arguments.
+template <class T>
+Value Construct(Model&, const CallArgs& a) {
+  auto object = std::make_shared<T>();
+  object->cls = a.cls;
+  return {object};
+}
+
 std::shared_ptr<IntentObject> Self(const CallArgs& a) { return As<IntentObject>(a.self); }
 
 Value Put(Model&, const CallArgs& a) {
@@ -426,185 +482,191 @@ Value GetExtra(Model&, const CallArgs& a) {
   return {it->second};
 }
 
+Value NewFile(Model& m, const CallArgs& a) {
+  if (!a.objects[0]) Throw("java.lang.NullPointerException", "File path is null");
+  auto file = m.Make<FileObject>("java/io/File");
+  file->path = As<StringObject>(a.objects[0])->value;
+  return {file};
+}
+
+Value AbsolutePath(Model& m, const CallArgs& a) {
+  std::error_code ec;
+  return {m.String(std::filesystem::absolute(As<FileObject>(a.self)->path, ec).string())};
+}
+
+Value NewExplicitIntent(Model& m, const CallArgs& a) {
+  if (!a.objects[0] || !a.objects[1]) Throw("java.lang.NullPointerException", "Intent(Context, Class) with null");
+  auto i = m.Make<IntentObject>(Intent);
+  auto component = m.Make<ComponentObject>("android/content/ComponentName");
+  component->packageName = m.options.packageName;
+  component->className = Dotted(As<ClassObject>(a.objects[1])->info->name);
+  i->component = component;
+  return {i};
+}
+
+Value AddFlags(Model&, const CallArgs& a) {
+  auto i = Self(a);
+  i->flags |= a.raw[0].intValue;
+  return {i};
+}
+
+Value ParcelableExtra(Model& m, const CallArgs& a) {
+  Value v = GetExtra<Object>(m, a);
+  if (v.object && !m.IsA(v.object->cls, "android/os/Parcelable")) return {};
+  return v;
+}
+
+Value HasExtra(Model&, const CallArgs& a) {
+  const std::string key = a.objects[0] ? As<StringObject>(a.objects[0])->value : std::string();
+  return {nullptr, 0, Self(a)->extras.count(key) > 0};
+}
+
+Value IntentSenderOf(Model& m, const CallArgs& a) {
+  auto sender = m.Make<IntentSenderObject>("android/content/IntentSender");
+  sender->target = As<PendingIntentObject>(a.self);
+  return {sender};
+}
+
+Value StartActivity(Model& m, const CallArgs& a) {
+  auto i = As<IntentObject>(a.objects[0]);
+  if (!i) Throw("java.lang.NullPointerException", "startActivity with null");
+  auto self = As<ContextObject>(a.self);
+  if (!self->isActivity && (i->flags & FlagActivityNewTask) == 0) {
+    Throw("android.util.AndroidRuntimeException",
+          "Calling startActivity() from outside of an Activity context requires the FLAG_ACTIVITY_NEW_TASK flag.");
+  }
+  m.StartActivity(i);
+  return {};
+}
+
+// The app's receiver hands the report to the main thread as a message to the registry object.
+Value ReceiveChosenApp(Model& m, const CallArgs&) {
+  if (m.options.registryObjectName.empty()) {
+    Log::Warning("Share receiver: no registry object name set; OnShareAppChosen dropped");
+  } else {
+    Messages::Post(m.options.registryObjectName, "OnShareAppChosen");
+  }
+  return {};
+}
+
+const ClassRow Classes[] = {
+    {"java/lang/Object", "", {}},
+    {"java/lang/CharSequence", "", {}, true},
+    {"java/lang/String", "java/lang/Object", {"java/lang/CharSequence"}},
+    {"java/lang/Class", "java/lang/Object", {}},
+    {"java/io/File", "java/lang/Object", {}},
+    {"android/os/Parcelable", "", {}, true},
+    {"android/net/Uri", "java/lang/Object", {"android/os/Parcelable"}},
+    {"android/content/ComponentName", "java/lang/Object", {"android/os/Parcelable"}},
+    {Intent, "java/lang/Object", {"android/os/Parcelable"}},
+    {"android/content/IntentSender", "java/lang/Object", {"android/os/Parcelable"}},
+    {Pending, "java/lang/Object", {"android/os/Parcelable"}},
+    {Context, "java/lang/Object", {}},
+    {"android/app/Application", Context, {}},
+    {"android/app/Activity", Context, {}},
+    {"android/content/BroadcastReceiver", "java/lang/Object", {}},
+    {ReceiverClass, "android/content/BroadcastReceiver", {}},
+    {"androidx/core/content/FileProvider", "java/lang/Object", {}},
+    {"android/os/Build$VERSION", "java/lang/Object", {}},
+};
+
+const FieldRow Fields[] = {
+    {Intent, "EXTRA_TEXT", StringSig, true, 0, ExtraText},
+    {Intent, "EXTRA_STREAM", StringSig, true, 0, ExtraStream},
+    {Intent, "EXTRA_INTENT", StringSig, true, 0, ExtraIntent},
+    {Intent, "EXTRA_TITLE", StringSig, true, 0, ExtraTitle},
+    {Intent, "EXTRA_CHOSEN_COMPONENT_INTENT_SENDER", StringSig, true, 0, ExtraChosenComponentIntentSender},
+    {Intent, "ACTION_SEND", StringSig, true, 0, "android.intent.action.SEND"},
+    {Intent, "ACTION_CHOOSER", StringSig, true, 0, ActionChooser},
+    {Intent, "FLAG_GRANT_READ_URI_PERMISSION", "I", true, FlagGrantReadUriPermission, ""},
+    {Intent, "FLAG_GRANT_WRITE_URI_PERMISSION", "I", true, FlagGrantWriteUriPermission, ""},
+    {Intent, "FLAG_ACTIVITY_NEW_TASK", "I", true, FlagActivityNewTask, ""},
+    {Pending, "FLAG_UPDATE_CURRENT", "I", true, FlagUpdateCurrent, ""},
+    {Pending, "FLAG_IMMUTABLE", "I", true, FlagImmutable, ""},
+    {Pending, "FLAG_MUTABLE", "I", true, FlagMutable, ""},
+    // Read and written through the bridge's options (the modelled device).
+    {"android/os/Build$VERSION", "SDK_INT", "I", false, 0, ""},
+};
+
+const MethodRow Methods[] = {
+    {"java/lang/Object", "toString()Ljava/lang/String;", false, [](Model& m, const CallArgs& a) { return Value{m.String(m.ToString(a.self))}; }},
+    {"java/lang/Class", "getName()Ljava/lang/String;", false, [](Model& m, const CallArgs& a) {
+       return Value{m.String(Dotted(As<ClassObject>(a.self)->info->name))};
+     }},
+
+    {"java/io/File", "<init>(Ljava/lang/String;)V", false, NewFile},
+    {"java/io/File", "getPath()Ljava/lang/String;", false, Field<&FileObject::path>},
+    {"java/io/File", "getAbsolutePath()Ljava/lang/String;", false, AbsolutePath},
+
+    {"android/content/ComponentName", "getPackageName()Ljava/lang/String;", false, Field<&ComponentObject::packageName>},
+    {"android/content/ComponentName", "getClassName()Ljava/lang/String;", false, Field<&ComponentObject::className>},
+
+    {Intent, "<init>()V", false, Construct<IntentObject>},
+    {Intent, "<init>(Landroid/content/Context;Ljava/lang/Class;)V", false, NewExplicitIntent},
+    {Intent, "putExtra(Ljava/lang/String;Ljava/lang/String;)Landroid/content/Intent;", false, Put},
+    {Intent, "putExtra(Ljava/lang/String;Ljava/lang/CharSequence;)Landroid/content/Intent;", false, Put},
+    {Intent, "putExtra(Ljava/lang/String;Landroid/os/Parcelable;)Landroid/content/Intent;", false, Put},
+    {Intent, "setAction(Ljava/lang/String;)Landroid/content/Intent;", false, Assign<&IntentObject::action>},
+    {Intent, "setType(Ljava/lang/String;)Landroid/content/Intent;", false, Assign<&IntentObject::type>},
+    {Intent, "addFlags(I)Landroid/content/Intent;", false, AddFlags},
+    {Intent, "getAction()Ljava/lang/String;", false, Field<&IntentObject::action>},
+    {Intent, "getType()Ljava/lang/String;", false, Field<&IntentObject::type>},
+    {Intent, "getFlags()I", false, Field<&IntentObject::flags>},
+    {Intent, "getComponent()Landroid/content/ComponentName;", false, Field<&IntentObject::component>},
+    {Intent, "getStringExtra(Ljava/lang/String;)Ljava/lang/String;", false, GetExtra<StringObject>},
+    {Intent, "getCharSequenceExtra(Ljava/lang/String;)Ljava/lang/CharSequence;", false, GetExtra<StringObject>},
+    {Intent, "getParcelableExtra(Ljava/lang/String;)Landroid/os/Parcelable;", false, ParcelableExtra},
+    {Intent, "hasExtra(Ljava/lang/String;)Z", false, HasExtra},
+    {Intent, "createChooser(Landroid/content/Intent;Ljava/lang/CharSequence;)Landroid/content/Intent;", true,
+     [](Model& m, const CallArgs& a) { return m.CreateChooser(a, false); }},
+    {Intent,
+     "createChooser(Landroid/content/Intent;Ljava/lang/CharSequence;Landroid/content/IntentSender;)"
+     "Landroid/content/Intent;",
+     true, [](Model& m, const CallArgs& a) { return m.CreateChooser(a, true); }},
+
+    {Pending, "getBroadcast(Landroid/content/Context;ILandroid/content/Intent;I)Landroid/app/PendingIntent;", true,
+     [](Model& m, const CallArgs& a) { return m.GetBroadcast(a); }},
+    {Pending, "getIntentSender()Landroid/content/IntentSender;", false, IntentSenderOf},
+    // Not public on a device; the stand-ins expose them so that tests can look inside.
+    {Pending, "getIntent()Landroid/content/Intent;", false,
+     [](Model& m, const CallArgs& a) { return Value{m.CopyIntent(*As<PendingIntentObject>(a.self)->intent)}; }},
+    {Pending, "getFlags()I", false, Field<&PendingIntentObject::flags>},
+    {Pending, "getRequestCode()I", false, Field<&PendingIntentObject::requestCode>},
+    {"android/content/IntentSender", "getPendingIntent()Landroid/app/PendingIntent;", false,
+     Field<&IntentSenderObject::target>},
+
+    {Context, "getApplicationContext()Landroid/content/Context;", false,
+     [](Model& m, const CallArgs&) { return Value{m.application}; }},
+    {Context, "getPackageName()Ljava/lang/String;", false,
+     [](Model& m, const CallArgs&) { return Value{m.String(m.options.packageName)}; }},
+    {Context, "startActivity(Landroid/content/Intent;)V", false, StartActivity},
+
+    {ReceiverClass, "<init>()V", false, Construct<ReceiverObject>},
+    {ReceiverClass, "onReceive(Landroid/content/Context;Landroid/content/Intent;)V", false, ReceiveChosenApp},
+
+    {"androidx/core/content/FileProvider",
+     "getUriForFile(Landroid/content/Context;Ljava/lang/String;Ljava/io/File;)Landroid/net/Uri;", true,
+     [](Model& m, const CallArgs& a) { return m.GetUriForFile(a); }},
+};
+
 }  // namespace
 
 void DesktopBridge::Model::Build() {
-  auto cls = [this](std::string name, std::string super, std::vector<std::string> interfaces = {},
-                    bool isInterface = false) {
+  for (const ClassRow& row : Classes) {
     ClassInfo info;
-    info.name = std::move(name);
-    info.super = std::move(super);
-    info.interfaces = std::move(interfaces);
-    info.isInterface = isInterface;
+    info.name = row.name;
+    info.super = row.super;
+    info.interfaces = row.interfaces;
+    info.isInterface = row.isInterface;
     Define(std::move(info));
-  };
-  auto method = [this](const std::string& c, const std::string& key, Method m) { classes.at(c).methods[key] = std::move(m); };
-  auto staticMethod = [this](const std::string& c, const std::string& key, Method m) {
-    classes.at(c).statics[key] = std::move(m);
-  };
-  auto intField = [this](const std::string& c, const std::string& name, int value, bool isFinal = true) {
-    classes.at(c).fields[name] = StaticField{"I", isFinal, value, {}};
-  };
-  auto stringField = [this](const std::string& c, const std::string& name, std::string value) {
-    classes.at(c).fields[name] = StaticField{"Ljava/lang/String;", true, 0, std::move(value)};
-  };
-
-  cls("java/lang/Object", "");
-  cls("java/lang/CharSequence", "", {}, true);
-  cls("java/lang/String", "java/lang/Object", {"java/lang/CharSequence"});
-  cls("java/lang/Class", "java/lang/Object");
-  cls("java/io/File", "java/lang/Object");
-  cls("android/os/Parcelable", "", {}, true);
-  cls("android/net/Uri", "java/lang/Object", {"android/os/Parcelable"});
-  cls("android/content/ComponentName", "java/lang/Object", {"android/os/Parcelable"});
-  cls("android/content/Intent", "java/lang/Object", {"android/os/Parcelable"});
-  cls("android/content/IntentSender", "java/lang/Object", {"android/os/Parcelable"});
-  cls("android/app/PendingIntent", "java/lang/Object", {"android/os/Parcelable"});
-  cls("android/content/Context", "java/lang/Object");
-  cls("android/app/Application", "android/content/Context");
-  cls("android/app/Activity", "android/content/Context");
-  cls("android/content/BroadcastReceiver", "java/lang/Object");
-  cls(ReceiverClass, "android/content/BroadcastReceiver");
-  cls("androidx/core/content/FileProvider", "java/lang/Object");
-  cls("android/os/Build$VERSION", "java/lang/Object");
-
-  method("java/lang/Object", "toString()Ljava/lang/String;",
-         [](Model& m, const CallArgs& a) { return Value{m.String(m.ToString(a.self))}; });
-  method("java/lang/Class", "getName()Ljava/lang/String;",
-         [](Model& m, const CallArgs& a) { return Value{m.String(Dotted(As<ClassObject>(a.self)->info->name))}; });
-
-  method("java/io/File", "<init>(Ljava/lang/String;)V", [](Model& m, const CallArgs& a) {
-    if (!a.objects[0]) Throw("java.lang.NullPointerException", "File path is null");
-    auto file = m.Make<FileObject>("java/io/File");
-    file->path = As<StringObject>(a.objects[0])->value;
-    return Value{file};
-  });
-  method("java/io/File", "getPath()Ljava/lang/String;",
-         [](Model& m, const CallArgs& a) { return Value{m.String(As<FileObject>(a.self)->path)}; });
-  method("java/io/File", "getAbsolutePath()Ljava/lang/String;", [](Model& m, const CallArgs& a) {
-    std::error_code ec;
-    return Value{m.String(std::filesystem::absolute(As<FileObject>(a.self)->path, ec).string())};
-  });
-
-  method("android/content/ComponentName", "getPackageName()Ljava/lang/String;",
-         [](Model& m, const CallArgs& a) { return Value{m.String(As<ComponentObject>(a.self)->packageName)}; });
-  method("android/content/ComponentName", "getClassName()Ljava/lang/String;",
-         [](Model& m, const CallArgs& a) { return Value{m.String(As<ComponentObject>(a.self)->className)}; });
-
-  const std::string intent = "android/content/Intent";
-  stringField(intent, "EXTRA_TEXT", ExtraText);
-  stringField(intent, "EXTRA_STREAM", ExtraStream);
-  stringField(intent, "EXTRA_INTENT", ExtraIntent);
-  stringField(intent, "EXTRA_TITLE", ExtraTitle);
-  stringField(intent, "EXTRA_CHOSEN_COMPONENT_INTENT_SENDER", ExtraChosenComponentIntentSender);
-  stringField(intent, "ACTION_SEND", "android.intent.action.SEND");
-  stringField(intent, "ACTION_CHOOSER", ActionChooser);
-  intField(intent, "FLAG_GRANT_READ_URI_PERMISSION", FlagGrantReadUriPermission);
-  intField(intent, "FLAG_GRANT_WRITE_URI_PERMISSION", FlagGrantWriteUriPermission);
-  intField(intent, "FLAG_ACTIVITY_NEW_TASK", FlagActivityNewTask);
-  method(intent, "<init>()V", [](Model& m, const CallArgs&) { return Value{m.Make<IntentObject>("android/content/Intent")}; });
-  method(intent, "<init>(Landroid/content/Context;Ljava/lang/Class;)V", [](Model& m, const CallArgs& a) {
-    if (!a.objects[0] || !a.objects[1]) Throw("java.lang.NullPointerException", "Intent(Context, Class) with null");
-    auto i = m.Make<IntentObject>("android/content/Intent");
-    auto component = m.Make<ComponentObject>("android/content/ComponentName");
-    component->packageName = m.options.packageName;
-    component->className = Dotted(As<ClassObject>(a.objects[1])->info->name);
-    i->component = component;
-    return Value{i};
-  });
-  method(intent, "putExtra(Ljava/lang/String;Ljava/lang/String;)Landroid/content/Intent;", Put);
-  method(intent, "putExtra(Ljava/lang/String;Ljava/lang/CharSequence;)Landroid/content/Intent;", Put);
-  method(intent, "putExtra(Ljava/lang/String;Landroid/os/Parcelable;)Landroid/content/Intent;", Put);
-  method(intent, "setAction(Ljava/lang/String;)Landroid/content/Intent;", [](Model& m, const CallArgs& a) {
-    auto i = Self(a);
-    i->action = a.objects[0] ? std::optional<std::string>(m.ToString(a.objects[0])) : std::nullopt;
-    return Value{i};
-  });
-  method(intent, "setType(Ljava/lang/String;)Landroid/content/Intent;", [](Model& m, const CallArgs& a) {
-    auto i = Self(a);
-    i->type = a.objects[0] ? std::optional<std::string>(m.ToString(a.objects[0])) : std::nullopt;
-    return Value{i};
-  });
-  method(intent, "addFlags(I)Landroid/content/Intent;", [](Model&, const CallArgs& a) {
-    auto i = Self(a);
-    i->flags |= a.raw[0].intValue;
-    return Value{i};
-  });
-  method(intent, "getAction()Ljava/lang/String;", [](Model& m, const CallArgs& a) { return Value{m.StringOrNull(Self(a)->action)}; });
-  method(intent, "getType()Ljava/lang/String;", [](Model& m, const CallArgs& a) { return Value{m.StringOrNull(Self(a)->type)}; });
-  method(intent, "getFlags()I", [](Model&, const CallArgs& a) { return Value{nullptr, Self(a)->flags}; });
-  method(intent, "getComponent()Landroid/content/ComponentName;", [](Model&, const CallArgs& a) { return Value{Self(a)->component}; });
-  method(intent, "getStringExtra(Ljava/lang/String;)Ljava/lang/String;", GetExtra<StringObject>);
-  method(intent, "getCharSequenceExtra(Ljava/lang/String;)Ljava/lang/CharSequence;", GetExtra<StringObject>);
-  method(intent, "getParcelableExtra(Ljava/lang/String;)Landroid/os/Parcelable;", [](Model& m, const CallArgs& a) {
-    Value v = GetExtra<Object>(m, a);
-    if (v.object && !m.IsA(v.object->cls, "android/os/Parcelable")) return Value{};
-    return v;
-  });
-  method(intent, "hasExtra(Ljava/lang/String;)Z", [](Model&, const CallArgs& a) {
-    const std::string key = a.objects[0] ? As<StringObject>(a.objects[0])->value : std::string();
-    return Value{nullptr, 0, Self(a)->extras.count(key) > 0};
-  });
-  staticMethod(intent, "createChooser(Landroid/content/Intent;Ljava/lang/CharSequence;)Landroid/content/Intent;",
-               [](Model& m, const CallArgs& a) { return m.CreateChooser(a, false); });
-  staticMethod(intent,
-               "createChooser(Landroid/content/Intent;Ljava/lang/CharSequence;Landroid/content/IntentSender;)"
-               "Landroid/content/Intent;",
-               [](Model& m, const CallArgs& a) { return m.CreateChooser(a, true); });
-
-  const std::string pending = "android/app/PendingIntent";
-  intField(pending, "FLAG_UPDATE_CURRENT", FlagUpdateCurrent);
-  intField(pending, "FLAG_IMMUTABLE", FlagImmutable);
-  intField(pending, "FLAG_MUTABLE", FlagMutable);
-  staticMethod(pending,
-               "getBroadcast(Landroid/content/Context;ILandroid/content/Intent;I)Landroid/app/PendingIntent;",
-               [](Model& m, const CallArgs& a) { return m.GetBroadcast(a); });
-  method(pending, "getIntentSender()Landroid/content/IntentSender;", [](Model& m, const CallArgs& a) {
-    auto sender = m.Make<IntentSenderObject>("android/content/IntentSender");
-    sender->target = As<PendingIntentObject>(a.self);
-    return Value{sender};
-  });
-  // Not public on a device; the stand-ins expose them so that tests can look inside.
-  method(pending, "getIntent()Landroid/content/Intent;",
-         [](Model& m, const CallArgs& a) { return Value{m.CopyIntent(*As<PendingIntentObject>(a.self)->intent)}; });
-  method(pending, "getFlags()I", [](Model&, const CallArgs& a) { return Value{nullptr, As<PendingIntentObject>(a.self)->flags}; });
-  method(pending, "getRequestCode()I",
-         [](Model&, const CallArgs& a) { return Value{nullptr, As<PendingIntentObject>(a.self)->requestCode}; });
-  method("android/content/IntentSender", "getPendingIntent()Landroid/app/PendingIntent;",
-         [](Model&, const CallArgs& a) { return Value{As<IntentSenderObject>(a.self)->target}; });
-
-  const std::string context = "android/content/Context";
-  method(context, "getApplicationContext()Landroid/content/Context;", [](Model& m, const CallArgs&) { return Value{m.application}; });
-  method(context, "getPackageName()Ljava/lang/String;", [](Model& m, const CallArgs&) { return Value{m.String(m.options.packageName)}; });
-  method(context, "startActivity(Landroid/content/Intent;)V", [](Model& m, const CallArgs& a) {
-    auto i = As<IntentObject>(a.objects[0]);
-    if (!i) Throw("java.lang.NullPointerException", "startActivity with null");
-    auto self = As<ContextObject>(a.self);
-    if (!self->isActivity && (i->flags & FlagActivityNewTask) == 0) {
-      Throw("android.util.AndroidRuntimeException",
-            "Calling startActivity() from outside of an Activity context requires the FLAG_ACTIVITY_NEW_TASK flag.");
-    }
-    m.StartActivity(i);
-    return Value{};
-  });
-
-  method(ReceiverClass, "<init>()V", [](Model& m, const CallArgs&) { return Value{m.Make<ReceiverObject>(ReceiverClass)}; });
-  // The app's receiver hands the report to the main thread as a message to the registry object.
-  method(ReceiverClass, "onReceive(Landroid/content/Context;Landroid/content/Intent;)V", [](Model& m, const CallArgs&) {
-    if (m.options.registryObjectName.empty()) {
-      Log::Warning("Share receiver: no registry object name set; OnShareAppChosen dropped");
-    } else {
-      Messages::Post(m.options.registryObjectName, "OnShareAppChosen");
-    }
-    return Value{};
-  });
-
-  staticMethod("androidx/core/content/FileProvider",
-               "getUriForFile(Landroid/content/Context;Ljava/lang/String;Ljava/io/File;)Landroid/net/Uri;",
-               [](Model& m, const CallArgs& a) { return m.GetUriForFile(a); });
-
-  intField("android/os/Build$VERSION", "SDK_INT", 0, false);
-
+  }
+  for (const FieldRow& row : Fields) {
+    classes.at(row.cls).fields[row.name] = StaticField{row.signature, row.isFinal, row.intValue, row.stringValue};
+  }
+  for (const MethodRow& row : Methods) {
+    ClassInfo& info = classes.at(row.cls);
+    (row.isStatic ? info.statics : info.methods)[row.key] = row.handler;
+  }
   application = Make<ContextObject>("android/app/Application");
   activity = Make<ContextObject>("android/app/Activity");
   activity->isActivity = true;
@@ -673,6 +735,7 @@ IJavaBridge::Result DesktopBridge::DoCall(CallKind kind, void* target, const std
   }
   CallArgs call;
   if (kind == CallKind::Instance) call.self = self;
+  call.cls = kind == CallKind::Instance ? self->cls : As<ClassObject>(self)->info;
   call.raw = args;
   call.objects.reserve(args.size());
   for (const Arg& arg : args) {

@@ -1,9 +1,12 @@
 #include "engine/script/ScriptParser.hpp"
 
-#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/script/DumpPath.hpp"
+#include "engine/script/ScriptCommands.hpp"
 
 namespace engine {
 namespace {
@@ -67,26 +70,72 @@ bool Rest(const std::string& s, size_t i, std::string& out, std::string& error) 
   return true;
 }
 
-bool IsInteger(const std::string& s, long long min) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  long long v = std::strtoll(s.c_str(), &end, 10);
-  return *end == '\0' && v >= min;
-}
-
-bool IsNumber(const std::string& s) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  std::strtod(s.c_str(), &end);
-  return *end == '\0';
-}
-
 }  // namespace
 
-bool ScriptParser::IsKeyName(const std::string& name) {
-  for (const char* k : {"back", "escape", "left", "right", "a", "d", "space"})
-    if (name == k) return true;
-  return false;
+bool ScriptParser::ParseLine(const std::string& line, int lineNo, const std::string& source,
+                             std::optional<ScriptCommand>& out, std::string& error) {
+  out.reset();
+  std::string trimmed = Trim(line);
+  if (trimmed.empty() || trimmed[0] == '#') return true;
+  auto fail = [&](const std::string& what) {
+    error = source + ":" + std::to_string(lineNo) + ": " + what;
+    return false;
+  };
+  ScriptCommand cmd;
+  cmd.line = lineNo;
+  size_t i = 0;
+  std::string tokenError;
+  NextToken(trimmed, i, cmd.name, tokenError);
+  const ScriptCommandSpec* spec = ScriptCommands::Find(cmd.name);
+  if (!spec) return fail("unknown command '" + cmd.name + "'");
+  auto usage = [&] { return fail(tokenError.empty() ? "usage: " + spec->usage : tokenError); };
+
+  for (int k = 0; k < spec->words; ++k) {
+    std::string t;
+    if (!NextToken(trimmed, i, t, tokenError)) return usage();
+    cmd.args.push_back(t);
+  }
+  std::string rest = Trim(trimmed.substr(std::min(i, trimmed.size())));
+  switch (spec->rest) {
+    case ScriptCommandSpec::Rest::None:
+      if (!rest.empty()) return usage();
+      break;
+    case ScriptCommandSpec::Rest::Text:
+    case ScriptCommandSpec::Rest::RequiredText: {
+      std::string text;
+      if (!Rest(trimmed, i, text, tokenError)) return usage();
+      if (text.empty() && spec->rest == ScriptCommandSpec::Rest::RequiredText) return usage();
+      cmd.args.push_back(text);
+      break;
+    }
+    case ScriptCommandSpec::Rest::Raw:
+      // Kept as written: a quoted value is read as a JSON string where it is compared.
+      cmd.args.push_back(rest);
+      break;
+  }
+  std::string why;
+  if (spec->check && !spec->check(cmd.args, why)) return why.empty() ? usage() : fail(cmd.name + ": " + why);
+  out = std::move(cmd);
+  return true;
+}
+
+bool ScriptParser::ParseFile(const std::string& path, std::vector<ScriptCommand>& out, std::string& error) {
+  out.clear();
+  std::error_code ec;
+  // A folder opens as a stream on Linux and reads as nothing: refused before it is read.
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = std::filesystem::exists(path, ec) ? "the script " + path + " is not a regular file"
+                                              : "cannot read the script " + path + ": no such file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    error = "cannot read the script " + path;
+    return false;
+  }
+  return Parse(text.str(), path, out, error);
 }
 
 bool ScriptParser::Parse(const std::string& text, const std::string& source, std::vector<ScriptCommand>& out,
@@ -98,65 +147,9 @@ bool ScriptParser::Parse(const std::string& text, const std::string& source, std
     size_t nl = text.find('\n', start);
     std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
     start = nl == std::string::npos ? text.size() + 1 : nl + 1;
-    ++lineNo;
-    std::string trimmed = Trim(line);
-    if (trimmed.empty() || trimmed[0] == '#') continue;
-
-    auto fail = [&](const std::string& what) {
-      error = source + ":" + std::to_string(lineNo) + ": " + what;
-      return false;
-    };
-    ScriptCommand cmd;
-    cmd.line = lineNo;
-    size_t i = 0;
-    std::string tokenError;
-    NextToken(trimmed, i, cmd.name, tokenError);
-    const std::string& n = cmd.name;
-    // Reads `count` tokens into the arguments.
-    auto tokens = [&](int count) {
-      for (int k = 0; k < count; ++k) {
-        std::string t;
-        if (!NextToken(trimmed, i, t, tokenError)) return false;
-        cmd.args.push_back(t);
-      }
-      return true;
-    };
-    auto noMore = [&] { return Trim(trimmed.substr(i)).empty(); };
-    auto usage = [&](const std::string& form) { return fail(tokenError.empty() ? "usage: " + form : tokenError); };
-
-    if (n == "frames") {
-      if (!tokens(1) || !noMore() || !IsInteger(cmd.args[0], 0)) return usage("frames N (N >= 0)");
-    } else if (n == "touch") {
-      if (!tokens(2) || !noMore() || !IsNumber(cmd.args[0]) || !IsNumber(cmd.args[1]))
-        return usage("touch X Y (screen pixels)");
-    } else if (n == "release" || n == "tap-left" || n == "tap-right") {
-      if (!noMore()) return usage(n);
-    } else if (n == "key") {
-      if (!tokens(1) || !noMore() || !IsKeyName(cmd.args[0]))
-        return usage("key back|escape|left|right|a|d|space");
-    } else if (n == "press" || n == "screenshot" || n == "dump") {
-      std::string rest;
-      if (!Rest(trimmed, i, rest, tokenError) || rest.empty())
-        return usage(n + (n == "press" ? " NAME" : " FILE"));
-      cmd.args.push_back(rest);
-    } else if (n == "type") {
-      std::string rest;
-      if (!tokens(1) || !Rest(trimmed, i, rest, tokenError)) return usage("type NAME TEXT");
-      cmd.args.push_back(rest);
-    } else if (n == "select") {
-      if (!tokens(2) || !noMore() || !IsInteger(cmd.args[1], 0)) return usage("select NAME INDEX (INDEX >= 0)");
-    } else if (n == "expect") {
-      std::string rest;
-      if (!tokens(1)) return usage("expect PATH VALUE");
-      std::vector<std::string> segments;
-      std::string pathError;
-      if (!DumpPath::Parse(cmd.args[0], segments, pathError)) return fail("expect: " + pathError);
-      // The value is kept as written: Matches reads a quoted value as a JSON string.
-      cmd.args.push_back(Trim(trimmed.substr(i)));
-    } else {
-      return fail("unknown command '" + n + "'");
-    }
-    out.push_back(std::move(cmd));
+    std::optional<ScriptCommand> cmd;
+    if (!ParseLine(line, ++lineNo, source, cmd, error)) return false;
+    if (cmd) out.push_back(std::move(*cmd));
   }
   return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,18 @@ struct ScriptCommand {
   std::vector<std::string> args;
 };
 
-// Reads a run script (syntax in engine/script/README.md). Every line is checked before
-// anything runs; a bad one fails the whole script with "<source>:<line>: <what>".
+// Reads a run script (syntax in engine/script/README.md; the commands are ScriptCommands').
+// Every line is checked before anything runs; a bad one fails the whole script with "<source>:<line>: <what>".
 class ScriptParser {
  public:
   static bool Parse(const std::string& text, const std::string& source, std::vector<ScriptCommand>& out,
                     std::string& error);
-  // The keys `key` knows: back (also escape), left, right, a, d, space.
-  static bool IsKeyName(const std::string& name);
+  // A script file: it must be a regular, readable file ("<path> is not a regular file").
+  static bool ParseFile(const std::string& path, std::vector<ScriptCommand>& out, std::string& error);
+  // One line (line number `lineNo`), for scripts read as they arrive: `out` holds the command,
+  // or nothing for a blank line or a comment.
+  static bool ParseLine(const std::string& line, int lineNo, const std::string& source,
+                        std::optional<ScriptCommand>& out, std::string& error);
 };
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/script/ScriptCommands.hpp"
 #include "engine/script/ScriptParser.hpp"
 
 namespace engine {
@@ -28,14 +30,28 @@ class ScriptRunner {
   Result RunFile(const std::string& path);
   Result RunText(const std::string& text, const std::string& source);
   Result Run(const std::vector<ScriptCommand>& commands, const std::string& source);
+  // One command, for scripts run as their lines arrive.
+  Result RunOne(const ScriptCommand& cmd, const std::string& source);
+
+  // Runs `count` frames; false, with the reason, once the app has quit.
+  bool Frames(long long count, std::string& error);
 
   // The object a script names: a "/"-separated path from a root, or the first active object
   // with that name. nullptr, with the reason, when there is none.
   static GameObject* FindActive(const std::string& name, std::string& error);
 
+  // The engine's own commands; the command table (ScriptCommands) starts from these.
+  static std::map<std::string, ScriptCommandSpec> BuiltInCommands();
+
  private:
-  bool Frames(long long count, std::string& error);
-  bool Execute(const ScriptCommand& cmd, std::string& error);
+  bool Touch(const ScriptCommand& cmd, std::string& error);
+  bool Release(const ScriptCommand& cmd, std::string& error);
+  bool TapHalf(const ScriptCommand& cmd, std::string& error);
+  bool Press(const ScriptCommand& cmd, std::string& error);
+  bool Type(const ScriptCommand& cmd, std::string& error);
+  bool Select(const ScriptCommand& cmd, std::string& error);
+  bool WaitUntil(const ScriptCommand& cmd, std::string& error);
+  bool Resize(const ScriptCommand& cmd, std::string& error);
 
   FrameFn _runFrame;
   bool _quit = false;

@@ -1,8 +1,12 @@
 #include "engine/script/StateDump.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Application.hpp"
@@ -12,6 +16,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Dropdown.hpp"
@@ -30,6 +35,23 @@ double Round(double v, double scale) {
   return r == 0 ? 0.0 : r;  // no "-0"
 }
 
+std::vector<std::pair<std::string, StateDump::Section>>& Sections() {
+  static std::vector<std::pair<std::string, StateDump::Section>> sections;
+  return sections;
+}
+
+Json Xyz(Vector3 v) { return {{"x", Round(v.x, 1e4)}, {"y", Round(v.y, 1e4)}, {"z", Round(v.z, 1e4)}}; }
+
+Json CameraState() {
+  Camera* camera = Camera::Main();
+  if (!camera) return nullptr;
+  return {{"name", camera->GetGameObject().Name()},
+          {"orthographicSize", Round(camera->orthographicSize, 1e4)},
+          {"position", Xyz(camera->GetGameObject().GetTransform().Position())},
+          {"pixelWidth", Application::ScreenWidth()},
+          {"pixelHeight", Application::ScreenHeight()}};
+}
+
 Json SpriteName(const SpriteRef& sprite) { return sprite ? Json(sprite->name) : Json(nullptr); }
 
 void AddObject(const GameObject& o, const std::string& parentPath, Json& out) {
@@ -40,8 +62,8 @@ void AddObject(const GameObject& o, const std::string& parentPath, Json& out) {
   j["tag"] = o.Tag();
   j["active"] = o.ActiveSelf();
   j["activeInHierarchy"] = o.ActiveInHierarchy();
-  Vector3 p = o.GetTransform().Position();
-  j["position"] = {{"x", Round(p.x, 1e4)}, {"y", Round(p.y, 1e4)}, {"z", Round(p.z, 1e4)}};
+  j["position"] = Xyz(o.GetTransform().Position());
+  j["scale"] = Xyz(o.GetTransform().LossyScale());
   j["mirrored"] = o.GetTransform().IsMirrored();
   if (auto* text = o.GetComponent<Text>()) j["text"] = text->text;
   if (auto* button = o.GetComponent<Button>())
@@ -82,6 +104,12 @@ nlohmann::ordered_json StateDump::Capture() {
   dump["paused"] = Engine::IsPaused();
   dump["quit"] = Application::IsQuitRequested();
   dump["screen"] = {{"width", Application::ScreenWidth()}, {"height", Application::ScreenHeight()}};
+  dump["camera"] = CameraState();
+  Platform& platform = Application::GetPlatform();
+  const std::string& url = platform.LastOpenedURL();
+  dump["platform"] = {{"clipboard", platform.GetClipboardText()},
+                      {"lastOpenedUrl", url.empty() ? Json(nullptr) : Json(url)},
+                      {"systemLanguage", platform.SystemLanguageCode()}};
   Json objects = Json::array();
   for (const auto& root : World::Roots())
     if (!root->IsDestroyRequested()) AddObject(*root, "", objects);
@@ -89,10 +117,32 @@ nlohmann::ordered_json StateDump::Capture() {
   Json prefs = Json::object();
   for (const auto& e : PlayerPrefs::All()) prefs[e.key] = PrefValue(e);
   dump["prefs"] = std::move(prefs);
+  for (const auto& [name, section] : Sections()) dump[name] = section();
   return dump;
 }
 
+void StateDump::AddSection(const std::string& name, Section section) {
+  auto& sections = Sections();
+  auto it = std::find_if(sections.begin(), sections.end(), [&](const auto& s) { return s.first == name; });
+  if (!section) {
+    if (it != sections.end()) sections.erase(it);
+  } else if (it != sections.end()) {
+    it->second = std::move(section);
+  } else {
+    sections.emplace_back(name, std::move(section));
+  }
+}
+
 bool StateDump::Write(const std::string& path, std::string& error) {
+  if (path == "-") {
+    // One line, so that a program reading the output takes one dump per line.
+    std::string line = Capture().dump() + "\n";
+    if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0) {
+      error = "cannot write the dump to standard output";
+      return false;
+    }
+    return true;
+  }
   std::string text = Capture().dump(2) + "\n";
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {

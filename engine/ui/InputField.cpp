@@ -19,6 +19,25 @@ std::string Utf8Cut(const std::string& text, int limit) {
   }
   return text;
 }
+// What a field can hold: line ends become line feeds (CR LF and lone CR from a pasted text),
+// a single-line field turns them and tabs into spaces, and other control characters go.
+std::string Clean(const std::string& text, bool multiLine) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') continue;
+      c = '\n';
+    }
+    if (c == '\t' || (c == '\n' && !multiLine)) c = ' ';
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\n') || byte == 0x7F) continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
 }  // namespace
 
 int Utf8Length(const std::string& text) {
@@ -29,11 +48,7 @@ int Utf8Length(const std::string& text) {
 }
 
 void InputField::SetText(const std::string& text) {
-  std::string cut = Utf8Cut(multiLine ? text : [&] {
-    std::string s = text;
-    std::erase(s, '\n');
-    return s;
-  }(), characterLimit);
+  std::string cut = Utf8Cut(Clean(text, multiLine), characterLimit);
   bool changed = cut != _text;
   _text = cut;
   Refresh();

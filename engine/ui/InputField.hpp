@@ -9,8 +9,10 @@ namespace engine {
 class Text;
 
 // Text entry. A tap focuses it (the backend then starts text input and, where there is one,
-// the on-screen keyboard); typed text goes in at the end up to characterLimit characters
-// (0: no limit). The placeholder shows while the text is empty.
+// the on-screen keyboard); typed or pasted text goes in at the end up to characterLimit
+// characters (code points; 0: no limit), and backspace takes off the last character. Line ends
+// stay only in a multi-line field (a single-line one turns them into spaces); other control
+// characters are dropped. The placeholder shows while the text is empty.
 class InputField : public Widget {
  public:
   Text* textComponent = nullptr;

@@ -1,39 +1,36 @@
 #include "kits/analytics/AnalyticsClient.hpp"
 
+#include <sys/utsname.h>
+#if defined(__ANDROID__)
+#include <sys/system_properties.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "kits/analytics/Backoff.hpp"
+#include "kits/analytics/CaptureBatch.hpp"
+#include "kits/analytics/EventIds.hpp"
 #include "kits/analytics/Outbox.hpp"
+#include "kits/analytics/UploadPolicy.hpp"
 #include "kits/analytics/WarningThrottle.hpp"
+#include "kits/common/TextFile.hpp"
 #include "kits/http/HttpClient.hpp"
 
 namespace kits::analytics {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using nlohmann::ordered_json;
 
-std::string Serialize(const std::string& name, const std::map<std::string, EventParameter>& parameters,
-                      std::int64_t unixMs, std::int64_t seq) {
-  ordered_json params = ordered_json::object();
-  for (const auto& [key, value] : parameters) {
-    std::visit([&params, &key](const auto& v) { params[key] = v; }, value);
-  }
-  ordered_json event;
-  event["name"] = name;
-  event["params"] = std::move(params);
-  event["time"] = unixMs;
-  event["seq"] = seq;
-  // Text from the game is not guaranteed to be valid UTF-8; dump would throw on it.
-  return event.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+std::int64_t UnixMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 std::string SecondsText(std::chrono::milliseconds delay) {
@@ -41,11 +38,262 @@ std::string SecondsText(std::chrono::milliseconds delay) {
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
 
+// The system as the server's reports name it.
+void DescribeSystem(std::string& os, std::string& version) {
+#if defined(__ANDROID__)
+  os = "Android";
+  char release[PROP_VALUE_MAX] = {};
+  __system_property_get("ro.build.version.release", release);
+  version = release;
+#else
+  utsname names{};
+  if (uname(&names) == 0) {
+    os = names.sysname;
+    version = names.release;
+  } else {
+    os = "Linux";
+  }
+#endif
+}
+
+// The install id: read from its file, or made and written on first use. A file that cannot be
+// read or holds something else is replaced (one warning); when it cannot be written the id
+// lasts for this run only.
+std::string InstallId(const std::filesystem::path& path, std::mt19937_64& random) {
+  auto read = common::TextFile::Read(path, 256);
+  if (read.status == common::TextFile::Status::Ok) {
+    std::string id = read.content;
+    while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
+    if (EventIds::IsUuid(id)) return id;
+    engine::Log::Warning("Analytics: " + path.string() + " holds no install id; making a new one");
+  } else if (read.status != common::TextFile::Status::Absent) {
+    engine::Log::Warning("Analytics: cannot read " + path.string() + " (" + read.error + "); making a new install id");
+  }
+  std::string id = EventIds::UuidV4(random);
+  std::string error;
+  if (!common::TextFile::WriteAtomically(path, id + "\n", error)) {
+    engine::Log::Warning("Analytics: cannot keep the install id: " + error);
+  }
+  return id;
+}
+
 }  // namespace
+
+// Everything the worker thread owns.
+class AnalyticsClient::Worker {
+ public:
+  explicit Worker(AnalyticsClient& client)
+      : _client(client),
+        _options(client._options),
+        _outbox(std::filesystem::path(client._folder) / _options.outboxFileName, _options.maxOutboxBytes),
+        _random(std::random_device{}()),
+        _backoff(_options.initialBackoff, _options.maxBackoff, static_cast<std::uint32_t>(_random())),
+        _fileWarnings(_options.warningInterval),
+        _fullWarnings(_options.warningInterval),
+        _uploadWarnings(_options.warningInterval),
+        _rejectWarnings(_options.warningInterval),
+        _batchLimit(std::max<std::size_t>(_options.maxBatchEvents, 1)) {}
+
+  void Run();
+
+ private:
+  void Load();
+  void Store(std::deque<Queued> queued);
+  std::vector<Outbox::Entry> NextBatch();
+  void Upload();
+  void Remove(std::int64_t throughSeq);
+  void Failed(const std::vector<Outbox::Entry>& batch, const http::HttpResponse& response);
+  void TooLarge(const std::vector<Outbox::Entry>& batch);
+  void Rejected(const std::vector<Outbox::Entry>& batch, long status);
+
+  AnalyticsClient& _client;
+  const AnalyticsOptions& _options;
+  Outbox _outbox;
+  std::mt19937_64 _random;
+  Backoff _backoff;
+  WarningThrottle _fileWarnings;
+  WarningThrottle _fullWarnings;
+  WarningThrottle _uploadWarnings;
+  WarningThrottle _rejectWarnings;
+  CaptureContext _context;
+  bool _haveContext = false;
+  Clock::time_point _nextAttempt = Clock::now();
+  // Lowered by 413 answers; back to the full size once the events of the refused batch are gone.
+  std::size_t _batchLimit;
+  std::optional<std::int64_t> _splitThroughSeq;
+};
+
+void AnalyticsClient::Worker::Load() {
+  Outbox::LoadResult loaded = _outbox.Load();
+  if (!loaded.error.empty()) engine::Log::Warning("Analytics: outbox file trouble: " + loaded.error);
+  if (loaded.dropped > 0) {
+    engine::Log::Warning("Analytics: dropped " + std::to_string(loaded.dropped) +
+                         " unreadable or excess lines of the outbox");
+  }
+}
+
+void AnalyticsClient::Worker::Store(std::deque<Queued> queued) {
+  if (queued.empty()) return;
+  std::vector<Outbox::Entry> entries;
+  entries.reserve(queued.size());
+  std::int64_t seq = _outbox.NextSeq();
+  for (const Queued& q : queued) {
+    std::string uuid = EventIds::UuidV7(q.unixMs, _random);
+    entries.push_back({seq, CaptureBatch::OutboxLine(q.name, q.parameters, q.unixMs, uuid, seq)});
+    ++seq;
+  }
+  std::string error;
+  std::size_t dropped = _outbox.Append(std::move(entries), error);
+  if (!error.empty()) _fileWarnings.Warn("Analytics: cannot write the outbox: " + error, Clock::now());
+  if (dropped > 0) {
+    _fullWarnings.Warn("Analytics: outbox full, dropped the " + std::to_string(dropped) + " oldest events",
+                       Clock::now());
+  }
+}
+
+void AnalyticsClient::Worker::Run() {
+  Load();
+  const bool uploading = !_options.host.empty();
+  if (!uploading) engine::Log::Debug("Analytics: no server configured; events wait in the outbox on this device");
+
+  for (;;) {
+    std::deque<Queued> queued;
+    bool stopping = false;
+    {
+      std::unique_lock lock(_client._mutex);
+      auto woken = [this] { return !_client._queue.empty() || _client._stopping.load(); };
+      if (uploading && _outbox.Count() > 0) {
+        _client._wake.wait_until(lock, _nextAttempt, woken);
+      } else {
+        _client._wake.wait(lock, woken);
+      }
+      queued.swap(_client._queue);
+      stopping = _client._stopping.load();
+    }
+    Store(std::move(queued));
+    if (stopping) break;
+    if (!uploading || _outbox.Count() == 0 || Clock::now() < _nextAttempt) continue;
+    Upload();
+  }
+}
+
+std::vector<Outbox::Entry> AnalyticsClient::Worker::NextBatch() {
+  std::vector<Outbox::Entry> batch = _outbox.Peek(_batchLimit);
+  if (_splitThroughSeq && !batch.empty() && batch.front().seq > *_splitThroughSeq) {
+    _batchLimit = std::max<std::size_t>(_options.maxBatchEvents, 1);
+    _splitThroughSeq.reset();
+    batch = _outbox.Peek(_batchLimit);
+  }
+  std::size_t bytes = 0;
+  std::size_t keep = 0;
+  while (keep < batch.size() && (keep == 0 || bytes + batch[keep].line.size() <= _options.maxBatchBytes)) {
+    bytes += batch[keep].line.size();
+    ++keep;
+  }
+  batch.resize(keep);
+  return batch;
+}
+
+void AnalyticsClient::Worker::Upload() {
+  if (!_haveContext) {
+    _context.apiKey = _options.apiKey;
+    _context.distinctId = InstallId(std::filesystem::path(_client._folder) / _options.installIdFileName, _random);
+    _context.libVersion = ZOBRIN_VERSION;
+    _context.appVersion = _options.appVersion.empty() ? std::string(ZOBRIN_VERSION) : _options.appVersion;
+    DescribeSystem(_context.os, _context.osVersion);
+    _haveContext = true;
+  }
+  std::vector<Outbox::Entry> batch = NextBatch();
+  std::vector<std::string> lines;
+  lines.reserve(batch.size());
+  for (const Outbox::Entry& entry : batch) lines.push_back(entry.line);
+
+  http::HttpRequest request;
+  request.method = http::HttpMethod::Post;
+  request.url = _options.host + "/batch/";
+  request.headers = {{"Content-Type", "application/json"}};
+  request.body = CaptureBatch::Body(_context, lines, UnixMs());
+  request.connectTimeout = _options.connectTimeout;
+  request.timeout = _options.requestTimeout;
+  request.caFile = _options.caFile;
+  request.maxResponseBytes = 64 * 1024;
+  request.cancellation = _client._cancellation;
+  // Runs on this thread while the upload is in flight, so an event logged meanwhile is on disk
+  // within a second.
+  request.progress = [this](double, double) {
+    Store(_client.TakeQueued());
+    return true;
+  };
+
+  http::HttpResponse response = http::HttpClient::Send(request);
+  if (response.aborted) return;  // shutting down: the loop writes what is queued and stops
+
+  switch (UploadPolicy::Judge(response)) {
+    case UploadPolicy::Verdict::Accepted:
+      Remove(batch.back().seq);
+      if (_backoff.Failures() > 0) {
+        engine::Log::Debug("Analytics: server reached again after " + std::to_string(_backoff.Failures()) +
+                           " failed uploads");
+      }
+      _backoff.Reset();
+      _nextAttempt = Clock::now();
+      return;
+    case UploadPolicy::Verdict::Retry:
+      return Failed(batch, response);
+    case UploadPolicy::Verdict::Split:
+      return TooLarge(batch);
+    case UploadPolicy::Verdict::Drop:
+      return Rejected(batch, response.status);
+  }
+}
+
+void AnalyticsClient::Worker::Remove(std::int64_t throughSeq) {
+  std::string error;
+  if (!_outbox.RemoveThrough(throughSeq, error)) {
+    _fileWarnings.Warn("Analytics: cannot rewrite the outbox: " + error, Clock::now());
+  }
+}
+
+void AnalyticsClient::Worker::Failed(const std::vector<Outbox::Entry>& batch, const http::HttpResponse& response) {
+  std::chrono::milliseconds delay = _backoff.NextDelay();
+  if (response.status == 429) {
+    if (auto asked = UploadPolicy::RetryAfter(response, std::chrono::system_clock::now())) {
+      delay = std::max(delay, std::min(*asked, _options.maxRetryAfter));
+    }
+  }
+  _nextAttempt = Clock::now() + delay;
+  std::string reason = response.error.empty() ? "HTTP status " + std::to_string(response.status) : response.error;
+  _uploadWarnings.Warn("Analytics: upload of " + std::to_string(batch.size()) + " events failed (" + reason +
+                           "); next try in " + SecondsText(delay),
+                       Clock::now());
+}
+
+void AnalyticsClient::Worker::TooLarge(const std::vector<Outbox::Entry>& batch) {
+  _nextAttempt = Clock::now();
+  if (batch.size() > 1) {
+    _batchLimit = batch.size() / 2;
+    if (!_splitThroughSeq) _splitThroughSeq = batch.back().seq;
+    engine::Log::Debug("Analytics: the server found " + std::to_string(batch.size()) +
+                       " events too large (HTTP 413); sending " + std::to_string(_batchLimit) + " at a time");
+    return;
+  }
+  Remove(batch.back().seq);
+  _rejectWarnings.Warn("Analytics: the server refused an event as too large (HTTP 413); dropped it", Clock::now());
+}
+
+void AnalyticsClient::Worker::Rejected(const std::vector<Outbox::Entry>& batch, long status) {
+  _nextAttempt = Clock::now();
+  Remove(batch.back().seq);
+  std::string hint = (status == 401 || status == 403) ? " (check analyticsApiKey)" : "";
+  _rejectWarnings.Warn("Analytics: the server refused " + std::to_string(batch.size()) + " events (HTTP " +
+                           std::to_string(status) + ")" + hint + "; dropped them",
+                       Clock::now());
+}
 
 AnalyticsClient::AnalyticsClient(AnalyticsOptions options) : _options(std::move(options)) {
   _folder = _options.dataFolder.empty() ? engine::Application::PersistentDataPath() : _options.dataFolder;
-  _worker = std::thread([this] { Run(); });
+  while (!_options.host.empty() && _options.host.back() == '/') _options.host.pop_back();
+  _worker = std::thread([this] { Worker(*this).Run(); });
 }
 
 AnalyticsClient::~AnalyticsClient() {
@@ -53,128 +301,26 @@ AnalyticsClient::~AnalyticsClient() {
     std::lock_guard lock(_mutex);
     _stopping = true;
   }
+  _cancellation->Cancel();
   _wake.notify_all();
   _worker.join();
 }
 
 void AnalyticsClient::CustomEvent(const std::string& name,
                                   const std::map<std::string, EventParameter>& parameters) {
-  auto unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::system_clock::now().time_since_epoch())
-                    .count();
+  std::int64_t unixMs = UnixMs();
   {
     std::lock_guard lock(_mutex);
-    _queue.push_back({name, parameters, static_cast<std::int64_t>(unixMs)});
+    _queue.push_back({name, parameters, unixMs});
   }
   _wake.notify_one();
 }
 
-void AnalyticsClient::Run() {
-  Outbox outbox(std::filesystem::path(_folder) / _options.outboxFileName, _options.maxOutboxBytes);
-  Outbox::LoadResult loaded = outbox.Load();
-  if (!loaded.error.empty()) engine::Log::Warning("Analytics: outbox file trouble: " + loaded.error);
-  if (loaded.dropped > 0) {
-    engine::Log::Warning("Analytics: dropped " + std::to_string(loaded.dropped) +
-                         " unreadable or excess lines of the outbox");
-  }
-
-  const bool uploading = !_options.collectorUrl.empty();
-  Backoff backoff(_options.initialBackoff, _options.maxBackoff, std::random_device{}());
-  WarningThrottle fileWarnings(_options.warningInterval);
-  WarningThrottle fullWarnings(_options.warningInterval);
-  WarningThrottle uploadWarnings(_options.warningInterval);
-  Clock::time_point nextAttempt = Clock::now();
-
-  // Moves queued events into the outbox file. Also runs while an upload is in flight (from its
-  // progress callback, on this thread), so an event logged then is on disk within a second.
-  auto store = [&](std::deque<Queued>& queued) {
-    if (queued.empty()) return;
-    std::vector<Outbox::Entry> entries;
-    entries.reserve(queued.size());
-    std::int64_t seq = outbox.NextSeq();
-    for (const Queued& q : queued) {
-      entries.push_back({seq, Serialize(q.name, q.parameters, q.unixMs, seq)});
-      ++seq;
-    }
-    queued.clear();
-    std::string error;
-    std::size_t dropped = outbox.Append(std::move(entries), error);
-    if (!error.empty()) fileWarnings.Warn("Analytics: cannot write the outbox: " + error, Clock::now());
-    if (dropped > 0) {
-      fullWarnings.Warn("Analytics: outbox full, dropped the " + std::to_string(dropped) + " oldest events",
-                        Clock::now());
-    }
-  };
-  auto storeQueued = [&] {
-    std::deque<Queued> queued;
-    {
-      std::lock_guard lock(_mutex);
-      queued.swap(_queue);
-    }
-    store(queued);
-  };
-
-  for (;;) {
-    std::deque<Queued> queued;
-    bool stopping = false;
-    {
-      std::unique_lock lock(_mutex);
-      auto woken = [this] { return !_queue.empty() || _stopping.load(); };
-      if (uploading && outbox.Count() > 0) {
-        _wake.wait_until(lock, nextAttempt, woken);
-      } else {
-        _wake.wait(lock, woken);
-      }
-      queued.swap(_queue);
-      stopping = _stopping.load();
-    }
-    store(queued);
-    if (stopping) break;
-    if (!uploading || outbox.Count() == 0 || Clock::now() < nextAttempt) continue;
-
-    std::vector<Outbox::Entry> batch = outbox.Peek(std::max<std::size_t>(_options.maxBatchEvents, 1));
-    http::HttpRequest request;
-    request.method = http::HttpMethod::Post;
-    request.url = _options.collectorUrl;
-    request.headers = {{"Content-Type", "application/json"}};
-    request.body = "[";
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-      if (i > 0) request.body += ',';
-      request.body += batch[i].line;
-    }
-    request.body += ']';
-    request.connectTimeout = _options.connectTimeout;
-    request.timeout = _options.requestTimeout;
-    request.caFile = _options.caFile;
-    request.maxResponseBytes = 64 * 1024;
-    request.progress = [&](double, double) {
-      storeQueued();
-      return !_stopping.load();
-    };
-
-    http::HttpResponse response = http::HttpClient::Send(request);
-    if (response.aborted) continue;  // shutting down: the loop writes what is queued and stops
-
-    if (response.IsSuccess()) {
-      std::string error;
-      if (!outbox.RemoveThrough(batch.back().seq, error)) {
-        fileWarnings.Warn("Analytics: cannot rewrite the outbox: " + error, Clock::now());
-      }
-      if (backoff.Failures() > 0) {
-        engine::Log::Debug("Analytics: collector reached again after " + std::to_string(backoff.Failures()) +
-                           " failed uploads");
-      }
-      backoff.Reset();
-      nextAttempt = Clock::now();
-      continue;
-    }
-    std::chrono::milliseconds delay = backoff.NextDelay();
-    nextAttempt = Clock::now() + delay;
-    std::string reason = response.error.empty() ? "HTTP status " + std::to_string(response.status) : response.error;
-    uploadWarnings.Warn("Analytics: upload of " + std::to_string(batch.size()) + " events failed (" + reason +
-                            "); next try in " + SecondsText(delay),
-                        Clock::now());
-  }
+std::deque<AnalyticsClient::Queued> AnalyticsClient::TakeQueued() {
+  std::deque<Queued> queued;
+  std::lock_guard lock(_mutex);
+  queued.swap(_queue);
+  return queued;
 }
 
 }  // namespace kits::analytics

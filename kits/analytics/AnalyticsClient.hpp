@@ -3,24 +3,29 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "kits/analytics/AnalyticsOptions.hpp"
 #include "kits/analytics/IAnalyticsClient.hpp"
+#include "kits/http/HttpCancellation.hpp"
 
 namespace kits::analytics {
 
 // Events go to memory on the caller's thread and from there, on a worker thread, to the outbox
-// file ({"name", "params", "time" in unix ms, "seq"} a line). With a collector configured, the
-// worker posts the oldest events in batches (a JSON array) and removes them from the outbox once
-// the collector answered 2xx; failures back off exponentially and are logged sparingly. Events
-// left in the outbox are sent after the next start.
+// file, each with its uuid and time fixed when it was queued. With a host configured, the worker
+// posts the oldest events in batches to the capture API ({host}/batch/) and removes them from the
+// outbox once the server took them. Network trouble and overloaded servers back off
+// exponentially (at least as long as a 429's Retry-After); a batch too large (413) is halved down
+// to one event, which is then dropped; a batch refused outright (400, 401, 403) is dropped, so it
+// never holds back newer events. Failures are logged sparingly; events left in the outbox are
+// sent after the next start.
 class AnalyticsClient final : public IAnalyticsClient {
  public:
   explicit AnalyticsClient(AnalyticsOptions options = {});
-  // Writes what is still queued to the outbox and stops; an upload in flight is aborted.
+  // Writes what is still queued to the outbox and stops at once; an upload in flight is aborted.
   ~AnalyticsClient() override;
   AnalyticsClient(const AnalyticsClient&) = delete;
   AnalyticsClient& operator=(const AnalyticsClient&) = delete;
@@ -33,8 +38,10 @@ class AnalyticsClient final : public IAnalyticsClient {
     std::map<std::string, EventParameter> parameters;
     std::int64_t unixMs = 0;
   };
+  class Worker;
 
-  void Run();
+  // Takes what callers queued so far.
+  std::deque<Queued> TakeQueued();
 
   AnalyticsOptions _options;
   std::string _folder;
@@ -42,6 +49,7 @@ class AnalyticsClient final : public IAnalyticsClient {
   std::condition_variable _wake;
   std::deque<Queued> _queue;
   std::atomic<bool> _stopping{false};
+  std::shared_ptr<http::HttpCancellation> _cancellation = std::make_shared<http::HttpCancellation>();
   std::thread _worker;
 };
 

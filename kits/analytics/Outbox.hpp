@@ -8,7 +8,7 @@
 
 namespace kits::analytics {
 
-// The bounded file of events not yet accepted by the collector, one JSON object a line, oldest
+// The bounded file of events not yet accepted by the server, one JSON object a line, oldest
 // first, mirrored in memory. Used by one thread only.
 class Outbox {
  public:

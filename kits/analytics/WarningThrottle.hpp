@@ -6,7 +6,7 @@
 namespace kits::analytics {
 
 // Lets through the first warning and then at most one per interval, counting the ones held back,
-// so that a collector that is down for hours leaves a few log lines, not thousands.
+// so that a server that is down for hours leaves a few log lines, not thousands.
 class WarningThrottle {
  public:
   explicit WarningThrottle(std::chrono::milliseconds interval);

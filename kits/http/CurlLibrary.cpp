@@ -21,16 +21,33 @@ constexpr const char* kLibrary = "libcurl.so";
 constexpr const char* kLibrary = "libcurl.so.4";
 #endif
 
+// The functions forwarded as they are: result type, name, parameters, arguments, the result
+// when libcurl cannot be loaded.
+#define ZOBRIN_CURL_FUNCTIONS(X)                                                                            \
+  X(CURLcode, curl_global_init, (long flags), (flags), CURLE_FAILED_INIT)                                   \
+  X(CURL*, curl_easy_init, (), (), nullptr)                                                                 \
+  X(void, curl_easy_cleanup, (CURL * curl), (curl), )                                                       \
+  X(const char*, curl_easy_strerror, (CURLcode code), (code), "libcurl is not available")                   \
+  X(curl_slist*, curl_slist_append, (curl_slist * list, const char* text), (list, text), nullptr)           \
+  X(void, curl_slist_free_all, (curl_slist * list), (list), )                                               \
+  X(CURLM*, curl_multi_init, (), (), nullptr)                                                               \
+  X(CURLMcode, curl_multi_add_handle, (CURLM * multi, CURL * curl), (multi, curl), CURLM_INTERNAL_ERROR)    \
+  X(CURLMcode, curl_multi_remove_handle, (CURLM * multi, CURL * curl), (multi, curl), CURLM_INTERNAL_ERROR) \
+  X(CURLMcode, curl_multi_perform, (CURLM * multi, int* running), (multi, running), CURLM_INTERNAL_ERROR)    \
+  X(CURLMcode, curl_multi_poll, (CURLM * multi, curl_waitfd* fds, unsigned count, int ms, int* ready),      \
+    (multi, fds, count, ms, ready), CURLM_INTERNAL_ERROR)                                                   \
+  X(CURLMcode, curl_multi_wakeup, (CURLM * multi), (multi), CURLM_INTERNAL_ERROR)                           \
+  X(CURLMsg*, curl_multi_info_read, (CURLM * multi, int* left), (multi, left), nullptr)                     \
+  X(const char*, curl_multi_strerror, (CURLMcode code), (code), "libcurl is not available")                 \
+  X(CURLMcode, curl_multi_cleanup, (CURLM * multi), (multi), CURLM_INTERNAL_ERROR)
+
 struct Api {
-  CURLcode (*globalInit)(long) = nullptr;
-  CURL* (*easyInit)() = nullptr;
-  CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
-  CURLcode (*easyPerform)(CURL*) = nullptr;
-  void (*easyCleanup)(CURL*) = nullptr;
-  CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
-  const char* (*easyStrerror)(CURLcode) = nullptr;
-  curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
-  void (*slistFreeAll)(curl_slist*) = nullptr;
+#define ZOBRIN_CURL_FIELD(result, name, params, args, fallback) result(*name) params = nullptr;
+  ZOBRIN_CURL_FUNCTIONS(ZOBRIN_CURL_FIELD)
+#undef ZOBRIN_CURL_FIELD
+  // The variadic two take their value as libcurl reads it (see the definitions below).
+  CURLcode (*curl_easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*curl_easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
   bool loaded = false;
 };
 
@@ -51,15 +68,13 @@ const Api* Library() {
       engine::Log::Error(std::string("Network: cannot load ") + kLibrary + ": " + (error ? error : "unknown error"));
       return;
     }
-    api.loaded = Find(library, "curl_global_init", api.globalInit) && Find(library, "curl_easy_init", api.easyInit) &&
-                 Find(library, "curl_easy_setopt", api.easySetopt) &&
-                 Find(library, "curl_easy_perform", api.easyPerform) &&
-                 Find(library, "curl_easy_cleanup", api.easyCleanup) &&
-                 Find(library, "curl_easy_getinfo", api.easyGetinfo) &&
-                 Find(library, "curl_easy_strerror", api.easyStrerror) &&
-                 Find(library, "curl_slist_append", api.slistAppend) &&
-                 Find(library, "curl_slist_free_all", api.slistFreeAll);
-    if (!api.loaded) engine::Log::Error(std::string("Network: ") + kLibrary + " lacks a function the game uses");
+    bool found = Find(library, "curl_easy_setopt", api.curl_easy_setopt) &&
+                 Find(library, "curl_easy_getinfo", api.curl_easy_getinfo);
+#define ZOBRIN_CURL_FIND(result, name, params, args, fallback) found = found && Find(library, #name, api.name);
+    ZOBRIN_CURL_FUNCTIONS(ZOBRIN_CURL_FIND)
+#undef ZOBRIN_CURL_FIND
+    api.loaded = found;
+    if (!found) engine::Log::Error(std::string("Network: ") + kLibrary + " lacks a function the game uses");
     // The library stays loaded for the rest of the run: its threads and handles may outlive any owner.
   });
   return api.loaded ? &api : nullptr;
@@ -69,15 +84,14 @@ const Api* Library() {
 
 extern "C" {
 
-CURLcode curl_global_init(long flags) {
-  const Api* api = Library();
-  return api ? api->globalInit(flags) : CURLE_FAILED_INIT;
-}
-
-CURL* curl_easy_init() {
-  const Api* api = Library();
-  return api ? api->easyInit() : nullptr;
-}
+#define ZOBRIN_CURL_DEFINE(result, name, params, args, fallback) \
+  result name params {                                           \
+    const Api* api = Library();                                  \
+    if (!api) return fallback;                                   \
+    return api->name args;                                       \
+  }
+ZOBRIN_CURL_FUNCTIONS(ZOBRIN_CURL_DEFINE)
+#undef ZOBRIN_CURL_DEFINE
 
 // The value's type follows from the option's number range, as in libcurl itself.
 CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
@@ -87,28 +101,19 @@ CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
   va_start(args, option);
   CURLcode rc;
   if (option < CURLOPTTYPE_OBJECTPOINT) {
-    rc = api->easySetopt(curl, option, va_arg(args, long));
+    rc = api->curl_easy_setopt(curl, option, va_arg(args, long));
   } else if (option < CURLOPTTYPE_FUNCTIONPOINT) {
-    rc = api->easySetopt(curl, option, va_arg(args, void*));
+    rc = api->curl_easy_setopt(curl, option, va_arg(args, void*));
   } else if (option < CURLOPTTYPE_OFF_T) {
     using Function = void (*)();
-    rc = api->easySetopt(curl, option, va_arg(args, Function));
+    rc = api->curl_easy_setopt(curl, option, va_arg(args, Function));
   } else if (option < CURLOPTTYPE_BLOB) {
-    rc = api->easySetopt(curl, option, va_arg(args, curl_off_t));
+    rc = api->curl_easy_setopt(curl, option, va_arg(args, curl_off_t));
   } else {
-    rc = api->easySetopt(curl, option, va_arg(args, void*));
+    rc = api->curl_easy_setopt(curl, option, va_arg(args, void*));
   }
   va_end(args);
   return rc;
-}
-
-CURLcode curl_easy_perform(CURL* curl) {
-  const Api* api = Library();
-  return api ? api->easyPerform(curl) : CURLE_FAILED_INIT;
-}
-
-void curl_easy_cleanup(CURL* curl) {
-  if (const Api* api = Library()) api->easyCleanup(curl);
 }
 
 // Every kind of information is returned through a pointer.
@@ -119,21 +124,7 @@ CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
   va_start(args, info);
   void* out = va_arg(args, void*);
   va_end(args);
-  return api->easyGetinfo(curl, info, out);
-}
-
-const char* curl_easy_strerror(CURLcode code) {
-  const Api* api = Library();
-  return api ? api->easyStrerror(code) : "libcurl is not available";
-}
-
-curl_slist* curl_slist_append(curl_slist* list, const char* text) {
-  const Api* api = Library();
-  return api ? api->slistAppend(list, text) : nullptr;
-}
-
-void curl_slist_free_all(curl_slist* list) {
-  if (const Api* api = Library()) api->slistFreeAll(list);
+  return api->curl_easy_getinfo(curl, info, out);
 }
 
 }  // extern "C"

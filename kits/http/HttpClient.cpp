@@ -4,6 +4,9 @@
 
 #include <memory>
 #include <mutex>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kits::http {
 namespace {
@@ -19,9 +22,33 @@ bool GlobalInit() {
 struct Transfer {
   const HttpRequest* request = nullptr;
   std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
   bool tooLarge = false;
   bool aborted = false;
 };
+
+std::string_view Trim(std::string_view text) {
+  auto space = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Called once per header line, status line and the blank line that ends the header included.
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  std::size_t bytes = size * count;
+  std::string_view line(data, bytes);
+  if (line.substr(0, 5) == "HTTP/") {
+    // A new response starts (after a 100 Continue, say): only the final one's fields count.
+    transfer->headers.clear();
+    return bytes;
+  }
+  std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return bytes;  // the blank line, or not a field
+  transfer->headers.emplace_back(std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
+  return bytes;
+}
 
 std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
@@ -55,6 +82,72 @@ struct EasyDeleter {
 };
 struct ListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// Runs one easy handle on its own multi handle, so that a cancellation from another thread can
+// wake the wait (curl_multi_wakeup) instead of waiting for the next progress report.
+class MultiTransfer {
+ public:
+  MultiTransfer(CURL* easy, std::shared_ptr<HttpCancellation> cancellation)
+      : _easy(easy), _multi(curl_multi_init()), _cancellation(std::move(cancellation)) {}
+  ~MultiTransfer() {
+    // The wake must be gone before the multi handle it points at.
+    if (_cancellation) _cancellation->RemoveWake();
+    if (_multi) {
+      if (_added) curl_multi_remove_handle(_multi, _easy);
+      curl_multi_cleanup(_multi);
+    }
+  }
+  MultiTransfer(const MultiTransfer&) = delete;
+  MultiTransfer& operator=(const MultiTransfer&) = delete;
+
+  enum class Outcome { Done, Cancelled, Failed };
+
+  // Done: `result` holds the transfer's code. Failed: `error` says why.
+  Outcome Run(CURLcode& result, std::string& error) {
+    if (!_multi) {
+      error = "libcurl could not create a transfer";
+      return Outcome::Failed;
+    }
+    if (_cancellation) {
+      CURLM* multi = _multi;
+      if (!_cancellation->InstallWake([multi] { curl_multi_wakeup(multi); })) return Outcome::Cancelled;
+    }
+    if (CURLMcode mc = curl_multi_add_handle(_multi, _easy); mc != CURLM_OK) {
+      error = curl_multi_strerror(mc);
+      return Outcome::Failed;
+    }
+    _added = true;
+    for (;;) {
+      int running = 0;
+      if (CURLMcode mc = curl_multi_perform(_multi, &running); mc != CURLM_OK) {
+        error = curl_multi_strerror(mc);
+        return Outcome::Failed;
+      }
+      if (running == 0) break;
+      if (_cancellation && _cancellation->IsCancelled()) return Outcome::Cancelled;
+      // At most a second between turns, so the progress callback keeps its usual rhythm.
+      if (CURLMcode mc = curl_multi_poll(_multi, nullptr, 0, 1000, nullptr); mc != CURLM_OK) {
+        error = curl_multi_strerror(mc);
+        return Outcome::Failed;
+      }
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(_multi, &left)) {
+      if (message->msg == CURLMSG_DONE && message->easy_handle == _easy) {
+        result = message->data.result;
+        return Outcome::Done;
+      }
+    }
+    error = "libcurl reported no result";
+    return Outcome::Failed;
+  }
+
+ private:
+  CURL* _easy;
+  CURLM* _multi;
+  std::shared_ptr<HttpCancellation> _cancellation;
+  bool _added = false;
 };
 
 HttpResponse Failure(std::string error) {
@@ -111,6 +204,12 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+#if LIBCURL_VERSION_NUM >= 0x075700
+  // A cancelled transfer must not wait for a name lookup still in progress.
+  curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
+#endif
   if (headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   if (request.method == HttpMethod::Post) {
     curl_easy_setopt(h, CURLOPT_POST, 1L);
@@ -120,9 +219,17 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   }
 
-  CURLcode rc = curl_easy_perform(h);
+  CURLcode rc = CURLE_OK;
+  std::string multiError;
+  MultiTransfer::Outcome outcome = MultiTransfer(h, request.cancellation).Run(rc, multiError);
 
   HttpResponse response;
+  if (outcome == MultiTransfer::Outcome::Cancelled) {
+    response.aborted = true;
+    response.error = "aborted";
+    return response;
+  }
+  if (outcome == MultiTransfer::Outcome::Failed) return Failure(multiError);
   response.aborted = transfer.aborted;
   if (rc != CURLE_OK) {
     if (transfer.aborted) {
@@ -139,6 +246,7 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   response.status = status;
   response.body = std::move(transfer.body);
+  response.headers = std::move(transfer.headers);
   return response;
 }
 

@@ -2,9 +2,12 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "kits/http/HttpCancellation.hpp"
 
 namespace kits::http {
 
@@ -29,6 +32,8 @@ struct HttpRequest {
   // A longer response body fails the request instead of filling memory.
   std::size_t maxResponseBytes = 1024 * 1024;
   ProgressCallback progress;
+  // Cancelling it aborts the transfer within a moment (the response says `aborted`).
+  std::shared_ptr<HttpCancellation> cancellation;
 };
 
 }  // namespace kits::http

@@ -66,6 +66,72 @@ std::optional<json> LoadFile(const std::filesystem::path& path, std::size_t maxB
   return parsed;
 }
 
+// Room the validators take in the cache file beyond the document.
+constexpr std::size_t MaxValidatorBytes = 1024;
+
+// A validator goes back to the server as a header value: printable text of a sane length only.
+bool IsValidator(const std::string& text) {
+  if (text.size() > MaxValidatorBytes) return false;
+  for (char ch : text) {
+    auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte == 0x7f) return false;
+  }
+  return true;
+}
+
+std::string Validator(const json& object, const char* key) {
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return {};
+  const auto& text = it->get_ref<const std::string&>();
+  return IsValidator(text) ? text : std::string();
+}
+
+// The cache file holds the document with the validators it came with, so both are replaced in
+// one rename: {"etag": ..., "lastModified": ..., "document": {...}}. Older builds cached the bare
+// document; such a file is taken as a document without validators (its values are never objects,
+// so it cannot be mistaken for the wrapped form).
+struct Cached {
+  json document = json::object();
+  std::string etag;
+  std::string lastModified;
+};
+
+Cached Unwrap(json file) {
+  Cached cached;
+  auto document = file.find("document");
+  if (document == file.end() || !document->is_object()) {
+    cached.document = std::move(file);
+    return cached;
+  }
+  cached.etag = Validator(file, "etag");
+  cached.lastModified = Validator(file, "lastModified");
+  cached.document = std::move(*document);
+  return cached;
+}
+
+// The document limit applies to the document, not to its wrapping.
+std::optional<Cached> LoadCache(const std::filesystem::path& path, std::size_t maxDocumentBytes) {
+  auto file = LoadFile(path, 2 * maxDocumentBytes + 2 * MaxValidatorBytes + 64);
+  if (!file) return std::nullopt;
+  Cached cached = Unwrap(std::move(*file));
+  if (cached.document.dump().size() > maxDocumentBytes) {
+    engine::Log::Warning("Remote config: ignoring " + path.string() + ": its document is larger than " +
+                         std::to_string(maxDocumentBytes) + " bytes");
+    return std::nullopt;
+  }
+  return cached;
+}
+
+std::string Wrap(const json& document, const http::HttpResponse& response) {
+  json file = json::object();
+  const std::string* etag = response.Header("ETag");
+  if (etag && IsValidator(*etag)) file["etag"] = *etag;
+  const std::string* lastModified = response.Header("Last-Modified");
+  if (lastModified && IsValidator(*lastModified)) file["lastModified"] = *lastModified;
+  file["document"] = document;
+  return file.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::optional<int> AsInt(const json& value) {
   if (value.is_number_integer() && !value.is_number_unsigned()) {
     auto n = value.get<std::int64_t>();
@@ -109,8 +175,11 @@ RemoteConfigClient::RemoteConfigClient(RemoteConfigOptions options) : _options(s
   }
   auto current = std::make_shared<Document>();
   current->values = defaults->values;
-  if (auto cached = LoadFile(folder / _options.cacheFileName, _options.maxDocumentBytes)) {
-    for (auto& [key, value] : cached->items()) current->values[key] = value;
+  if (auto cached = LoadCache(folder / _options.cacheFileName, _options.maxDocumentBytes)) {
+    for (auto& [key, value] : cached->document.items()) current->values[key] = value;
+    _hasCache = true;
+    _etag = std::move(cached->etag);
+    _lastModified = std::move(cached->lastModified);
   }
   _defaults = std::move(defaults);
   _current = std::move(current);
@@ -119,7 +188,7 @@ RemoteConfigClient::RemoteConfigClient(RemoteConfigOptions options) : _options(s
 }
 
 RemoteConfigClient::~RemoteConfigClient() {
-  _stopping = true;
+  _cancellation->Cancel();
   if (_worker.joinable()) _worker.join();
 }
 
@@ -169,14 +238,21 @@ void RemoteConfigClient::Fetch() {
   request.method = http::HttpMethod::Get;
   request.url = _options.endpointUrl;
   request.headers = {{"Accept", "application/json"}};
+  // Validators only go with a document to fall back on: a 304 must have something to keep.
+  if (_hasCache && !_etag.empty()) request.headers.emplace_back("If-None-Match", _etag);
+  if (_hasCache && !_lastModified.empty()) request.headers.emplace_back("If-Modified-Since", _lastModified);
   request.connectTimeout = _options.connectTimeout;
   request.timeout = _options.fetchTimeout;
   request.caFile = _options.caFile;
   request.maxResponseBytes = _options.maxDocumentBytes;
-  request.progress = [this](double, double) { return !_stopping.load(); };
+  request.cancellation = _cancellation;
 
   http::HttpResponse response = http::HttpClient::Send(request);
   if (response.aborted) return;  // shutting down
+  if (response.error.empty() && response.status == 304 && _hasCache) {
+    engine::Log::Debug("Remote config: not modified; keeping the cached values");
+    return;
+  }
 
   std::string error;
   std::optional<json> fetched;
@@ -202,7 +278,7 @@ void RemoteConfigClient::Fetch() {
 
   std::string writeError;
   if (!common::TextFile::WriteAtomically(std::filesystem::path(_folder) / _options.cacheFileName,
-                                         response.body, writeError)) {
+                                         Wrap(*fetched, response), writeError)) {
     engine::Log::Warning("Remote config: cannot cache the fetched values: " + writeError);
   }
   engine::Log::Debug("Remote config: fetched " + std::to_string(fetched->size()) + " values");

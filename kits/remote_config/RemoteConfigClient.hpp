@@ -1,10 +1,10 @@
 #pragma once
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "kits/http/HttpCancellation.hpp"
 #include "kits/remote_config/IRemoteConfigClient.hpp"
 #include "kits/remote_config/RemoteConfigOptions.hpp"
 
@@ -13,9 +13,10 @@ namespace kits::remote_config {
 // Values from a flat JSON object (key to number, boolean or string).
 //
 // At construction the default file and then the cache file of the data folder are read; cached
-// keys override default keys. With an endpoint, one fetch runs on a worker thread; a good
-// document replaces the cached keys from the next read on and becomes the new cache. Bad files or
-// responses are logged once and leave the values as they were.
+// keys override default keys. With an endpoint, one fetch runs on a worker thread, conditional on
+// the cached document's ETag and Last-Modified: a 304 keeps the cache silently; a good document
+// replaces the cached keys from the next read on and becomes the new cache with its validators.
+// Bad files or responses are logged once and leave the values as they were.
 //
 // Typing: GetInt takes integral numbers in the int32 range (6 and 6.0, not 6.5); GetBool only
 // JSON true/false (not 0/1, not "true"); GetFloat any number within the float range; GetString
@@ -23,7 +24,7 @@ namespace kits::remote_config {
 class RemoteConfigClient final : public IRemoteConfigClient {
  public:
   explicit RemoteConfigClient(RemoteConfigOptions options = {});
-  // Aborts a fetch in flight and waits for the worker thread.
+  // Aborts a fetch in flight at once and waits for the worker thread.
   ~RemoteConfigClient() override;
   RemoteConfigClient(const RemoteConfigClient&) = delete;
   RemoteConfigClient& operator=(const RemoteConfigClient&) = delete;
@@ -44,7 +45,11 @@ class RemoteConfigClient final : public IRemoteConfigClient {
   std::shared_ptr<const Document> _defaults;
   mutable std::mutex _mutex;
   std::shared_ptr<const Document> _current;
-  std::atomic<bool> _stopping{false};
+  // What the cache file held at construction; read by the worker only after.
+  bool _hasCache = false;
+  std::string _etag;
+  std::string _lastModified;
+  std::shared_ptr<http::HttpCancellation> _cancellation = std::make_shared<http::HttpCancellation>();
   std::thread _worker;
 };
 

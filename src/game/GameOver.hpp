@@ -55,6 +55,11 @@ class GameOver : public engine::Component {
 
   void Start() override;
 
+  // Read-only views for tests and tools: a revive was paid for and the game goes on; this
+  // game already used its revive.
+  bool IsRevived() const { return _revived; }
+  bool WasRevivedPreviously() const { return _wasRevivedPreviously; }
+
  private:
   void SetupUi();
   void TryToShowAd();

@@ -3,9 +3,11 @@
 #include "engine/core/Lifetime.hpp"
 #include "src/modules/SceneService.hpp"
 #include "src/modules/external/UEvents.hpp"
+#include "src/modules/external/UReport.hpp"
 #include "src/modules/external/URemoteSettings.hpp"
 #include "src/modules/internal/AdLoader.hpp"
 #include "src/modules/internal/Content.hpp"
+#include "src/modules/internal/Feedback.hpp"
 #include "src/modules/internal/Language.hpp"
 #include "src/modules/internal/Proposal.hpp"
 #include "src/modules/internal/SceneLoader.hpp"
@@ -27,11 +29,13 @@ Interface* Module::Lazy(Interface*& field, Source source) {
 }
 
 IEvents* Module::GetEvents() { return Lazy(_services.events, &External::UEvents::Instance); }
+IReport* Module::GetReport() { return Lazy(_services.report, &External::UReport::Instance); }
 ISharer* Module::GetSharer() { return Lazy(_services.sharer, &Internal::Sharer::Instance); }
 ISounds* Module::GetSounds() { return Lazy(_services.sounds, &Internal::Sounds::Instance); }
 ISceneLoader* Module::GetSceneLoader() { return Lazy(_services.sceneLoader, &Internal::SceneLoader::Instance); }
 IStatistics* Module::GetStatistics() { return Lazy(_services.statistics, &Internal::Statistics::Instance); }
 IContent* Module::GetContent() { return Lazy(_services.content, &Internal::Content::Instance); }
+IFeedback* Module::GetFeedback() { return Lazy(_services.feedback, &Internal::Feedback::Instance); }
 IRemoteSettings* Module::GetRemoteSettings() { return Lazy(_services.remoteSettings, &External::URemoteSettings::Instance); }
 
 ILanguage* Module::GetLanguage() { return _services.language; }

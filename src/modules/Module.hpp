@@ -46,22 +46,24 @@ class Module : public engine::Component {
   static inline const std::string ObjectName = "Modules";
 
   static IEvents* GetEvents();
+  static IReport* GetReport();
   static ISharer* GetSharer();
   static ISounds* GetSounds();
   static ISceneLoader* GetSceneLoader();
   static IStatistics* GetStatistics();
   static IContent* GetContent();
+  static IFeedback* GetFeedback();
   static IRemoteSettings* GetRemoteSettings();
   static ILanguage* GetLanguage();
   static IAdLoader* GetAdLoader();
   static IProposal* GetProposal();
+  // The services made so far, without making any (a state dump reads them).
+  static const Services& Existing() { return _services; }
 
   // Tests only (ModuleTestSeam.cpp): replaces the whole service cache with stand-ins (a field
   // left empty is filled by its getter as usual, where it has a source); the cache is cleared
   // again when the app is torn down.
   static void SetServicesForTests(const Services& services);
-  // Tests only: what the cache holds now, for a test that swaps a few fields and keeps the rest.
-  static Services CachedServicesForTests();
 
   void OnShareAppChosen();
 

@@ -9,6 +9,4 @@ void Module::SetServicesForTests(const Services& services) {
   TrackCache();
 }
 
-Services Module::CachedServicesForTests() { return _services; }
-
 }  // namespace Modules

@@ -10,7 +10,7 @@
 #include "src/constants/CGame.hpp"
 #include "src/constants/CTag.hpp"
 #include "src/constants/Strings.hpp"
-#include "src/game/AutoPlayer.hpp"
+#include "src/tools/AutoPlayer.hpp"
 #include "src/game/BottomThreat.hpp"
 #include "src/game/CameraFix.hpp"
 #include "src/game/Character.hpp"
@@ -273,7 +273,7 @@ void GameScene::Build() {
     g.scoreText = score;
   });
 
-  if (Game::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Game::AutoPlayer>();
+  if (Tools::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Tools::AutoPlayer>();
 }
 
 }  // namespace Scenes

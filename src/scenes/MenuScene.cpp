@@ -1,14 +1,19 @@
 #include "src/scenes/MenuScene.hpp"
 
+#include <functional>
 #include <string>
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Camera.hpp"
 #include "src/constants/CContent.hpp"
-#include "src/constants/Strings.hpp"
-#include "src/game/AutoPlayer.hpp"
+#include "src/menu/FeedbackPanel.hpp"
+#include "src/menu/HomePanel.hpp"
+#include "src/menu/SettingsPanel.hpp"
+#include "src/menu/StorePanel.hpp"
+#include "src/tools/AutoPlayer.hpp"
 #include "src/modules/Module.hpp"
+#include "src/modules/external/UReport.hpp"
 #include "src/modules/internal/Content.hpp"
 #include "src/modules/internal/Sounds.hpp"
 #include "src/scenes/SceneLayout.hpp"
@@ -17,7 +22,6 @@
 namespace Scenes {
 namespace {
 
-using Constants::Strings;
 using engine::GameObject;
 using engine::Vector2;
 
@@ -26,17 +30,23 @@ constexpr float MoveVolume = 0.8f;
 constexpr float ClickVolume = 0.9f;
 constexpr float GameOverVolume = 1.0f;
 
-// Title screen layout (design pixels).
+// Home screen layout (design pixels).
 constexpr Vector2 LogoPosition{0, 400};
 constexpr Vector2 LogoSize{820, 443};
 constexpr Vector2 MenuCharacterPosition{-210, -60};
 constexpr Vector2 CharacterSize{300, 448};
 constexpr Vector2 SegmentSize{1000, 384};
 constexpr int StemPieces = 7;
-constexpr Vector2 BestPosition{0, -520};
+constexpr Vector2 BestPosition{0, -420};
 constexpr Vector2 BestSize{620, 130};
-constexpr Vector2 PlayPosition{0, -720};
+constexpr Vector2 PlayPosition{0, -610};
 constexpr Vector2 PlaySize{560, 187};
+// The row of round-cornered square buttons under Play.
+constexpr float HomeRowY = -820;
+constexpr float HomeRowStep = 220;
+constexpr float SquareSide = 170;
+constexpr float IconSide = 100;
+constexpr float CloseBadgeSide = 150;
 
 engine::AudioSource* CreateSource(GameObject* parent, const std::string& name, const std::string& clip, bool loop,
                                   float volume) {
@@ -101,20 +111,230 @@ void CreateScenery() {
   UiFactory::CreateImage(backdrop.canvas, "Zobrin", "character", MenuCharacterPosition, CharacterSize);
 }
 
-void CreateTitle() {
+// The menu canvas: the home screen and, over it, the store, settings and feedback panels, each
+// a full-screen dimmed backdrop that takes every press, with its window on it. Panels start
+// hidden; the feedback panel lies over the settings panel when both are shown.
+class MenuBuilder {
+ public:
+  void Build() {
+    _root = UiFactory::CreateCanvas("Menu", SceneLayout::HudCanvasOrder);
+    _home = _root->AddComponent<Menu::HomePanel>();
+    BuildHome();
+    BuildStore();
+    BuildSettings();
+    BuildFeedback();
+    _home->storePanel = _store;
+    _home->settingsPanel = _settings;
+    _home->feedbackPanel = _feedback;
+    _settings->homePanel = _home;
+    _settings->storePanel = _store;
+    _settings->feedbackPanel = _feedback;
+  }
+
+ private:
   using Palette = UiFactory::Palette;
-  GameObject* canvas = UiFactory::CreateCanvas("Menu", SceneLayout::HudCanvasOrder);
-  UiFactory::CreateImage(canvas, "Logo", "logo", LogoPosition, LogoSize);
 
-  engine::Image* bestPill = UiFactory::CreateImage(canvas, "BestScore", "toast", BestPosition, BestSize);
-  const std::string best = Strings::Get(Strings::Best) + ": " +
-                           std::to_string(Modules::Module::GetStatistics()->GetBestScore());
-  UiFactory::CreateText(&bestPill->GetGameObject(), "BestScoreText", best, {0, 0}, BestSize, 60, Palette::Title(),
-                        true);
+  template <class Panel>
+  Panel* CreatePanel(const std::string& name, GameObject*& window, const std::string& windowName, Vector2 position,
+                     Vector2 size) {
+    GameObject* panel = UiFactory::CreateModal(_root, name);
+    panel->SetActive(false);
+    window = &UiFactory::CreateImage(panel, windowName, "panel", position, size)->GetGameObject();
+    return panel->AddComponent<Panel>();
+  }
 
-  engine::Button* play = UiFactory::CreateButton(canvas, "Play", UiFactory::WideButtonSprite, PlayPosition, PlaySize,
-                                                 [] { Modules::Module::GetSceneLoader()->LoadGame(); });
-  UiFactory::CreateCaption(play, "PlayText", Strings::Get(Strings::Play), 84);
+  static engine::Button* Wide(GameObject* parent, const std::string& name, Vector2 position, Vector2 size,
+                              std::function<void()> onClick) {
+    return UiFactory::CreateButton(parent, name, UiFactory::WideButtonSprite, position, size, std::move(onClick));
+  }
+
+  // A square button with an icon on its face; returns the icon.
+  static engine::Image* Square(GameObject* parent, const std::string& name, const std::string& icon, Vector2 position,
+                               float side, std::function<void()> onClick) {
+    engine::Button* button =
+        UiFactory::CreateButton(parent, name, UiFactory::SquareButtonSprite, position, {side, side}, std::move(onClick));
+    const float iconSide = side * IconSide / SquareSide;
+    return UiFactory::CreateImage(&button->GetGameObject(), name + "Icon", icon, {0, 6}, {iconSide, iconSide});
+  }
+
+  void BuildHome() {
+    UiFactory::CreateImage(_root, "Logo", "logo", LogoPosition, LogoSize);
+    engine::Image* bestPill = UiFactory::CreateImage(_root, "BestScore", "toast", BestPosition, BestSize);
+    _home->bestScoreText =
+        UiFactory::CreateText(&bestPill->GetGameObject(), "BestScoreText", "", {0, 0}, BestSize, 60, Palette::Title(),
+                              true);
+
+    Menu::HomePanel* home = _home;
+    engine::Button* play = Wide(_root, "Play", PlayPosition, PlaySize, [home] { home->Play(); });
+    _home->playText = UiFactory::CreateCaption(play, "PlayText", "", 84);
+    struct Entry {
+      const char* name;
+      const char* icon;
+      void (Menu::HomePanel::*handler)();
+    };
+    const Entry row[] = {{"RateButton", "icon_rate", &Menu::HomePanel::RateGame},
+                         {"ShareGameButton", "icon_share", &Menu::HomePanel::ShareGame},
+                         {"StoreButton", "icon_store", &Menu::HomePanel::GoToStore},
+                         {"SettingsButton", "icon_settings", &Menu::HomePanel::GoToSettings}};
+    for (int i = 0; i < 4; ++i) {
+      const float x = (static_cast<float>(i) - 1.5f) * HomeRowStep;
+      const auto handler = row[i].handler;
+      Square(_root, row[i].name, row[i].icon, {x, HomeRowY}, SquareSide, [home, handler] { (home->*handler)(); });
+    }
+  }
+
+  void BuildStore() {
+    GameObject* window = nullptr;
+    _store = CreatePanel<Menu::StorePanel>("StorePanel", window, "StoreWindow", {0, 20}, {900, 1440});
+    Menu::StorePanel* store = _store;
+    _store->totalScoreText =
+        UiFactory::CreateText(window, "TotalScoreText", "", {0, 600}, {700, 110}, 60, Palette::Title(), true);
+    _store->currentContentImage = UiFactory::CreateImage(window, "Cover", "", {0, 110}, {540, 720});
+    _store->currentContentImage->preserveAspect = true;
+    _store->left = UiFactory::CreateButton(window, "LeftButton", "arrow_left", {-365, 110}, {130, 130},
+                                           [store] { store->ToLeftItem(); });
+    _store->right = UiFactory::CreateButton(window, "RightButton", "arrow_right", {365, 110}, {130, 130},
+                                            [store] { store->ToRightItem(); });
+    _store->scoreToUnlockText =
+        UiFactory::CreateText(window, "ScoreToUnlockText", "", {0, -340}, {800, 100}, 56, Palette::Light(), true);
+    _store->lockedSprite = engine::Assets::GetSprite("button_confirm_locked");
+    _store->unlockedSprite = engine::Assets::GetSprite("button_confirm");
+    _store->ok = UiFactory::CreateButton(window, "ConfirmButton", "button_confirm", {0, -540}, {480, 160},
+                                         [store] { store->Confirm(); });
+    // The locked look is the whole disabled look: no dimming on top of it.
+    _store->ok->disabledSprite = _store->lockedSprite;
+    Square(window, "StoreBackButton", "icon_close", {390, 660}, CloseBadgeSide, [store] { store->Back(); });
+  }
+
+  void BuildSettings() {
+    GameObject* window = nullptr;
+    _settings = CreatePanel<Menu::SettingsPanel>("SettingsPanel", window, "SettingsWindow", {0, 40}, {900, 1000});
+    Menu::SettingsPanel* settings = _settings;
+    UiFactory::CreateImage(window, "SettingsIcon", "icon_settings", {0, 340}, {150, 150});
+    constexpr float side = 210;
+    _settings->soundsButton = Square(window, "SoundsButton", "icon_sound", {-260, 80}, side,
+                                     [settings] { settings->TurnSounds(); });
+    _settings->musicButton =
+        Square(window, "MusicButton", "icon_music", {0, 80}, side, [settings] { settings->TurnMusic(); });
+    engine::Button* language = UiFactory::CreateButton(window, "LanguageButton", UiFactory::SquareButtonSprite,
+                                                       {260, 80}, {side, side}, [settings] { settings->ChangeLanguage(); });
+    _settings->langText = UiFactory::CreateCaption(language, "LangText", "", 80);
+    Square(window, "CreditsButton", "icon_credits", {-130, -200}, side, [settings] { settings->ShowCredits(); });
+    Square(window, "ReportButton", "icon_report", {130, -200}, side, [settings] { settings->GoToReport(); });
+    Square(window, "SettingsBackButton", "icon_close", {390, 440}, CloseBadgeSide, [settings] { settings->Back(); });
+    _settings->soundsSprite = engine::Assets::GetSprite("icon_sound");
+    _settings->noSoundsSprite = engine::Assets::GetSprite("icon_no_sound");
+    _settings->musicSprite = engine::Assets::GetSprite("icon_music");
+    _settings->noMusicSprite = engine::Assets::GetSprite("icon_no_music");
+
+    // The credits lie over the settings window and close like it: by the badge or the back key.
+    GameObject* credits = UiFactory::CreateModal(&_settings->GetGameObject(), "CreditsPanel");
+    credits->SetActive(false);
+    GameObject* creditsWindow =
+        &UiFactory::CreateImage(credits, "CreditsWindow", "panel", {0, 40}, {980, 1240})->GetGameObject();
+    _settings->creditsText =
+        UiFactory::CreateText(creditsWindow, "CreditsText", "", {0, -20}, {860, 1060}, 42, Palette::Light(), false);
+    _settings->creditsText->align = engine::TextAlign::Left;
+    _settings->creditsPanel = credits;
+    Square(creditsWindow, "CreditsCloseButton", "icon_close", {430, 560}, CloseBadgeSide,
+           [settings] { settings->Back(); });
+  }
+
+  void BuildFeedback() {
+    GameObject* panel = UiFactory::CreateModal(_root, "FeedbackPanel");
+    panel->SetActive(false);
+    _feedback = panel->AddComponent<Menu::FeedbackPanel>();
+    BuildRateView(panel);
+    BuildReportView(panel);
+    BuildResultView(panel);
+  }
+
+  static GameObject* View(GameObject* panel, const std::string& name, GameObject*& window, Vector2 position,
+                          Vector2 size) {
+    GameObject* view = GameObject::Create(name, panel);
+    view->SetActive(false);
+    window = &UiFactory::CreateImage(view, name + "Window", "panel", position, size)->GetGameObject();
+    return view;
+  }
+
+  void BuildRateView(GameObject* panel) {
+    Menu::FeedbackPanel* f = _feedback;
+    GameObject* window = nullptr;
+    f->ratePanel = View(panel, "RatePanel", window, {0, 60}, {900, 1120});
+    f->questionText =
+        UiFactory::CreateText(window, "QuestionText", "", {0, 300}, {800, 260}, 66, Palette::Title(), true);
+    f->requestText =
+        UiFactory::CreateText(window, "RequestText", "", {0, 280}, {800, 360}, 44, Palette::Light(), false);
+    constexpr int StarCount = 5;
+    for (int i = 0; i < StarCount; ++i) {
+      const int star = i + 1;
+      const float x = (static_cast<float>(i) - 2.0f) * 160;
+      engine::Button* button = UiFactory::CreateButton(window, "Star" + std::to_string(star), "star_off", {x, 20},
+                                                       {150, 150}, [f, star] { f->OnStarClick(star); });
+      GameObject* lit = &UiFactory::CreateImage(&button->GetGameObject(), "StarLit" + std::to_string(star),
+                                                "star_on", {0, 0}, {150, 150})
+                             ->GetGameObject();
+      lit->SetActive(false);
+      f->stars.push_back(lit);
+    }
+    // Save first and wide: its caption grows to "Leave feedback" once the rating is saved.
+    engine::Button* save = Wide(window, "SaveRateButton", {0, -220}, {640, 160}, [f] { f->SaveRate(); });
+    f->saveText = UiFactory::CreateCaption(save, "SaveText", "", 54);
+    engine::Button* close = Wide(window, "CloseRateButton", {0, -400}, {440, 130}, [f] { f->CloseRate(); });
+    f->closeText = UiFactory::CreateCaption(close, "CloseText", "", 46);
+  }
+
+  void BuildReportView(GameObject* panel) {
+    Menu::FeedbackPanel* f = _feedback;
+    GameObject* window = nullptr;
+    // High on the screen, so an on-screen keyboard leaves the fields in view.
+    f->reportPanel = View(panel, "ReportPanel", window, {0, 190}, {960, 1420});
+    f->reportTitleText =
+        UiFactory::CreateText(window, "ReportTitleText", "", {0, 600}, {800, 110}, 64, Palette::Title(), true);
+    f->subjectInputField = UiFactory::CreateInputField(window, "SubjectField", {0, 460}, {840, 120}, 40,
+                                                       SubjectLimit, false);
+    f->subjectHintText = f->subjectInputField->placeholder;
+    f->categoryDropdown = UiFactory::CreateDropdown(window, "CategoryDropdown", {0, 315}, {840, 110}, 40);
+    f->descriptionInputField = UiFactory::CreateInputField(window, "DescriptionField", {0, 55}, {840, 360}, 36,
+                                                           DescriptionLimit, true);
+    f->descriptionHintText = f->descriptionInputField->placeholder;
+    f->emailInputField =
+        UiFactory::CreateInputField(window, "EmailField", {0, -200}, {840, 120}, 40, EmailLimit, false);
+    f->emailHintText = f->emailInputField->placeholder;
+    engine::Button* cancel = Wide(window, "CancelReportButton", {-215, -465}, {390, 150}, [f] { f->CancelReport(); });
+    f->cancelText = UiFactory::CreateCaption(cancel, "CancelText", "", 50);
+    engine::Button* submit = Wide(window, "SubmitReportButton", {215, -465}, {390, 150}, [f] { f->SubmitReport(); });
+    f->submitText = UiFactory::CreateCaption(submit, "SubmitText", "", 50);
+  }
+
+  void BuildResultView(GameObject* panel) {
+    Menu::FeedbackPanel* f = _feedback;
+    GameObject* window = nullptr;
+    f->reportResultPanel = View(panel, "ReportResultPanel", window, {0, 60}, {900, 720});
+    f->resultText = UiFactory::CreateText(window, "ResultText", "", {0, 120}, {800, 330}, 50, Palette::Light(), true);
+    engine::Button* close =
+        Wide(window, "CloseResultButton", {0, -220}, {440, 150}, [f] { f->CloseReportResult(); });
+    f->closeResultButton = &close->GetGameObject();
+    f->closeResultText = UiFactory::CreateCaption(close, "CloseResultText", "", 50);
+  }
+
+  // Field lengths in characters: a line of subject, a few paragraphs, the longest usual address.
+  static constexpr int SubjectLimit = 60;
+  static constexpr int DescriptionLimit = 400;
+  static constexpr int EmailLimit = 80;
+
+  GameObject* _root = nullptr;
+  Menu::HomePanel* _home = nullptr;
+  Menu::StorePanel* _store = nullptr;
+  Menu::SettingsPanel* _settings = nullptr;
+  Menu::FeedbackPanel* _feedback = nullptr;
+};
+
+// The report adapter rides on the registry's object, which survives scene loads; it is made
+// once, with the first menu (a later menu's registry copy goes away, and would take it along).
+void CreateReport() {
+  if (Modules::External::UReport::Instance()) return;
+  GameObject::Find(Modules::Module::ObjectName)->AddComponent<Modules::External::UReport>();
 }
 
 }  // namespace
@@ -123,14 +343,15 @@ void MenuScene::Build() {
   // The registry first: it creates the services everything below asks for. On a later load
   // this copy and the service copies below remove themselves and the first ones stay.
   GameObject::Create(Modules::Module::ObjectName)->AddComponent<Modules::Module>();
+  CreateReport();
   CreateSounds();
   CreateContent();
 
   GameObject::Create("MainCamera")->AddComponent<engine::Camera>();
   CreateScenery();
-  CreateTitle();
+  MenuBuilder().Build();
 
-  if (Game::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Game::AutoPlayer>();
+  if (Tools::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Tools::AutoPlayer>();
 }
 
 }  // namespace Scenes

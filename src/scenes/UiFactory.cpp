@@ -74,6 +74,51 @@ engine::Text* UiFactory::CreateCaption(engine::Button* button, const std::string
   return CreateText(&button->GetGameObject(), name, text, {0, 6}, size, fontSize, Palette::OnButton(), true);
 }
 
+namespace {
+
+constexpr float FieldInset = 28;
+
+engine::Text* FieldLabel(GameObject* parent, const std::string& name, Vector2 boxSize, float fontSize,
+                         engine::Color color, bool multiLine) {
+  const Vector2 size{boxSize.x - 2 * FieldInset, multiLine ? boxSize.y - 2 * FieldInset : boxSize.y};
+  engine::Text* label = UiFactory::CreateText(parent, name, "", {0, 0}, size, fontSize, color, false);
+  label->align = engine::TextAlign::Left;
+  label->verticalAlign = multiLine ? engine::TextVerticalAlign::Top : engine::TextVerticalAlign::Middle;
+  return label;
+}
+
+}  // namespace
+
+engine::InputField* UiFactory::CreateInputField(GameObject* parent, const std::string& name, Vector2 position,
+                                                Vector2 size, float fontSize, int characterLimit, bool multiLine) {
+  engine::Image* box = CreateImage(parent, name, multiLine ? TallFieldSprite : FieldSprite, position, size);
+  GameObject* object = &box->GetGameObject();
+  engine::Text* text = FieldLabel(object, name + "Text", size, fontSize, Palette::Typed(), multiLine);
+  engine::Text* hint = FieldLabel(object, name + "Hint", size, fontSize, Palette::Hint(), multiLine);
+  return object->AddComponent<engine::InputField>([&](engine::InputField& field) {
+    field.size = size;
+    field.textComponent = text;
+    field.placeholder = hint;
+    field.characterLimit = characterLimit;
+    field.multiLine = multiLine;
+  });
+}
+
+engine::Dropdown* UiFactory::CreateDropdown(GameObject* parent, const std::string& name, Vector2 position, Vector2 size,
+                                            float fontSize) {
+  engine::Image* box = CreateImage(parent, name, FieldSprite, position, size);
+  GameObject* object = &box->GetGameObject();
+  // Clear of the open/closed arrow drawn at the right end.
+  Vector2 captionSize{size.x - 2 * FieldInset - size.y, size.y};
+  engine::Text* caption =
+      CreateText(object, name + "Text", "", {-size.y * 0.5f, 0}, captionSize, fontSize, Palette::Typed(), false);
+  caption->align = engine::TextAlign::Left;
+  return object->AddComponent<engine::Dropdown>([&](engine::Dropdown& d) {
+    d.size = size;
+    d.captionText = caption;
+  });
+}
+
 UiFactory::Backdrop UiFactory::CreateBackdrop() {
   Backdrop backdrop;
   backdrop.canvas = CreateCanvas("Backdrop", SceneLayout::BackdropCanvasOrder);

@@ -7,7 +7,9 @@
 #include "engine/core/Math.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Dropdown.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/InputField.hpp"
 #include "engine/ui/Text.hpp"
 
 namespace Scenes {
@@ -22,6 +24,8 @@ class UiFactory {
     static engine::Color Muted() { return engine::Color::Rgba(196, 202, 230); }
     static engine::Color OnButton() { return engine::Color::Rgba(74, 33, 8); }
     static engine::Color Dim() { return engine::Color::Rgba(12, 14, 30, 140); }
+    static engine::Color Typed() { return engine::Color::Rgba(43, 29, 58); }
+    static engine::Color Hint() { return engine::Color::Rgba(138, 134, 150); }
   };
 
   static inline const std::string WideButtonSprite = "button";
@@ -45,6 +49,18 @@ class UiFactory {
   static engine::Text* CreateCaption(engine::Button* button, const std::string& name, const std::string& text,
                                      float fontSize);
   static void Place(engine::GameObject* object, engine::Vector2 position);
+
+  static inline const std::string FieldSprite = "field";
+  static inline const std::string TallFieldSprite = "field_tall";
+  // A text entry box: the typed text (child "<name>Text") and the placeholder shown while it
+  // is empty (child "<name>Hint"), both inset from the box's edges. A multi-line field starts
+  // its text at the top.
+  static engine::InputField* CreateInputField(engine::GameObject* parent, const std::string& name,
+                                              engine::Vector2 position, engine::Vector2 size, float fontSize,
+                                              int characterLimit, bool multiLine);
+  // A closed list box showing the selected option (child "<name>Text"); its options open below it.
+  static engine::Dropdown* CreateDropdown(engine::GameObject* parent, const std::string& name,
+                                          engine::Vector2 position, engine::Vector2 size, float fontSize);
 
   // The theme's scenery behind everything: a canvas drawn behind the world with the
   // full-screen background and the sun (sprites left for the caller).

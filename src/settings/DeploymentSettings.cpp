@@ -1,5 +1,6 @@
 #include "src/settings/DeploymentSettings.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
@@ -22,7 +23,7 @@ using nlohmann::json;
 
 constexpr std::size_t MaxFileBytes = 1024 * 1024;
 
-enum class Text { Any, NonEmpty, HttpsOrEmpty };
+enum class Text { Any, NonEmpty, HttpsOrEmpty, HttpsBaseOrEmpty, TokenOrEmpty };
 
 // Copies good values into the fields and collects the names of the bad ones.
 class FieldReader {
@@ -37,6 +38,8 @@ class FieldReader {
     const auto& text = value->get_ref<const std::string&>();
     if (rule == Text::NonEmpty && text.empty()) return Bad(key);
     if (rule == Text::HttpsOrEmpty && !text.empty() && !IsHttps(text)) return Bad(key);
+    if (rule == Text::HttpsBaseOrEmpty && !text.empty() && !IsHttpsBase(text)) return Bad(key);
+    if (rule == Text::TokenOrEmpty && !IsToken(text)) return Bad(key);
     field = text;
   }
 
@@ -69,6 +72,24 @@ class FieldReader {
     if (url.size() <= scheme.size()) return false;
     for (std::size_t i = 0; i < scheme.size(); ++i) {
       if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    }
+    return true;
+  }
+
+  // A base address that paths are appended to: no query, fragment, spaces or control characters.
+  static bool IsHttpsBase(const std::string& url) {
+    if (!IsHttps(url) || url[std::string_view("https://").size()] == '/') return false;
+    for (char ch : url) {
+      auto byte = static_cast<unsigned char>(ch);
+      if (byte <= 0x20 || byte == 0x7f || ch == '?' || ch == '#') return false;
+    }
+    return true;
+  }
+  // Visible ASCII only, as keys are.
+  static bool IsToken(const std::string& text) {
+    for (char ch : text) {
+      auto byte = static_cast<unsigned char>(ch);
+      if (byte <= 0x20 || byte >= 0x7f) return false;
     }
     return true;
   }
@@ -134,10 +155,10 @@ DeploymentSettings DeploymentSettings::Load(const std::string& path) {
   top.String("storeUrl", settings.storeUrl, Text::NonEmpty);
   top.String("adGameId", settings.adGameId, Text::NonEmpty);
   top.Bool("adTestMode", settings.adTestMode);
-  top.String("reportHost", settings.reportHost, Text::Any);
-  top.String("reportProjectId", settings.reportProjectId, Text::Any);
+  top.String("reportDsn", settings.reportDsn, Text::Any);
   top.String("remoteSettingsUrl", settings.remoteSettingsUrl, Text::HttpsOrEmpty);
-  top.String("analyticsUrl", settings.analyticsUrl, Text::HttpsOrEmpty);
+  top.String("analyticsHost", settings.analyticsHost, Text::HttpsBaseOrEmpty);
+  top.String("analyticsApiKey", settings.analyticsApiKey, Text::TokenOrEmpty);
   top.String("caFile", settings.caFile, Text::Any);
   if (const json* houseAds = top.Find("houseAds")) {
     if (!houseAds->is_object()) {
@@ -153,6 +174,19 @@ DeploymentSettings DeploymentSettings::Load(const std::string& path) {
     }
   }
 
+  if (top.Find("analyticsUrl")) {
+    engine::Log::Warning("Settings: " + path +
+                         ": analyticsUrl is no longer read; set analyticsHost and analyticsApiKey instead");
+  }
+  if (!settings.analyticsHost.empty() && settings.analyticsApiKey.empty()) {
+    // A malformed key is named with the other bad fields below: one warning is enough.
+    bool keyWasBad = std::find(bad.begin(), bad.end(), "analyticsApiKey") != bad.end();
+    if (!keyWasBad) {
+      engine::Log::Warning("Settings: " + path +
+                           ": analyticsHost is set but analyticsApiKey is empty; events stay on the device");
+    }
+    settings.analyticsHost.clear();
+  }
   if (!bad.empty()) {
     std::string names;
     for (const std::string& name : bad) names += (names.empty() ? "" : ", ") + name;

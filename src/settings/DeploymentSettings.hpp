@@ -18,13 +18,16 @@ struct DeploymentSettings {
   // The ad client's test mode; built in as CAd::AdsTestMode (off), a test deployment turns it on.
   bool adTestMode = Constants::CAd::AdsTestMode;
   HouseAdsSettings houseAds;
-  // Empty: the user-report service is not configured.
-  std::string reportHost;
-  std::string reportProjectId;
+  // The user-report server and project, https://PUBLIC_KEY@HOST[:PORT]/PROJECT_ID; empty or
+  // malformed: reports are not sent (the report client says so once).
+  std::string reportDsn;
   // https:// address of the remote settings document; empty: nothing is fetched.
   std::string remoteSettingsUrl;
-  // https:// address of the analytics collector; empty: events stay on the device.
-  std::string analyticsUrl;
+  // https:// base address of the analytics server (batches go to {analyticsHost}/batch/) and the
+  // project's public key. Empty host: events stay on the device. A host without a key is
+  // dropped with a warning.
+  std::string analyticsHost;
+  std::string analyticsApiKey;
   // PEM file of certificate authorities for the https clients; empty: the system's.
   std::string caFile;
 

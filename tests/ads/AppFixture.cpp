@@ -61,16 +61,9 @@ void AppTest::SetUp() {
   EngineTest::SetUp();
   engine::SceneManager::RegisterScene(Constants::CGame::SceneMenu, BuildMenu);
   engine::SceneManager::RegisterScene(Constants::CGame::SceneGame, BuildGame);
-  Modules::External::AdsClientProvider::SetFactory([client = ads] { return client; });
-  Modules::External::KitClients::SetRemoteConfigFactory([client = remote] { return client; });
-  Modules::External::KitClients::SetAnalyticsFactory([client = analytics] { return client; });
-}
-
-void AppTest::TearDown() {
-  EngineTest::TearDown();
-  Modules::External::AdsClientProvider::SetFactory({});
-  Modules::External::KitClients::SetRemoteConfigFactory({});
-  Modules::External::KitClients::SetAnalyticsFactory({});
+  overrides.UseAds(ads);
+  overrides.UseRemoteConfig(remote);
+  overrides.UseAnalytics(analytics);
 }
 
 void AppTest::InstallBridge() {

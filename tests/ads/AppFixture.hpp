@@ -10,6 +10,7 @@
 #include "tests/ads/FakeRemoteConfig.hpp"
 #include "tests/ads/RecordingAnalytics.hpp"
 #include "tests/support/EngineTest.hpp"
+#include "tests/support/Overrides.hpp"
 
 namespace ads_tests {
 
@@ -19,7 +20,6 @@ namespace ads_tests {
 class AppTest : public testing_support::EngineTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // App start: the menu scene with the registry.
   void StartApp();
@@ -40,6 +40,7 @@ class AppTest : public testing_support::EngineTest {
   std::shared_ptr<FakeRemoteConfig> remote = std::make_shared<FakeRemoteConfig>();
   std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
   std::shared_ptr<engine::java::DesktopBridge> bridge;
+  testing_support::Overrides overrides;
   std::vector<engine::java::ChooserRequest> choosers;
 
  private:

@@ -21,11 +21,7 @@ class HouseAdsGameTest : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     engine::Assets::SetRoot(ZOBRIN_SOURCE_DIR "/assets");
-    Modules::External::AdsClientProvider::SetFactory({});
-  }
-  void TearDown() override {
-    AppTest::TearDown();
-    Settings::DeploymentSettings::SetCurrent({});
+    overrides.UseAds(nullptr);  // the real house network
   }
   void Seconds(float s) { backend->Step(static_cast<int>(s * 60 + 0.5f), 1.0f / 60); }
   kits::ads::HouseAdOverlay* Overlay() const {
@@ -74,7 +70,7 @@ TEST_F(HouseAdsGameTest, ARewardedAdClosedEarlyGoesOnToTheResults) {
 TEST_F(HouseAdsGameTest, NoFillInTheSettingsMeansNoReviveOffer) {
   Settings::DeploymentSettings settings;
   settings.houseAds.fillRate = 0;
-  Settings::DeploymentSettings::SetCurrent(settings);
+  overrides.UseSettings(settings);
   StartApp();
   Seconds(10);
   EXPECT_FALSE(Module::GetAdLoader()->CanShowRewardedAd());

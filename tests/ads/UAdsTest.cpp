@@ -7,6 +7,7 @@
 #include "src/settings/DeploymentSettings.hpp"
 #include "tests/ads/FakeAdsClient.hpp"
 #include "tests/support/EngineTest.hpp"
+#include "tests/support/Overrides.hpp"
 
 namespace ads_tests {
 namespace {
@@ -19,16 +20,13 @@ class UAdsTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Modules::External::AdsClientProvider::SetFactory([client = ads] { return client; });
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    Modules::External::AdsClientProvider::SetFactory({});
+    overrides.UseAds(ads);
   }
   // What the client reports reaches the adapter on the main thread.
   void Deliver() { engine::MainThread::RunPending(); }
 
   std::shared_ptr<FakeAdsClient> ads = std::make_shared<FakeAdsClient>();
+  testing_support::Overrides overrides;
 };
 
 TEST_F(UAdsTest, RegistersAndInitialisesOnceAtCreation) {

@@ -20,8 +20,8 @@ TEST_P(BottomThreatHeightTest, HeightFromTheFractionLeft) {
   threat->Move(GetParam().percent);
   const engine::Vector3 p = threat->GetTransform().LocalPosition();
   EXPECT_NEAR(p.y, GetParam().height, 1e-5f);
-  EXPECT_EQ(p.x, 0.25f);
-  EXPECT_EQ(p.z, 1.0f);
+  EXPECT_EQ(p.x, sceneThreat.x);
+  EXPECT_EQ(p.z, sceneThreat.z);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fractions, BottomThreatHeightTest,
@@ -44,6 +44,7 @@ TEST_F(BottomThreatTest, ClampedEndsMatchTheirLimitsExactly) {
 }
 
 TEST_F(BottomThreatTest, TransparencyTouchesOnlyTheAlpha) {
+  threatRenderer->color = {0.8f, 0.3f, 0.2f, 1.0f};
   threat->BeTransparent();
   threat->BeTransparent();
   EXPECT_EQ(threatRenderer->color, (engine::Color{0.8f, 0.3f, 0.2f, 0.7f}));

@@ -56,11 +56,11 @@ TEST_F(CharacterTest, BeingScaredEveryFramePlaysTheScaredIdleOnce) {
 
 TEST_F(CharacterTest, MovesMirrorAboutTheStem) {
   character->Move(CGame::Right, false);
-  EXPECT_EQ(character->GetTransform().Position().x, 2.0f);
-  EXPECT_EQ(character->GetTransform().Position().y, -1.0f);
+  EXPECT_EQ(character->GetTransform().Position().x, sideX);
+  EXPECT_EQ(character->GetTransform().Position().y, sceneCharacter.y);
   EXPECT_EQ(character->GetTransform().RotationY(), 180.0f);
   character->Move(CGame::Left, false);
-  EXPECT_EQ(character->GetTransform().Position().x, -2.0f);
+  EXPECT_EQ(character->GetTransform().Position().x, -sideX);
   EXPECT_EQ(character->GetTransform().RotationY(), 0.0f);
 }
 
@@ -69,7 +69,7 @@ TEST_F(CharacterTest, TwoMovesToTheSameSideRestartTheMoveAnimation) {
   backend->Step(10, Frame);
   EXPECT_GT(animator->StateTime(), 0.0f);
   character->Move(CGame::Right, false);
-  EXPECT_EQ(character->GetTransform().Position().x, 2.0f);
+  EXPECT_EQ(character->GetTransform().Position().x, sideX);
   EXPECT_EQ(animator->StateTime(), 0.0f);
   EXPECT_EQ(Played(CAnim::MoveAnim), 2);
 }

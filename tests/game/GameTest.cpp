@@ -77,7 +77,7 @@ TEST_P(GameSideTest, TouchSideFromHalfTheScreenWidth) {
   ClearStem();
   TapAt(GetParam().x);
   ASSERT_EQ(statistics.currentScore, 1);
-  EXPECT_EQ(CharacterX(), GetParam().right ? 2.0f : -2.0f);
+  EXPECT_EQ(CharacterX(), GetParam().right ? sideX : -sideX);
   EXPECT_EQ(character->GetTransform().RotationY(), GetParam().right ? 180.0f : 0.0f);
 }
 
@@ -97,7 +97,7 @@ TEST_F(GameTest, HitOnTheOwnRowLeavesStemAndScoreUnchanged) {
   EXPECT_EQ(statistics.currentScore, 0);
   EXPECT_EQ(game->scoreText->text, "0");
   // The character moved onto the obstacle before the test.
-  EXPECT_EQ(CharacterX(), 2.0f);
+  EXPECT_EQ(CharacterX(), sideX);
   EXPECT_EQ(calls.Count("IncrementAndGetScore"), 0);
 }
 
@@ -148,7 +148,7 @@ TEST_F(GameTest, TapsDuringTheHandOverAndOnThePanelsChangeNothing) {
   EXPECT_EQ(mainstay->Segments(), stem);
   EXPECT_EQ(calls.Count("PlayCharacterMoveSound"), moveSounds);
   EXPECT_EQ(statistics.currentScore, 0);
-  EXPECT_EQ(CharacterX(), -2.0f);
+  EXPECT_EQ(CharacterX(), -sideX);
   EXPECT_EQ(calls.Count("SaveScore"), 1);
 }
 
@@ -156,7 +156,7 @@ TEST_F(GameTest, TheClockStandsBeforeTheFirstTap) {
   StepSeconds(3.0f);
   EXPECT_FLOAT_EQ(game->ReachTime(), CGame::InitialReachTime);
   // The first set-up leaves the threat where the scene placed it.
-  EXPECT_FLOAT_EQ(ThreatY(), SceneThreatY);
+  EXPECT_FLOAT_EQ(ThreatY(), sceneThreat.y);
   ClearStem();
   TapAt(RightX);
   EXPECT_FLOAT_EQ(game->ReachTime(), CGame::InitialReachTime - 2 * Frame);
@@ -289,7 +289,7 @@ TEST_P(GameKeyTest, KeysMoveOnTheDesktop) {
   backend->KeyDown(GetParam().key);
   backend->Step(1, Frame);
   EXPECT_EQ(statistics.currentScore, 1);
-  EXPECT_EQ(CharacterX(), GetParam().right ? 2.0f : -2.0f);
+  EXPECT_EQ(CharacterX(), GetParam().right ? sideX : -sideX);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, GameKeyTest,
@@ -321,9 +321,10 @@ TEST_P(GameThemeTest, DressesTheSceneInTheTheme) {
 
   const engine::Color color = threatRenderer->color;
   EXPECT_EQ(color.a, GetParam().transparent ? 0.7f : 1.0f);
-  EXPECT_EQ(color.r, 0.8f);
-  EXPECT_EQ(sunObject->GetTransform().Position().x, GetParam().sunMirrored ? -300.0f : 300.0f);
-  EXPECT_EQ(sunObject->GetTransform().Position().y, 700.0f);
+  EXPECT_EQ(color.r, sceneThreatColor.r);
+  const float sunX = GetParam().sunMirrored ? -sceneSun.x : sceneSun.x;
+  EXPECT_EQ(sunObject->GetTransform().Position().x, sunX);
+  EXPECT_EQ(sunObject->GetTransform().Position().y, sceneSun.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, GameThemeTest,
@@ -346,17 +347,17 @@ TEST_F(EditorGameTest, TheTapZonesTakeOverFromTheTouches) {
   TapAt(LeftX);
   EXPECT_EQ(statistics.currentScore, 1);
   EXPECT_EQ(calls.Count("PlayCharacterMoveSound"), 1);
-  EXPECT_EQ(CharacterX(), -2.0f);
+  EXPECT_EQ(CharacterX(), -sideX);
   EXPECT_TRUE(game->IsStarted());
   TapAt(RightX);
   EXPECT_EQ(statistics.currentScore, 2);
-  EXPECT_EQ(CharacterX(), 2.0f);
+  EXPECT_EQ(CharacterX(), sideX);
 }
 
 TEST_F(EditorGameTest, ATapZoneAfterGameOverChangesNothing) {
   LoseAndHandOver();
   tapRight->OnMouseDown();
-  EXPECT_EQ(CharacterX(), -2.0f);
+  EXPECT_EQ(CharacterX(), -sideX);
   EXPECT_EQ(calls.Count("PlayCharacterMoveSound"), 1);
 }
 

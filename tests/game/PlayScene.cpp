@@ -2,29 +2,14 @@
 
 #include <cmath>
 
-#include "engine/render/BoxCollider2D.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Sprite.hpp"
 #include "src/constants/CAnim.hpp"
 #include "src/constants/CGame.hpp"
-#include "src/constants/CTag.hpp"
 #include "src/modules/Module.hpp"
+#include "src/scenes/GameScene.hpp"
 
 namespace game_tests {
-
-using engine::GameObject;
-using engine::Text;
-
-namespace {
-
-Text* Label(GameObject* parent, const std::string& name) { return GameObject::Create(name, parent)->AddComponent<Text>(); }
-
-GameObject* SegmentTemplate(const std::string& name, const std::string& side) {
-  GameObject* prefab = GameObject::CreateTemplate(name);
-  prefab->AddComponent<engine::SpriteRenderer>();
-  prefab->AddComponent<Game::Segment>([&](Game::Segment& s) { s.obstaclePosition = side; });
-  return prefab;
-}
-
-}  // namespace
 
 std::vector<std::shared_ptr<const engine::AnimationClip>> CharacterClips() {
   using Constants::CAnim;
@@ -45,6 +30,8 @@ void PlaySceneTest::ConfigureBackend(engine::HeadlessBackend::Options& o) { o = 
 void PlaySceneTest::SetUp() {
   options.dataPath = dir.Path();
   EngineTest::SetUp();
+  // The scene's own art (hands, panels, buttons); the theme's comes from the fake content.
+  engine::Assets::SetRoot(ZOBRIN_TEST_ASSETS);
   platform->SetScreenSize(options.width, options.height);
   engine::Application::SetPlatform(platform);
   Modules::Module::SetServicesForTests({.sharer = &sharer,
@@ -56,99 +43,27 @@ void PlaySceneTest::SetUp() {
                                          .adLoader = &adLoader,
                                          .proposal = &proposal});
 
-  using Constants::CTag;
-  // The controller comes first, so its set-up runs before the set-up of everything it drives.
-  GameObject* gameObject = GameObject::Create("Game");
-  gameObject->SetTag(CTag::Game);
-  GameObject* hud = GameObject::Create("Hud");
-  auto* background = GameObject::Create("Background", hud)->AddComponent<engine::Image>();
-  sunObject = GameObject::Create("Sun", hud);
-  sunObject->GetTransform().SetPosition({300, 700, 0});
-  auto* sun = sunObject->AddComponent<engine::Image>();
-  GameObject* leftHand = GameObject::Create("LeftHand", hud);
-  GameObject* rightHand = GameObject::Create("RightHand", hud);
-  Text* scoreLabel = Label(hud, "ScoreText");
-  // Zones over the two halves of the 10.8 x 19.2 units that the camera shows.
-  auto zone = [](engine::BoxCollider2D& c) { c.size = {5.4f, 19.2f}; };
-  GameObject* tapLeftObject = GameObject::Create("TapLeft");
-  tapLeftObject->GetTransform().SetPosition({-2.7f, 0, 0});
-  tapLeftObject->AddComponent<engine::BoxCollider2D>(zone);
-  tapLeft = tapLeftObject->AddComponent<Game::Tap>([](Game::Tap& t) { t.side = Constants::CGame::Left; });
-  GameObject* tapRightObject = GameObject::Create("TapRight");
-  tapRightObject->GetTransform().SetPosition({2.7f, 0, 0});
-  tapRightObject->AddComponent<engine::BoxCollider2D>(zone);
-  tapRight = tapRightObject->AddComponent<Game::Tap>([](Game::Tap& t) { t.side = Constants::CGame::Right; });
-  game = gameObject->AddComponent<Game::Game>([&](Game::Game& g) {
-    g.background = background;
-    g.sun = sun;
-    g.leftHand = leftHand;
-    g.rightHand = rightHand;
-    g.tapLeft = tapLeftObject;
-    g.tapRight = tapRightObject;
-    g.scoreText = scoreLabel;
-  });
-
-  GameObject* cameraObject = GameObject::Create("Camera");
-  camera = cameraObject->AddComponent<engine::Camera>();
-  cameraObject->AddComponent<Game::CameraFix>([&](Game::CameraFix& f) { f.thisCamera = camera; });
-
-  GameObject* characterObject = GameObject::Create("Character");
-  characterObject->SetTag(CTag::Character);
-  characterObject->GetTransform().SetPosition({-2.0f, -1.0f, 0.0f});
-  animator = characterObject->AddComponent<engine::Animator>([](engine::Animator& a) { a.states = CharacterClips(); });
-  GameObject* normalLook = GameObject::Create("Normal", characterObject);
-  GameObject* scaredLook = GameObject::Create("Scared", characterObject);
-  scaredLook->SetActive(false);
-  character = characterObject->AddComponent<Game::Character>([&](Game::Character& c) {
-    c.characterSprite = normalLook;
-    c.characterScaredSprite = scaredLook;
-  });
-
-  emptyPrefab = SegmentTemplate("EmptySegment", Constants::CGame::None);
-  leftPrefab = SegmentTemplate("LeftSegment", Constants::CGame::Left);
-  rightPrefab = SegmentTemplate("RightSegment", Constants::CGame::Right);
-  GameObject* mainstayObject = GameObject::Create("Mainstay");
-  mainstayObject->SetTag(CTag::Mainstay);
-  mainstay = mainstayObject->AddComponent<Game::Mainstay>([&](Game::Mainstay& m) {
-    m.emptyPrefab = emptyPrefab;
-    m.leftPrefab = leftPrefab;
-    m.rightPrefab = rightPrefab;
-  });
-
-  GameObject* threatObject = GameObject::Create("BottomThreat");
-  threatObject->SetTag(CTag::BottomThreat);
-  threatObject->GetTransform().SetLocalPosition({0.25f, SceneThreatY, 1.0f});
-  threatRenderer =
-      threatObject->AddComponent<engine::SpriteRenderer>([](engine::SpriteRenderer& r) { r.color = {0.8f, 0.3f, 0.2f, 1.0f}; });
-  threat = threatObject->AddComponent<Game::BottomThreat>();
-
-  GameObject* gameOverObject = GameObject::Create("GameOver");
-  gameOverObject->SetTag(CTag::GameOver);
-  GameObject* revivePanel = GameObject::Create("RevivePanel", gameOverObject);
-  GameObject* statsPanel = GameObject::Create("StatsPanel", gameOverObject);
-  GameObject* proposalPanel = GameObject::Create("ProposalPanel", gameOverObject);
-  GameObject* toast = GameObject::Create("Toast", gameOverObject);
-  GameObject* acceptButton = GameObject::Create("AcceptButton", proposalPanel);
-  for (GameObject* o : {revivePanel, statsPanel, proposalPanel, toast}) o->SetActive(false);
-  gameOver = gameOverObject->AddComponent<Game::GameOver>([&](Game::GameOver& g) {
-    g.revivePanel = revivePanel;
-    g.reviveEvaluationText = Label(revivePanel, "Evaluation");
-    g.reviveText = Label(revivePanel, "Revive");
-    g.toast = toast;
-    g.toastText = Label(toast, "Text");
-    g.statsPanel = statsPanel;
-    g.bestTitleText = Label(statsPanel, "BestTitle");
-    g.bestText = Label(statsPanel, "Best");
-    g.scoreTitleText = Label(statsPanel, "ScoreTitle");
-    g.scoreText = Label(statsPanel, "Score");
-    g.evaluationText = Label(statsPanel, "Evaluation");
-    g.shareText = Label(statsPanel, "Share");
-    g.proposalPanel = proposalPanel;
-    g.acceptProposalButton = acceptButton;
-    g.proposalText = Label(proposalPanel, "Text");
-    g.declineText = Label(proposalPanel, "Decline");
-    g.acceptText = Label(acceptButton, "Accept");
-  });
+  // The product's play scene, as the scene manager builds it.
+  Scenes::GameScene::Build();
+  game = Game::Game::Find();
+  character = Game::Character::Find();
+  mainstay = Game::Mainstay::Find();
+  threat = Game::BottomThreat::Find();
+  gameOver = Game::GameOver::Find();
+  tapLeft = game->tapLeft->GetComponent<Game::Tap>();
+  tapRight = game->tapRight->GetComponent<Game::Tap>();
+  animator = character->GetComponent<engine::Animator>();
+  camera = engine::Camera::Main();
+  threatRenderer = threat->GetComponent<engine::SpriteRenderer>();
+  sunObject = &game->sun->GetGameObject();
+  emptyPrefab = mainstay->emptyPrefab;
+  leftPrefab = mainstay->leftPrefab;
+  rightPrefab = mainstay->rightPrefab;
+  sceneThreat = threat->GetTransform().LocalPosition();
+  sceneCharacter = character->GetTransform().Position();
+  sceneSun = sunObject->GetTransform().Position();
+  sceneThreatColor = threatRenderer->color;
+  sideX = std::fabs(sceneCharacter.x);
 
   BeforeStart();
   backend->Step(1, Frame);
@@ -200,8 +115,8 @@ void PlaySceneTest::LoseAndHandOver() {
 
 int PlaySceneTest::ActivePanels() const {
   int count = 0;
-  for (const char* name : {"RevivePanel", "StatsPanel", "ProposalPanel"})
-    if (gameOver->GetGameObject().FindChild(name)->ActiveSelf()) ++count;
+  for (const engine::GameObject* panel : {gameOver->revivePanel, gameOver->statsPanel, gameOver->proposalPanel})
+    if (panel->ActiveSelf()) ++count;
   return count;
 }
 

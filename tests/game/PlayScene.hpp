@@ -23,15 +23,13 @@ namespace game_tests {
 // The seven states of the character's animator, as tiny clips.
 std::vector<std::shared_ptr<const engine::AnimationClip>> CharacterClips();
 
-// A minimal play scene on the headless engine with every service faked: the five tagged
-// objects, the hints, tap zones, score label, and the game-over panels with their labels.
-// SetUp runs the first frame (everybody's set-up) after BeforeStart.
+// The product's play scene (Scenes::GameScene) on the headless engine with every service
+// faked. SetUp runs the first frame (everybody's set-up) after BeforeStart.
 class PlaySceneTest : public testing_support::EngineTest {
  protected:
   static constexpr float Frame = 1.0f / 60.0f;
   static constexpr float LeftX = 100.0f;
   static constexpr float RightX = 980.0f;
-  static constexpr float SceneThreatY = -20.0f;
 
   void SetUp() override;
   void ConfigureBackend(engine::HeadlessBackend::Options& options) override;
@@ -84,6 +82,13 @@ class PlaySceneTest : public testing_support::EngineTest {
   engine::GameObject* emptyPrefab = nullptr;
   engine::GameObject* leftPrefab = nullptr;
   engine::GameObject* rightPrefab = nullptr;
+  // Where the scene placed things (local to their parents), and how it coloured the threat.
+  engine::Vector3 sceneThreat;
+  engine::Vector3 sceneCharacter;
+  engine::Vector3 sceneSun;
+  engine::Color sceneThreatColor;
+  // The character's distance from the stem.
+  float sideX = 0;
 };
 
 }  // namespace game_tests

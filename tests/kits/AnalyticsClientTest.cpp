@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <cstdio>
+#include <ctime>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -51,7 +57,7 @@ class AnalyticsClientTest : public ::testing::Test {
   static std::string EventLine(const std::string& name, std::int64_t seq) {
     return json{{"name", name}, {"params", json::object()}, {"time", 1700000000000 + seq}, {"seq", seq}}.dump();
   }
-  int Warnings(const char* text = "Analytics") const { return log.Count(LogLevel::Warning, text); }
+  int Warnings(std::string_view text = "Analytics") const { return log.Count(LogLevel::Warning, text); }
 
   testing_support::TempDir dir;
   engine::LogCapture log;
@@ -81,10 +87,19 @@ TEST_F(AnalyticsClientTest, EventsAreAppendedAsJsonLinesInOrder) {
   EXPECT_EQ(second.at("params"), (json{{"app_store_name", "Google Play"}}));
   EXPECT_EQ(third.at("name"), "report_cancel");
   EXPECT_EQ(third.at("params"), json::object());
+  std::set<std::string> uuids;
   for (const json& event : {first, second, third}) {
-    EXPECT_GE(event.at("time").get<std::int64_t>(), before);
-    EXPECT_LE(event.at("time").get<std::int64_t>(), after);
+    auto time = event.at("time").get<std::int64_t>();
+    EXPECT_GE(time, before);
+    EXPECT_LE(time, after);
+    // Version 7: the first 48 bits are the event's own time.
+    std::string uuid = event.at("uuid").get<std::string>();
+    ASSERT_EQ(uuid.size(), 36u);
+    EXPECT_EQ(uuid[14], '7');
+    EXPECT_EQ(std::stoll(uuid.substr(0, 8) + uuid.substr(9, 4), nullptr, 16), time);
+    uuids.insert(uuid);
   }
+  EXPECT_EQ(uuids.size(), 3u);
   EXPECT_EQ(OutboxSeqs(), (std::vector<std::int64_t>{0, 1, 2}));
   EXPECT_EQ(Warnings(), 0);
 }
@@ -144,100 +159,293 @@ TEST_F(AnalyticsClientTest, UnreadableOutboxLinesAreDroppedAtStartWithOneWarning
 
 class AnalyticsUploadTest : public AnalyticsClientTest {
  protected:
+  struct Answer {
+    int status = 200;
+    std::string retryAfter;
+  };
+  struct Received {
+    std::string body;
+    std::string contentType;
+    std::chrono::steady_clock::time_point at;
+  };
+
   AnalyticsOptions UploadOptions() const {
     AnalyticsOptions options = Options();
-    options.collectorUrl = server.Url("/collect");
+    options.host = server.Url("");
+    options.apiKey = "phc_test_key";
     options.caFile = certificates.CaFile();
     return options;
   }
-  // Answers the n-th request (from 0) with statuses[n], later ones with 200; records the batches.
-  void Serve(std::vector<int> statuses) {
-    server.Server().Post("/collect", [this, statuses](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      contentTypes.push_back(req.get_header_value("Content-Type"));
-      bodies.push_back(req.body);
-      std::size_t n = bodies.size() - 1;
-      res.status = n < statuses.size() ? statuses[n] : 200;
+  // Answers the n-th request (from 0) with answers[n], later ones with 200; records them.
+  void Serve(std::vector<Answer> answers) {
+    Serve([answers](const json&, std::size_t n) { return n < answers.size() ? answers[n] : Answer{}; });
+  }
+  void Serve(std::function<Answer(const json& body, std::size_t n)> answer) {
+    server.Server().Post("/batch/", [this, answer](const httplib::Request& req, httplib::Response& res) {
+      std::size_t n = 0;
+      {
+        std::lock_guard lock(mutex);
+        received.push_back({req.body, req.get_header_value("Content-Type"), std::chrono::steady_clock::now()});
+        n = received.size() - 1;
+      }
+      Answer a = answer(json::parse(req.body, nullptr, false), n);
+      res.status = a.status;
+      if (!a.retryAfter.empty()) res.set_header("Retry-After", a.retryAfter);
     });
     server.Start();
   }
-  std::vector<std::string> Bodies() {
+  std::vector<Received> Requests() {
     std::lock_guard lock(mutex);
+    return received;
+  }
+  std::vector<json> Bodies() {
+    std::vector<json> bodies;
+    for (const Received& r : Requests()) bodies.push_back(json::parse(r.body));
     return bodies;
   }
-  std::vector<std::int64_t> Seqs(const std::string& body) const {
-    std::vector<std::int64_t> seqs;
-    for (const json& event : json::parse(body)) seqs.push_back(event.at("seq").get<std::int64_t>());
-    return seqs;
+  static std::vector<std::string> Names(const json& body) {
+    std::vector<std::string> names;
+    for (const json& event : body.at("batch")) names.push_back(event.at("event").get<std::string>());
+    return names;
+  }
+  // Unix ms of an RFC 3339 UTC time with milliseconds; -1 when it is not one.
+  static std::int64_t ParseTime(const std::string& text) {
+    std::tm tm{};
+    int ms = 0;
+    char zone = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3d%c", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                    &tm.tm_min, &tm.tm_sec, &ms, &zone) != 8 ||
+        zone != 'Z' || text.size() != 24) {
+      return -1;
+    }
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    return static_cast<std::int64_t>(timegm(&tm)) * 1000 + ms;
+  }
+  // Runs Debian's python3-jsonschema on the body; the output is empty when it conforms.
+  std::string SchemaErrors(const std::string& body) const {
+    std::string file = dir.File("body.json");
+    std::ofstream(file, std::ios::binary) << body;
+    std::string command = std::string("/usr/bin/python3 -c 'import json, sys, jsonschema; "
+                                      "jsonschema.validate(json.load(open(sys.argv[2])), json.load(open(sys.argv[1])))' ") +
+                          ZOBRIN_SOURCE_DIR "/tests/kits/capture-batch.schema.json " + file + " 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "cannot run python3";
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    int status = pclose(pipe);
+    if (status != 0 && output.empty()) output = "python3 failed with status " + std::to_string(status);
+    return status == 0 ? std::string() : output;
   }
 
   kits_tests::TestCertificates certificates{dir.Path(), "collector"};
   kits_tests::TestHttpsServer server{certificates};
   std::mutex mutex;
-  std::vector<std::string> bodies;
-  std::vector<std::string> contentTypes;
+  std::vector<Received> received;
 };
+
+TEST_F(AnalyticsUploadTest, BatchesFollowTheCaptureFormat) {
+  Serve(std::vector<Answer>{});
+  {
+    AnalyticsClient client(UploadOptions());
+    client.CustomEvent("score_reached", {{"score", 12}});
+    client.CustomEvent("app_store_open", {{"app_store_name", std::string("Google Play")}});
+    client.CustomEvent("share_game", {});
+    ASSERT_TRUE(PollUntil([&] {
+      std::size_t events = 0;
+      for (const json& body : Bodies()) events += body.at("batch").size();
+      return events == 3 && OutboxLines().empty();
+    }));
+  }
+  std::set<std::string> distinctIds;
+  std::vector<std::string> names;
+  for (const Received& r : Requests()) {
+    EXPECT_EQ(r.contentType, "application/json");
+    EXPECT_EQ(SchemaErrors(r.body), "");
+    json body = json::parse(r.body);
+    EXPECT_EQ(body.at("api_key"), "phc_test_key");
+    for (const json& event : body.at("batch")) {
+      names.push_back(event.at("event").get<std::string>());
+      distinctIds.insert(event.at("distinct_id").get<std::string>());
+      EXPECT_LE(event.at("timestamp").get<std::string>(), body.at("sent_at").get<std::string>());
+    }
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"score_reached", "app_store_open", "share_game"}));
+  json first = Bodies().front().at("batch").front();
+  EXPECT_TRUE(first.at("properties").at("score").is_number_integer());
+  EXPECT_EQ(first.at("properties").at("score"), 12);
+  // One install id, kept in its own file for the next start.
+  ASSERT_EQ(distinctIds.size(), 1u);
+  std::ifstream idFile(dir.File("analytics_install_id"));
+  std::string storedId;
+  std::getline(idFile, storedId);
+  EXPECT_EQ(storedId, *distinctIds.begin());
+
+  // The schema itself can fail: a score sent as text does not pass.
+  json wrong = json::parse(Requests().front().body);
+  wrong["batch"][0]["properties"]["score"] = "12";
+  EXPECT_NE(SchemaErrors(wrong.dump()), "");
+  EXPECT_EQ(Warnings(), 0);
+}
 
 TEST_F(AnalyticsUploadTest, WaitingEventsArePostedInBatchesAndRemovedWhenAccepted) {
   std::string outbox;
   for (int seq = 0; seq < 5; ++seq) outbox += EventLine("e" + std::to_string(seq), seq) + "\n";
-  WriteOutbox(outbox);  // left by the previous run
-  Serve({});
+  WriteOutbox(outbox);  // left by a previous run of an older build: no uuids yet
+  Serve(std::vector<Answer>{{503, ""}});
   AnalyticsOptions options = UploadOptions();
   options.maxBatchEvents = 2;
   AnalyticsClient client(options);
 
-  ASSERT_TRUE(PollUntil([&] { return Bodies().size() == 3 && OutboxLines().empty(); }));
+  ASSERT_TRUE(PollUntil([&] { return Requests().size() == 4 && OutboxLines().empty(); }));
   auto sent = Bodies();
-  EXPECT_EQ(Seqs(sent[0]), (std::vector<std::int64_t>{0, 1}));
-  EXPECT_EQ(Seqs(sent[1]), (std::vector<std::int64_t>{2, 3}));
-  EXPECT_EQ(Seqs(sent[2]), (std::vector<std::int64_t>{4}));
-  EXPECT_EQ(json::parse(sent[0])[1].at("name"), "e1");
-  {
-    std::lock_guard lock(mutex);
-    for (const auto& type : contentTypes) EXPECT_EQ(type, "application/json");
-  }
+  EXPECT_EQ(Names(sent[0]), (std::vector<std::string>{"e0", "e1"}));
+  EXPECT_EQ(sent[1].at("batch"), sent[0].at("batch"));  // the retry derives the same uuids
+  EXPECT_EQ(Names(sent[2]), (std::vector<std::string>{"e2", "e3"}));
+  EXPECT_EQ(Names(sent[3]), (std::vector<std::string>{"e4"}));
+  EXPECT_EQ(sent[0].at("batch")[1].at("timestamp"), "2023-11-14T22:13:20.001Z");  // the stored time
+  EXPECT_NE(sent[0].at("batch")[0].at("uuid"), sent[0].at("batch")[1].at("uuid"));
 
   client.CustomEvent("score_reached", {{"score", 3}});
-  ASSERT_TRUE(PollUntil([&] { return Bodies().size() == 4 && OutboxLines().empty(); }));
-  json last = json::parse(Bodies()[3]);
-  ASSERT_EQ(last.size(), 1u);
-  EXPECT_EQ(last[0].at("name"), "score_reached");
-  EXPECT_EQ(last[0].at("seq"), 5);
-  EXPECT_EQ(Warnings(), 0);
+  ASSERT_TRUE(PollUntil([&] { return Requests().size() == 5 && OutboxLines().empty(); }));
+  EXPECT_EQ(Names(Bodies()[4]), (std::vector<std::string>{"score_reached"}));
 }
 
-TEST_F(AnalyticsUploadTest, ARejectedBatchIsRetriedWithBackoffAndWarnedAboutOnce) {
-  Serve({500, 500, 503, 500});
+TEST_F(AnalyticsUploadTest, ARetriedEventKeepsItsUuidAndTimestamp) {
+  Serve(std::vector<Answer>{{503, ""}, {500, ""}, {408, ""}, {502, ""}, {504, ""}});
   AnalyticsClient client(UploadOptions());
   client.CustomEvent("score_reached", {{"score", 0}});
 
-  ASSERT_TRUE(PollUntil([&] { return Bodies().size() == 5 && OutboxLines().empty(); }));
+  ASSERT_TRUE(PollUntil([&] { return Requests().size() == 6 && OutboxLines().empty(); }));
   auto sent = Bodies();
-  for (const auto& body : sent) EXPECT_EQ(body, sent[0]);  // the same batch each time
+  for (const json& body : sent) {
+    ASSERT_EQ(body.at("batch").size(), 1u);
+    EXPECT_EQ(body.at("batch")[0].at("uuid"), sent[0].at("batch")[0].at("uuid"));
+    EXPECT_EQ(body.at("batch")[0].at("timestamp"), sent[0].at("batch")[0].at("timestamp"));
+  }
   EXPECT_EQ(Warnings("upload of 1 events failed"), 1);
   EXPECT_EQ(Warnings(), 1);
 }
 
-TEST_F(AnalyticsUploadTest, UnreachableOrUntrustedCollectorsKeepTheEvents) {
-  Serve({});
+TEST_F(AnalyticsUploadTest, ARefusedBatchIsDroppedAfterOneRequestAndTheNextGoesOut) {
+  for (int status : {400, 401, 403}) {
+    SCOPED_TRACE(status);
+    std::filesystem::remove(OutboxPath());
+    log.Clear();
+    testing_support::TempDir serverDir;
+    kits_tests::TestCertificates serverCertificates(serverDir.Path(), "refusing");
+    kits_tests::TestHttpsServer refusing(serverCertificates);
+    std::atomic<int> requests{0};
+    std::vector<std::vector<std::string>> names;
+    std::mutex namesMutex;
+    refusing.Server().Post("/batch/", [&](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(namesMutex);
+      names.push_back(Names(json::parse(req.body)));
+      res.status = ++requests == 1 ? status : 200;
+    });
+    refusing.Start();
+    AnalyticsOptions options = UploadOptions();
+    options.host = refusing.Url("");
+    options.caFile = serverCertificates.CaFile();
+    AnalyticsClient client(options);
+    client.CustomEvent("report_submit", {});
+    ASSERT_TRUE(PollUntil([&] { return requests.load() == 1 && OutboxLines().empty(); }));
+    client.CustomEvent("report_cancel", {});
+    ASSERT_TRUE(PollUntil([&] { return requests.load() == 2 && OutboxLines().empty(); }));
+    std::lock_guard lock(namesMutex);
+    EXPECT_EQ(names, (std::vector<std::vector<std::string>>{{"report_submit"}, {"report_cancel"}}));
+    EXPECT_EQ(Warnings("refused 1 events (HTTP " + std::to_string(status)), 1);
+    EXPECT_EQ(Warnings(), 1);
+  }
+}
+
+TEST_F(AnalyticsUploadTest, TooManyRequestsWaitsAtLeastTheRetryAfter) {
+  Serve(std::vector<Answer>{{429, "1"}});
+  AnalyticsClient client(UploadOptions());  // its own backoff is a few milliseconds
+  client.CustomEvent("score_reached", {{"score", 5}});
+
+  ASSERT_TRUE(PollUntil([&] { return Requests().size() == 2 && OutboxLines().empty(); }));
+  auto requests = Requests();
+  EXPECT_GE(requests[1].at - requests[0].at, std::chrono::seconds(1));
+  EXPECT_EQ(Names(json::parse(requests[1].body)), (std::vector<std::string>{"score_reached"}));
+}
+
+TEST_F(AnalyticsUploadTest, ABatchTooLargeIsHalvedDownToOneEventWhichIsThenDropped) {
+  std::string outbox;
+  for (const char* name : {"e0", "e1", "huge", "e3"}) {
+    outbox += EventLine(name, static_cast<std::int64_t>(outbox.size())) + "\n";
+  }
+  WriteOutbox(outbox);
+  // Takes single events only, and never the one called "huge".
+  Serve([](const json& body, std::size_t) {
+    const json& batch = body.at("batch");
+    bool refused = batch.size() > 1 || batch[0].at("event") == "huge";
+    return Answer{refused ? 413 : 200, ""};
+  });
+  AnalyticsClient client(UploadOptions());
+
+  ASSERT_TRUE(PollUntil([&] { return Requests().size() == 6 && OutboxLines().empty(); }));
+  std::vector<std::size_t> sizes;
+  for (const json& body : Bodies()) sizes.push_back(body.at("batch").size());
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{4, 2, 1, 1, 1, 1}));
+  EXPECT_EQ(Names(Bodies()[4]), (std::vector<std::string>{"huge"}));
+  EXPECT_EQ(Names(Bodies()[5]), (std::vector<std::string>{"e3"}));
+  EXPECT_EQ(Warnings("too large"), 1);
+  EXPECT_EQ(Warnings(), 1);
+}
+
+TEST_F(AnalyticsUploadTest, EventsQueuedOfflineArriveWithTheirOwnTimesAfterARestart) {
+  auto now = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  };
+  auto before = now();
+  {
+    AnalyticsClient offline(Options());  // no server configured
+    offline.CustomEvent("score_reached", {{"score", 40}});
+    offline.CustomEvent("share_score", {});
+  }
+  auto after = now();
+  std::vector<std::string> storedUuids;
+  for (const auto& line : OutboxLines()) storedUuids.push_back(json::parse(line).at("uuid").get<std::string>());
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the upload comes visibly later
+
+  Serve(std::vector<Answer>{});
+  AnalyticsClient online(UploadOptions());
+  ASSERT_TRUE(PollUntil([&] { return Requests().size() == 1 && OutboxLines().empty(); }));
+  json body = Bodies()[0];
+  ASSERT_EQ(body.at("batch").size(), 2u);
+  EXPECT_GT(ParseTime(body.at("sent_at").get<std::string>()), after);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const json& event = body.at("batch")[i];
+    std::int64_t at = ParseTime(event.at("timestamp").get<std::string>());
+    EXPECT_GE(at, before);
+    EXPECT_LE(at, after);
+    EXPECT_EQ(event.at("uuid"), storedUuids[i]);
+  }
+}
+
+TEST_F(AnalyticsUploadTest, UnreachableOrUntrustedServersKeepTheEvents) {
+  Serve(std::vector<Answer>{});
   testing_support::TempDir otherDir;
   kits_tests::TestCertificates otherCa(otherDir.Path(), "other");
   struct Case {
     const char* what;
-    std::string url;
+    std::string host;
     std::string caFile;
   };
   const Case cases[] = {
-      {"untrusted certificate", server.Url("/collect"), otherCa.CaFile()},
-      {"nothing listening", "https://127.0.0.1:1/collect", certificates.CaFile()},
+      {"untrusted certificate", server.Url(""), otherCa.CaFile()},
+      {"nothing listening", "https://127.0.0.1:1", certificates.CaFile()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(OutboxPath());
     log.Clear();
     AnalyticsOptions options = Options();
-    options.collectorUrl = c.url;
+    options.host = c.host;
+    options.apiKey = "phc_test_key";
     options.caFile = c.caFile;
     {
       AnalyticsClient client(options);
@@ -247,13 +455,13 @@ TEST_F(AnalyticsUploadTest, UnreachableOrUntrustedCollectorsKeepTheEvents) {
     EXPECT_EQ(OutboxLines().size(), 1u);
     EXPECT_EQ(Warnings(), 1);
   }
-  EXPECT_TRUE(Bodies().empty());
+  EXPECT_TRUE(Requests().empty());
 }
 
-TEST_F(AnalyticsUploadTest, ShutdownAbortsAnUploadTheCollectorSitsOn) {
+TEST_F(AnalyticsUploadTest, ShutdownAbortsAnUploadTheServerSitsOn) {
   // Shared with the server's handler, which may still be leaving Wait() when the test ends.
   auto gate = std::make_shared<kits_tests::Gate>();
-  server.Server().Post("/collect", [gate](const httplib::Request&, httplib::Response& res) {
+  server.Server().Post("/batch/", [gate](const httplib::Request&, httplib::Response& res) {
     gate->Wait();
     res.status = 200;
   });
@@ -266,7 +474,8 @@ TEST_F(AnalyticsUploadTest, ShutdownAbortsAnUploadTheCollectorSitsOn) {
   client->CustomEvent("report_cancel", {});
 
   auto destroyed = std::async(std::launch::async, [&client] { client.reset(); });
-  // The collector never answered, so the upload can only have ended by aborting.
+  // The server never answered and the upload reports progress without ever asking to stop: only
+  // the wake-up of the shutdown can have ended it.
   bool done = destroyed.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
   gate->Open();
   EXPECT_TRUE(done);
@@ -280,7 +489,7 @@ TEST_F(AnalyticsUploadTest, ShutdownAbortsAnUploadTheCollectorSitsOn) {
 TEST_F(AnalyticsUploadTest, AnEventLoggedDuringASlowUploadIsOnDiskBeforeTheUploadEnds) {
   // Shared with the server's handler, which may still be leaving Wait() when the test ends.
   auto gate = std::make_shared<kits_tests::Gate>();
-  server.Server().Post("/collect", [gate](const httplib::Request&, httplib::Response& res) {
+  server.Server().Post("/batch/", [gate](const httplib::Request&, httplib::Response& res) {
     gate->Wait();
     res.status = 200;
   });
@@ -291,7 +500,7 @@ TEST_F(AnalyticsUploadTest, AnEventLoggedDuringASlowUploadIsOnDiskBeforeTheUploa
   client.CustomEvent("score_reached", {{"score", 1}});
   ASSERT_TRUE(gate->WaitForArrival());
   client.CustomEvent("score_reached", {{"score", 2}});
-  // The collector still holds the first upload: a kill now must not lose the second event.
+  // The server still holds the first upload: a kill now must not lose the second event.
   bool written = PollUntil([&] { return OutboxLines().size() == 2; });
   gate->Open();
   EXPECT_TRUE(written);

@@ -35,10 +35,10 @@ TEST_F(DeploymentSettingsTest, BuiltInDefaults) {
   EXPECT_FLOAT_EQ(s.houseAds.videoSeconds, 15.0f);
   EXPECT_FLOAT_EQ(s.houseAds.videoSkipAfterSeconds, 5.0f);
   EXPECT_FLOAT_EQ(s.houseAds.rewardedSeconds, 15.0f);
-  EXPECT_EQ(s.reportHost, "");
-  EXPECT_EQ(s.reportProjectId, "");
+  EXPECT_EQ(s.reportDsn, "");
   EXPECT_EQ(s.remoteSettingsUrl, "");
-  EXPECT_EQ(s.analyticsUrl, "");
+  EXPECT_EQ(s.analyticsHost, "");
+  EXPECT_EQ(s.analyticsApiKey, "");
   EXPECT_EQ(s.caFile, "");
 }
 
@@ -59,10 +59,10 @@ TEST_F(DeploymentSettingsTest, AGoodFileSetsEveryFieldAndUnknownKeysAreIgnored) 
     "adTestMode": true,
     "houseAds": {"fillRate": 0.5, "loadSeconds": 0, "videoSeconds": 30, "videoSkipAfterSeconds": 2.5,
                  "rewardedSeconds": 20, "future": 1},
-    "reportHost": "https://reports.example.invalid",
-    "reportProjectId": "p-7",
+    "reportDsn": "https://k3y@reports.example.invalid/7",
     "remoteSettingsUrl": "https://config.example.invalid/rc.json",
-    "analyticsUrl": "HTTPS://collect.example.invalid/e",
+    "analyticsHost": "HTTPS://analytics.example.invalid/ph/",
+    "analyticsApiKey": "phc_0123456789abcdefABCDEF",
     "caFile": "/etc/zobrin/ca.pem",
     "somethingNew": {"nested": [1, 2]}
   })"));
@@ -74,10 +74,10 @@ TEST_F(DeploymentSettingsTest, AGoodFileSetsEveryFieldAndUnknownKeysAreIgnored) 
   EXPECT_FLOAT_EQ(s.houseAds.videoSeconds, 30.0f);
   EXPECT_FLOAT_EQ(s.houseAds.videoSkipAfterSeconds, 2.5f);
   EXPECT_FLOAT_EQ(s.houseAds.rewardedSeconds, 20.0f);
-  EXPECT_EQ(s.reportHost, "https://reports.example.invalid");
-  EXPECT_EQ(s.reportProjectId, "p-7");
+  EXPECT_EQ(s.reportDsn, "https://k3y@reports.example.invalid/7");
   EXPECT_EQ(s.remoteSettingsUrl, "https://config.example.invalid/rc.json");
-  EXPECT_EQ(s.analyticsUrl, "HTTPS://collect.example.invalid/e");
+  EXPECT_EQ(s.analyticsHost, "HTTPS://analytics.example.invalid/ph/");
+  EXPECT_EQ(s.analyticsApiKey, "phc_0123456789abcdefABCDEF");
   EXPECT_EQ(s.caFile, "/etc/zobrin/ca.pem");
   EXPECT_EQ(Warnings(), 0);
 }
@@ -105,10 +105,18 @@ TEST_F(DeploymentSettingsTest, ABadFieldKeepsItsDefaultWhileTheOthersApply) {
       {"storeUrl", R"("storeUrl": 5)"},
       {"storeUrl", R"("storeUrl": "")"},
       {"adGameId", R"("adGameId": 3417055)"},
-      {"reportHost", R"("reportHost": false)"},
-      {"reportProjectId", R"("reportProjectId": ["p"])"},
+      {"reportDsn", R"("reportDsn": false)"},
+      {"reportDsn", R"("reportDsn": ["https://k@h/1"])"},
       {"remoteSettingsUrl", R"("remoteSettingsUrl": "http://config.example.invalid")"},
-      {"analyticsUrl", R"("analyticsUrl": 7)"},
+      {"analyticsHost", R"("analyticsHost": 7, "analyticsApiKey": "k")"},
+      {"analyticsHost", R"("analyticsHost": "http://analytics.example.invalid", "analyticsApiKey": "k")"},
+      {"analyticsHost", R"("analyticsHost": "https://analytics.example.invalid/?x=1", "analyticsApiKey": "k")"},
+      {"analyticsHost", R"("analyticsHost": "https://analytics.example.invalid#top", "analyticsApiKey": "k")"},
+      {"analyticsHost", R"("analyticsHost": "https://analytics .example.invalid", "analyticsApiKey": "k")"},
+      {"analyticsHost", R"("analyticsHost": "https:///batch", "analyticsApiKey": "k")"},
+      {"analyticsApiKey", R"("analyticsApiKey": "phc key")"},
+      {"analyticsApiKey", R"("analyticsApiKey": "phc\nkey")"},
+      {"analyticsApiKey", R"("analyticsApiKey": false)"},
       {"caFile", R"("caFile": null)"},
       {"houseAds", R"("houseAds": 3)"},
       {"houseAds.fillRate", R"("houseAds": {"fillRate": 1.5, "loadSeconds": 4})"},
@@ -129,9 +137,32 @@ TEST_F(DeploymentSettingsTest, ABadFieldKeepsItsDefaultWhileTheOthersApply) {
     std::string json = c.json;
     if (json.find("\"loadSeconds\": 4") != std::string::npos) expected.houseAds.loadSeconds = 4;
     if (json.find("\"fillRate\": 0.25") != std::string::npos) expected.houseAds.fillRate = 0.25f;
+    if (json.find("\"analyticsApiKey\": \"k\"") != std::string::npos) expected.analyticsApiKey = "k";
     EXPECT_EQ(s, expected);
     EXPECT_EQ(Warnings(), 1);
     EXPECT_EQ(log.Count(LogLevel::Warning, c.field), 1);
+  }
+}
+
+TEST_F(DeploymentSettingsTest, AnalyticsNeedBothHostAndKeyAndTheOldAddressIsNamed) {
+  struct Case {
+    const char* json;
+    const char* warning;  // the one warning expected
+  };
+  const Case cases[] = {
+      {R"({"analyticsHost": "https://analytics.example.invalid"})", "analyticsApiKey is empty"},
+      {R"({"analyticsHost": "https://analytics.example.invalid", "analyticsApiKey": ""})", "analyticsApiKey is empty"},
+      {R"({"analyticsHost": "https://analytics.example.invalid", "analyticsApiKey": "phc key"})",
+       "wrong type or value for analyticsApiKey"},
+      {R"({"analyticsUrl": "https://collect.example.invalid/e"})", "analyticsUrl is no longer read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    log.Clear();
+    auto s = DeploymentSettings::Load(Write(c.json));
+    EXPECT_EQ(s.analyticsHost, "");  // nothing is sent
+    EXPECT_EQ(Warnings(), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, c.warning), 1);
   }
 }
 

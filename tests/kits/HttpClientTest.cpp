@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <algorithm>
 #include <atomic>
+#include <future>
+#include <memory>
 
 #include "kits/http/HttpClient.hpp"
 #include "tests/kits/Gate.hpp"
@@ -13,6 +13,7 @@
 
 namespace {
 
+using kits::http::HttpCancellation;
 using kits::http::HttpClient;
 using kits::http::HttpMethod;
 using kits::http::HttpRequest;
@@ -53,6 +54,25 @@ TEST_F(HttpClientTest, GetReturnsStatusAndBodyAndSendsHeaders) {
   EXPECT_EQ(response.body, "hi there");
   EXPECT_TRUE(response.IsSuccess());
   EXPECT_EQ(seenHeader, "42");
+}
+
+TEST_F(HttpClientTest, ResponseHeadersAreKeptAndFoundByAnyCase) {
+  server.Server().Get("/validators", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("ETag", "\"v1\"");
+    res.set_header("Last-Modified", "Wed, 23 Dec 2026 10:00:00 GMT");
+    res.set_content("{}", "application/json");
+  });
+  server.Start();
+
+  auto response = HttpClient::Send(Request(HttpMethod::Get, "/validators"));
+  ASSERT_TRUE(response.IsSuccess()) << response.error;
+  ASSERT_NE(response.Header("etag"), nullptr);
+  EXPECT_EQ(*response.Header("etag"), "\"v1\"");
+  ASSERT_NE(response.Header("LAST-MODIFIED"), nullptr);
+  EXPECT_EQ(*response.Header("LAST-MODIFIED"), "Wed, 23 Dec 2026 10:00:00 GMT");
+  ASSERT_NE(response.Header("Content-Type"), nullptr);
+  EXPECT_EQ(*response.Header("Content-Type"), "application/json");
+  EXPECT_EQ(response.Header("Retry-After"), nullptr);
 }
 
 TEST_F(HttpClientTest, PostSendsBodyAndReportsAnyStatusAsResponse) {
@@ -190,6 +210,38 @@ TEST_F(HttpClientTest, TimeoutEndsARequestTheServerSitsOn) {
   EXPECT_FALSE(response.IsSuccess());
   EXPECT_NE(response.error, "");
   EXPECT_FALSE(response.aborted);
+}
+
+TEST_F(HttpClientTest, CancellingWakesATransferTheServerSitsOnAtOnce) {
+  // Shared with the server's handler, which may still be leaving Wait() when the test ends.
+  auto gate = std::make_shared<Gate>();
+  std::atomic<int> calls{0};
+  server.Server().Get("/hang", [gate, &calls](const httplib::Request&, httplib::Response& res) {
+    ++calls;
+    gate->Wait();
+    res.set_content("late", "text/plain");
+  });
+  server.Start();
+
+  HttpRequest request = Request(HttpMethod::Get, "/hang");
+  request.timeout = std::chrono::minutes(10);
+  // The progress callback never asks to stop: only the cancellation can end this transfer.
+  request.progress = [](double, double) { return true; };
+  request.cancellation = std::make_shared<HttpCancellation>();
+  auto sent = std::async(std::launch::async, [&request] { return HttpClient::Send(request); });
+  ASSERT_TRUE(gate->WaitForArrival());
+  request.cancellation->Cancel();
+  bool ended = sent.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  gate->Open();
+  ASSERT_TRUE(ended);
+  auto response = sent.get();
+  EXPECT_TRUE(response.aborted);
+  EXPECT_FALSE(response.IsSuccess());
+
+  // Once cancelled, a request is not even started.
+  auto again = HttpClient::Send(request);
+  EXPECT_TRUE(again.aborted);
+  EXPECT_EQ(calls.load(), 1);
 }
 
 }  // namespace

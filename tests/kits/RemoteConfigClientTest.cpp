@@ -5,8 +5,10 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/Log.hpp"
 #include "kits/remote_config/RemoteConfigClient.hpp"
@@ -236,7 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadResponse{"malformed", 200, R"({"k": 9)"}, BadResponse{"array", 200, "[9]"},
                       BadResponse{"oversized", 200, R"({"k": 9, "pad": ")" + std::string(1100, 'x') + "\"}"},
                       BadResponse{"server error", 500, R"({"k": 9})"},
-                      BadResponse{"not found", 404, R"({"k": 9})"}),
+                      BadResponse{"not found", 404, R"({"k": 9})"},
+                      // Nothing was cached, so no validators went out: the answer makes no sense.
+                      BadResponse{"not modified without a cache", 304, ""}),
     [](const auto& testInfo) {
       std::string name = testInfo.param.what;
       for (char& ch : name) {
@@ -244,6 +248,79 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+TEST_F(RemoteConfigFetchTest, TheCachedDocumentsValidatorsMakeTheFetchConditional) {
+  struct Seen {
+    std::string ifNoneMatch;
+    std::string ifModifiedSince;
+  };
+  std::mutex mutex;
+  std::vector<Seen> seen;
+  // The document changes once: "v1" holds k = 1, "v2" holds k = 2.
+  std::atomic<int> version{1};
+  server.Server().Get("/config", [&](const httplib::Request& req, httplib::Response& res) {
+    std::string etag = "\"v" + std::to_string(version.load()) + "\"";
+    {
+      std::lock_guard lock(mutex);
+      seen.push_back({req.get_header_value("If-None-Match"), req.get_header_value("If-Modified-Since")});
+    }
+    res.set_header("ETag", etag);
+    res.set_header("Last-Modified", "Wed, 23 Dec 2026 1" + std::to_string(version.load()) + ":00:00 GMT");
+    if (req.get_header_value("If-None-Match") == etag) {
+      res.status = 304;
+      return;
+    }
+    res.set_content("{\"k\": " + std::to_string(version.load()) + "}", "application/json");
+  });
+  server.Start();
+  // One start of the game: the fetch's outcome is logged ("fetched", "not modified") when handled.
+  auto fetchOnce = [&] {
+    int handled = log.Count(LogLevel::Debug, "Remote config: ");
+    RemoteConfigClient client(FetchOptions());
+    EXPECT_TRUE(PollUntil([&] { return log.Count(LogLevel::Debug, "Remote config: ") == handled + 1; }));
+    return client.GetInt("k", 0);
+  };
+
+  EXPECT_EQ(fetchOnce(), 1);
+  std::optional<std::string> firstCache = ReadFile("remote_config_cache.json");
+  ASSERT_TRUE(firstCache.has_value());
+
+  EXPECT_EQ(fetchOnce(), 1);  // not modified: the cache stays, word for word
+  EXPECT_EQ(ReadFile("remote_config_cache.json"), firstCache);
+
+  version = 2;
+  EXPECT_EQ(fetchOnce(), 2);  // modified: the new document with its own validators
+  EXPECT_EQ(fetchOnce(), 2);
+  RemoteConfigClient offline(Options());
+  EXPECT_EQ(offline.GetInt("k", 0), 2);
+
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].ifNoneMatch, "");
+  EXPECT_EQ(seen[0].ifModifiedSince, "");
+  EXPECT_EQ(seen[1].ifNoneMatch, "\"v1\"");
+  EXPECT_EQ(seen[1].ifModifiedSince, "Wed, 23 Dec 2026 11:00:00 GMT");
+  EXPECT_EQ(seen[2].ifNoneMatch, "\"v1\"");
+  EXPECT_EQ(seen[3].ifNoneMatch, "\"v2\"");
+  EXPECT_EQ(seen[3].ifModifiedSince, "Wed, 23 Dec 2026 12:00:00 GMT");
+  EXPECT_EQ(Warnings(), 0);
+}
+
+TEST_F(RemoteConfigFetchTest, ACacheFromAnOlderBuildIsUsedAndFetchedUnconditionally) {
+  WriteFile("remote_config_cache.json", R"({"k": 7})");  // the bare document, no validators
+  std::atomic<bool> conditional{false};
+  server.Server().Get("/config", [&](const httplib::Request& req, httplib::Response& res) {
+    conditional = req.has_header("If-None-Match") || req.has_header("If-Modified-Since");
+    res.set_header("ETag", "\"new\"");
+    res.set_content(R"({"k": 8})", "application/json");
+  });
+  server.Start();
+  RemoteConfigClient client(FetchOptions());
+  EXPECT_TRUE(client.GetInt("k", 0) == 7 || client.GetInt("k", 0) == 8);
+  ASSERT_TRUE(PollUntil([&] { return client.GetInt("k", 0) == 8; }));
+  EXPECT_FALSE(conditional.load());
+  EXPECT_EQ(Warnings(), 0);
+}
 
 TEST_F(RemoteConfigFetchTest, AServerWithAnUntrustedCertificateIsRefused) {
   testing_support::TempDir otherDir;

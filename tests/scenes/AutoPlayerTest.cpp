@@ -6,13 +6,13 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/java/JavaBridge.hpp"
 #include "src/constants/CGame.hpp"
-#include "src/game/AutoPlayer.hpp"
+#include "src/tools/AutoPlayer.hpp"
 #include "tests/scenes/ScenesFixture.hpp"
 
 namespace scenes_tests {
 namespace {
 
-using Game::AutoPlayer;
+using Tools::AutoPlayer;
 
 constexpr int MaxFrames = 60 * 60 * 30;  // half an hour of game time
 

@@ -9,7 +9,7 @@
 #include "engine/render/Sprite.hpp"
 #include "engine/ui/Widget.hpp"
 #include "src/constants/CGame.hpp"
-#include "src/game/AutoPlayer.hpp"
+#include "src/tools/AutoPlayer.hpp"
 #include "src/game/Segment.hpp"
 #include "src/modules/Module.hpp"
 #include "src/modules/internal/Statistics.hpp"
@@ -45,7 +45,7 @@ void ScenesTest::SetUp() {
 }
 
 void ScenesTest::TearDown() {
-  Game::AutoPlayer::Disable();
+  Tools::AutoPlayer::Disable();
   EngineTest::TearDown();
 }
 

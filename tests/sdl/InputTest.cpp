@@ -232,6 +232,21 @@ TEST_F(InputTest, FocusedFieldShowsACaretAfterItsText) {
   EXPECT_EQ(Shot().CountDifferent(120, 455, 420, 505, {0, 0, 0}), 0);
 }
 
+// A text longer than its box shows its end inside the box (where the caret is) and draws
+// nothing outside it.
+TEST_F(InputTest, OverlongFieldTextStaysInItsBoxShowingItsEnd) {
+  InputField* field = MakeField(true);
+  field->characterLimit = 0;
+  field->textComponent->color = Color{1, 1, 1, 1};
+  field->SetText("first line\nsecond line\nthird line\nlast");
+  Frame f = Shot();
+  // The box is screen 120..420 x 455..505: three of the four lines do not fit.
+  EXPECT_EQ(f.CountDifferent(100, 380, 440, 453, {0, 0, 0}), 0);
+  EXPECT_EQ(f.CountDifferent(100, 507, 440, 580, {0, 0, 0}), 0);
+  // "last", centred on the bottom line.
+  EXPECT_GT(f.CountDifferent(220, 478, 320, 505, {0, 0, 0}), 20);
+}
+
 TEST_F(InputTest, DropdownOpensDrawsItsOptionsAndATapSelectsOne) {
   GameObject* o = GameObject::Create("Language", canvas);
   Text* caption = GameObject::Create("Caption", o)->AddComponent<Text>([](Text& t) { t.size = {400, 100}; });

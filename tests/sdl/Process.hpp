@@ -15,6 +15,32 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& cwd,
                          const std::vector<std::string>& unsetEnv = {}, int timeoutSeconds = 60);
 
+// A program driven through its standard input and output, line by line (standard error goes
+// to `cwd`/.process.err). The destructor kills it if it is still running.
+class Conversation {
+ public:
+  Conversation(const std::vector<std::string>& argv, const std::string& cwd);
+  ~Conversation();
+  Conversation(const Conversation&) = delete;
+  Conversation& operator=(const Conversation&) = delete;
+
+  void Send(const std::string& line);
+  // The next line of output, without its line feed; empty once the output ends or
+  // `timeoutSeconds` pass.
+  std::string Receive(int timeoutSeconds = 30);
+  // Closes the program's input and waits for it to exit: its exit status, -1 when it did not
+  // exit in time (it is killed then).
+  int Finish(int timeoutSeconds = 30);
+  std::string Errors() const;
+
+ private:
+  int _pid = -1;
+  int _in = -1;
+  int _out = -1;
+  std::string _buffered;
+  std::string _errPath;
+};
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text);
 

@@ -15,6 +15,7 @@
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/script/DumpPath.hpp"
+#include "engine/script/ScriptCommands.hpp"
 #include "engine/script/ScriptRunner.hpp"
 #include "engine/script/StateDump.hpp"
 #include "tests/support/EngineTest.hpp"
@@ -89,7 +90,21 @@ TEST_F(ScriptTest, BadLinesAreReportedWithTheirLineBeforeAnythingRuns) {
   const std::pair<const char*, const char*> cases[] = {
       {"jump 3", "unknown command 'jump'"},
       {"frames", "usage: frames N"},
-      {"frames -1", "usage: frames N"},
+      {"frames -1", "frames: -1 is out of range (0 to 1099511627776)"},
+      {"frames 99999999999999999999", "frames: 99999999999999999999 is out of range"},
+      {"touch inf 5", "touch: inf is not a finite number"},
+      {"touch 5 nan", "touch: nan is not a finite number"},
+      {"touch 1e39 5", "touch: 1e39 is not a finite number"},
+      {"select Lang 4294967296", "select: 4294967296 is out of range"},
+      {"resize 8 960", "resize: 8 is out of range (16 to 16384)"},
+      {"resize 540", "usage: resize W H"},
+      {"pref-int BEST 2147483648", "pref-int: 2147483648 is out of range"},
+      {"pref-float SPEED inf", "pref-float: inf is not a finite number"},
+      {"pref-text", "usage: pref-text KEY TEXT"},
+      {"wait-until frame ~ 3", "unknown comparison '~'"},
+      {"wait-until frame > high", "> needs a number, not high"},
+      {"wait-until frame >= 3 0", "frame limit 0 is out of range"},
+      {"wait-until frame ==", "usage: wait-until PATH"},
       {"frames 2x", "usage: frames N"},
       {"touch 10", "usage: touch X Y"},
       {"release now", "usage: release"},
@@ -154,6 +169,8 @@ TEST_F(ScriptTest, PressFailsClearlyOnWhatCannotBePressed) {
 }
 
 TEST_F(ScriptTest, TypeSelectTapsAndKeys) {
+  std::string logged;
+  const int sink = engine::Log::AddSink([&](engine::LogLevel, const std::string& line) { logged += line + "\n"; });
   ScriptRunner::Result r = Run(
       "type \"Name Field\" Вася Пупкин\n"
       "expect objects.[Name Field].input.text Вася Пуп\n"
@@ -165,7 +182,11 @@ TEST_F(ScriptTest, TypeSelectTapsAndKeys) {
       "touch 10 10\n"
       "touch 20 10\n"
       "release\n");
+  engine::Log::RemoveSink(sink);
   EXPECT_EQ(r.exitCode, 0) << r.message;
+  // What is typed may be personal (a report's e-mail): the log tells only its length.
+  EXPECT_EQ(logged.find("Пупкин"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("type Name Field <11 characters>"), std::string::npos) << logged;
   EXPECT_EQ(nameField->GetText(), "Вася Пуп");  // cut to the field's 8 characters
   EXPECT_EQ(lang->Value(), 1);
   EXPECT_EQ(field->left, 2);
@@ -203,7 +224,8 @@ TEST_F(ScriptTest, DumpHoldsEveryObjectInAFixedOrderAndRepeatsExactly) {
   EXPECT_EQ(a.dump(), b.dump());
   std::vector<std::string> keys;
   for (auto& [k, v] : a.items()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"frame", "time", "scene", "paused", "quit", "screen", "objects", "prefs"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"frame", "time", "scene", "paused", "quit", "screen", "camera", "platform",
+                                           "objects", "prefs"}));
   const auto& objects = a["objects"];
   std::vector<std::string> paths;
   for (const auto& o : objects) paths.push_back(o["path"]);
@@ -215,6 +237,119 @@ TEST_F(ScriptTest, DumpHoldsEveryObjectInAFixedOrderAndRepeatsExactly) {
   EXPECT_DOUBLE_EQ(s["position"]["x"].get<double>(), 1.2346);
   EXPECT_EQ(objects[5]["active"], false);
   EXPECT_EQ(a["prefs"].dump(), R"({"BEST_SCORE":12,"LANG":"ru"})");
+}
+
+// Turns the status label after a number of frames, for waits to wait on.
+class Countdown : public Component {
+ public:
+  int framesLeft = 0;
+  Text* label = nullptr;
+  void Update() override {
+    if (framesLeft > 0 && --framesLeft == 0) label->text = "Go";
+  }
+};
+
+TEST_F(ScriptTest, WaitUntilRunsFramesUntilTheValueHoldsAndFailsPastItsLimit) {
+  status->GetGameObject().AddComponent<Countdown>([&](Countdown& c) {
+    c.framesLeft = 30;
+    c.label = status;
+  });
+  ScriptRunner::Result r = Run(
+      "wait-until objects.Status.text == Go\n"
+      "expect frame 30\n"
+      "wait-until objects.Status.text != Go 5\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.message, "test.script:3: wait-until: objects.Status.text != Go: still \"Go\" after 5 frames");
+  EXPECT_EQ(Time::FrameCount(), 35);
+
+  // Already true: no frame runs. Numbers compare as numbers; a path that is not there yet
+  // is waited on like a value that does not hold.
+  r = Run("wait-until frame >= 35\nexpect frame 35\nwait-until frame > 39.5 100\nexpect frame 40\n"
+          "wait-until frame < 10 3\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.message.find("test.script:5: wait-until: frame < 10: still 43 after 3 frames"), std::string::npos)
+      << r.message;
+  r = Run("wait-until objects.Nobody.active == true 2\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.message.find("still not there (no 'Nobody' in objects"), std::string::npos) << r.message;
+  r = Run("wait-until objects.Status.text == \"two words\" 1\n");
+  EXPECT_NE(r.message.find("== \"two words\": still \"Go\" after 1 frames"), std::string::npos) << r.message;
+}
+
+TEST_F(ScriptTest, StoredValuesAreSetTypedAndDeleted) {
+  ScriptRunner::Result r = Run(
+      "pref-int BEST_SCORE -7\n"
+      "pref-float SPEED 1.5\n"
+      "pref-text NAME \"  Ann \"\n"
+      "pref-text EMPTY\n"
+      "pref-delete LANG\n"
+      "expect prefs {\"BEST_SCORE\":-7,\"EMPTY\":\"\",\"NAME\":\"  Ann \",\"SPEED\":1.5}\n");
+  EXPECT_EQ(r.exitCode, 0) << r.message;
+  EXPECT_EQ(PlayerPrefs::GetInt("BEST_SCORE"), -7);
+  EXPECT_FALSE(PlayerPrefs::HasKey("LANG"));
+  EXPECT_EQ(Time::FrameCount(), 0);  // setting up runs no frame
+}
+
+TEST_F(ScriptTest, ResizeGoesThroughTheScreenSizePathAndTheDumpShowsIt) {
+  ScriptRunner::Result r = Run(
+      "expect screen {\"width\":1080,\"height\":1920}\n"
+      "resize 1536 2048\n"
+      "expect screen.width 1536\n"
+      "expect camera.pixelHeight 2048\n"
+      "expect camera.name \"Main Camera\"\n"
+      "tap-right\n");
+  EXPECT_EQ(r.exitCode, 0) << r.message;
+  EXPECT_EQ(Application::ScreenWidth(), 1536);
+  EXPECT_EQ(field->right, 1);  // the tap lands in the right half of the new width
+}
+
+TEST_F(ScriptTest, AGameAddsCommandsAndDumpSectionsThatTheParserChecks) {
+  int said = 0;
+  ScriptCommandSpec say;
+  say.usage = "say N";
+  say.words = 1;
+  say.check = [](std::vector<std::string>& a, std::string& why) {
+    long long n = 0;
+    return ScriptCommands::IntegerArg(a[0], 1, 3, n, why);
+  };
+  say.run = [&](ScriptRunner& runner, const ScriptCommand& cmd, std::string& error) {
+    said += std::stoi(cmd.args[0]);
+    return runner.Frames(1, error);
+  };
+  ScriptCommands::Add("say", say);
+  StateDump::AddSection("said", [&] { return nlohmann::ordered_json(said); });
+  StateDump::AddSection("said", [&] { return nlohmann::ordered_json(said * 10); });  // replaces
+
+  ScriptRunner::Result r = Run("say 4\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.message, "test.script:1: say: 4 is out of range (1 to 3)");
+  EXPECT_EQ(Run("say 2\nsay 1\nexpect said 30\n").exitCode, 0);
+  nlohmann::ordered_json dump = StateDump::Capture();
+  EXPECT_EQ(std::prev(dump.end()).key(), "said");
+  EXPECT_EQ(Time::FrameCount(), 2);
+
+  ScriptCommands::Remove("say");
+  StateDump::AddSection("said", nullptr);
+  EXPECT_EQ(Run("say 1\n").exitCode, 2);
+  EXPECT_FALSE(StateDump::Capture().contains("said"));
+}
+
+TEST_F(ScriptTest, DumpShowsWorldScaleCameraAndThePlatformsClipboardAndUrl) {
+  GameObject& play = status->GetGameObject();
+  play.GetTransform().SetLocalScale({2, 3, 1});
+  GameObject::Create("Child", &play)->GetTransform().SetLocalScale({0.5f, 2, 1});
+  Application::SetClipboardText("12 points");
+  Application::OpenURL("https://example.org/store");
+  nlohmann::ordered_json dump = StateDump::Capture();
+  std::string error;
+  std::vector<std::string> segments;
+  ASSERT_TRUE(DumpPath::Parse("objects.Canvas/Status/Child.scale", segments, error));
+  const auto* scale = DumpPath::Resolve(dump, segments, error);
+  ASSERT_NE(scale, nullptr) << error;
+  EXPECT_EQ(scale->dump(), R"({"x":1.0,"y":6.0,"z":1.0})");
+  EXPECT_EQ(dump["platform"].dump(),
+            R"({"clipboard":"12 points","lastOpenedUrl":"https://example.org/store","systemLanguage":"en"})");
+  EXPECT_EQ(dump["camera"]["orthographicSize"], 5.0);
 }
 
 TEST(DumpPathTest, ResolvesNamesPathsBracketsAndIndexes) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -51,12 +52,34 @@ TEST_F(RemoteSettingsTest, EveryReadAsksTheClientAgain) {
   EXPECT_FALSE(settings->ShouldShowShareGameProposal());
 }
 
+TEST_F(RemoteSettingsTest, ALocalSettingAnswersBeforeTheClientAndAReadOfAnotherTypeGetsTheDefault) {
+  using Modules::External::KitClients;
+  Modules::IRemoteSettings* settings = Module::GetRemoteSettings();
+  remoteConfig->values = {{"ad_show_game_overs", 2}, {"score_rate_game", 7}, {"share_game_remove_ads", false}};
+  KitClients::SetLocalRemoteSetting("ad_show_game_overs", 1);
+  KitClients::SetLocalRemoteSetting("share_game_remove_ads", true);
+  KitClients::SetLocalRemoteSetting("launches_rate_game", std::string("ten"));  // not a whole number
+  KitClients::SetLocalRemoteSetting("ratio", 3);
+  EXPECT_EQ(settings->GetAdShowGameOvers(), 1);
+  EXPECT_TRUE(settings->ShouldShowShareGameProposal());
+  EXPECT_EQ(settings->GetLaunchesToShowRateGame(), 3);
+  EXPECT_EQ(settings->GetScoreToShowRateGame(), 7);  // not given locally: the client's
+  EXPECT_EQ(KitClients::RemoteConfig().GetFloat("ratio", 0.5f), 3.0f);
+  EXPECT_EQ(KitClients::RemoteConfig().GetString("ratio", "none"), "none");
+  // Only what the client was asked for reaches it.
+  EXPECT_EQ(remoteConfig->reads, (std::vector<Read>{{"score_rate_game", "int", 450}}));
+
+  // Local settings go with the app.
+  engine::Engine::Shutdown();
+  EXPECT_EQ(KitClients::RemoteConfig().GetInt("ad_show_game_overs", 6), 2);  // the client's again
+}
+
 // The real client on the app's data folder, with no endpoint.
 class RealRemoteSettingsTest : public ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
-    Modules::External::KitClients::SetRemoteConfigFactory({});
+    overrides.UseRemoteConfig(nullptr);  // the real client
   }
   int Warnings() const { return log.Count(engine::LogLevel::Warning, "Remote config"); }
 };
@@ -134,8 +157,29 @@ TEST_F(ServicesTest, EveryEventGoesOutWithItsNameAndTypedParameter) {
   }
 }
 
+TEST_F(ServicesTest, EventsFromAnyThreadAreLoggedForTheRunUpToTheLastThousand) {
+  using Modules::External::KitClients;
+  Module::GetEvents()->ScoreReached(3);
+  std::thread([] { KitClients::Analytics().CustomEvent("user_report_sent", {{"sent", 1}}); }).join();
+  long long count = 0;
+  std::vector<KitClients::SentEvent> sent = KitClients::SentThisRun(&count);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(sent[0].name, "score_reached");
+  EXPECT_EQ(sent[0].parameters, (std::map<std::string, kits::analytics::EventParameter>{{"score", 3}}));
+  EXPECT_EQ(sent[1].name, "user_report_sent");
+  EXPECT_EQ(analytics->events.size(), 2u);  // and on to the client
+
+  for (int i = 0; i < 1200; ++i) Module::GetEvents()->ScoreReached(i);
+  sent = KitClients::SentThisRun(&count);
+  EXPECT_EQ(count, 1202);
+  ASSERT_EQ(sent.size(), KitClients::SentKept);
+  EXPECT_EQ(sent.front().parameters.at("score"), kits::analytics::EventParameter(200));
+  EXPECT_EQ(sent.back().parameters.at("score"), kits::analytics::EventParameter(1199));
+}
+
 TEST_F(ServicesTest, WithTheRealClientEventsWaitInTheOutboxOfTheDataFolder) {
-  Modules::External::KitClients::SetAnalyticsFactory({});
+  overrides.UseAnalytics(nullptr);  // the real client
   Module::GetEvents()->ScoreReached(0);
   Module::GetEvents()->AppStoreOpened("Google Play");
   engine::Engine::Shutdown();  // the client writes what it holds and stops

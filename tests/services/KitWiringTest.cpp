@@ -14,6 +14,7 @@
 #include "tests/kits/TestCertificates.hpp"
 #include "tests/kits/TestHttpsServer.hpp"
 #include "tests/support/EngineTest.hpp"
+#include "tests/support/Overrides.hpp"
 
 namespace services_tests {
 namespace {
@@ -30,7 +31,7 @@ class KitWiringTest : public testing_support::EngineTest {
     server.Server().Get("/config", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(R"({"ad_show_game_overs": 9, "share_game_remove_ads": true})", "application/json");
     });
-    server.Server().Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
+    server.Server().Post("/batch/", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(mutex);
       bodies.push_back(req.body);
       res.status = 200;
@@ -38,13 +39,10 @@ class KitWiringTest : public testing_support::EngineTest {
     server.Start();
     Settings::DeploymentSettings settings;
     settings.remoteSettingsUrl = server.Url("/config");
-    settings.analyticsUrl = server.Url("/collect");
+    settings.analyticsHost = server.Url("");
+    settings.analyticsApiKey = "phc_wiring";
     settings.caFile = certificates.CaFile();
-    Settings::DeploymentSettings::SetCurrent(settings);
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    Settings::DeploymentSettings::SetCurrent({});
+    overrides.UseSettings(settings);
   }
   std::vector<std::string> Bodies() {
     std::lock_guard lock(mutex);
@@ -55,6 +53,7 @@ class KitWiringTest : public testing_support::EngineTest {
   kits_tests::TestHttpsServer server{certificates};
   std::mutex mutex;
   std::vector<std::string> bodies;
+  testing_support::Overrides overrides;
 };
 
 TEST_F(KitWiringTest, FetchedSettingsApplyFromTheNextReadAndStayCachedForTheNextStart) {
@@ -66,7 +65,7 @@ TEST_F(KitWiringTest, FetchedSettingsApplyFromTheNextReadAndStayCachedForTheNext
   ASSERT_TRUE(kits_tests::PollUntil([&] { return std::ifstream(dir.File("remote_config_cache.json")).good(); }));
 
   engine::Engine::Shutdown();
-  Settings::DeploymentSettings::SetCurrent({});  // no endpoint any more: the cache alone
+  overrides.UseSettings({});  // no endpoint any more: the cache alone
   EXPECT_EQ(Module::GetRemoteSettings()->GetAdShowGameOvers(), 9);
   EXPECT_TRUE(Module::GetRemoteSettings()->ShouldShowShareGameProposal());
 }
@@ -76,18 +75,20 @@ TEST_F(KitWiringTest, EventsReachTheCollectorWithTheirNamesAndTypedParameters) {
   Module::GetEvents()->AppStoreOpened("Google Play");
   ASSERT_TRUE(kits_tests::PollUntil([&] {
     std::size_t events = 0;
-    for (const std::string& body : Bodies()) events += json::parse(body).size();
+    for (const std::string& body : Bodies()) events += json::parse(body).at("batch").size();
     return events == 2;
   }));
   std::vector<json> events;
   for (const std::string& body : Bodies()) {
-    for (const json& event : json::parse(body)) events.push_back(event);
+    json parsed = json::parse(body);
+    EXPECT_EQ(parsed.at("api_key"), "phc_wiring");
+    for (const json& event : parsed.at("batch")) events.push_back(event);
   }
-  EXPECT_EQ(events[0].at("name"), "score_reached");
-  EXPECT_EQ(events[0].at("params"), json::parse(R"({"score": 12})"));
-  EXPECT_TRUE(events[0].at("params").at("score").is_number_integer());
-  EXPECT_EQ(events[1].at("name"), "app_store_open");
-  EXPECT_EQ(events[1].at("params"), json::parse(R"({"app_store_name": "Google Play"})"));
+  EXPECT_EQ(events[0].at("event"), "score_reached");
+  EXPECT_EQ(events[0].at("properties").at("score"), 12);
+  EXPECT_TRUE(events[0].at("properties").at("score").is_number_integer());
+  EXPECT_EQ(events[1].at("event"), "app_store_open");
+  EXPECT_EQ(events[1].at("properties").at("app_store_name"), "Google Play");
 }
 
 }  // namespace

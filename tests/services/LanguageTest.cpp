@@ -215,7 +215,7 @@ TEST_F(StringsTest, EveryTextInRussian) {
 TEST_F(StringsTest, ShareTextsEndWithABlankAndTheStorePageOfTheSettings) {
   Settings::DeploymentSettings settings;
   settings.storeUrl = "https://store.example/zobrin";
-  Settings::DeploymentSettings::SetCurrent(settings);
+  overrides.UseSettings(settings);
   StartIn("EN");
   EXPECT_EQ(Strings::Get(Strings::ShareGame),
             "I'm playing `Zobrin Run`. Let's save it! #zobrinrungame https://store.example/zobrin");

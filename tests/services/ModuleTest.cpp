@@ -92,7 +92,7 @@ TEST_F(ModuleTest, OneRegistryTicksTheAdLoaderThenTheProposalsEveryFrameAcrossMe
   TickLog ticks;
   TickingAdLoader adLoader(ticks);
   TickingProposal proposal(ticks);
-  Modules::Services services = Module::CachedServicesForTests();
+  Modules::Services services = Module::Existing();
   services.adLoader = &adLoader;
   services.proposal = &proposal;
   Module::SetServicesForTests(services);
@@ -148,7 +148,7 @@ TEST_F(ModuleTest, RepeatedInstanceCallsGiveOneObjectWhoseConstructorRanOnce) {
 TEST_F(ModuleTest, FailingConstructorLeavesTheServiceUncreatedAndTheLockFree) {
   bool fail = true;
   auto fake = remoteConfig;
-  Modules::External::KitClients::SetRemoteConfigFactory([&fail, fake] {
+  overrides.UseRemoteConfigFactory([&fail, fake] {
     if (fail) throw std::runtime_error("no client");
     return fake;
   });

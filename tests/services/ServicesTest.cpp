@@ -68,22 +68,11 @@ int RecordingAudioOutput::Count(const std::string& call) const {
 
 void ServicesTest::SetUp() {
   EngineTest::SetUp();
-  Settings::DeploymentSettings::SetCurrent({});
-  auto fakeRemoteConfig = remoteConfig;
-  auto fakeAnalytics = analytics;
-  Modules::External::KitClients::SetRemoteConfigFactory([fakeRemoteConfig] { return fakeRemoteConfig; });
-  Modules::External::KitClients::SetAnalyticsFactory([fakeAnalytics] { return fakeAnalytics; });
-  engine::AudioSource::SetOutput(&audio);
+  overrides.UseRemoteConfig(remoteConfig);
+  overrides.UseAnalytics(analytics);
+  overrides.UseAudioOutput(&audio);
   engine::SceneManager::RegisterScene(Constants::CGame::SceneMenu, BuildMenu);
   engine::SceneManager::RegisterScene(Constants::CGame::SceneGame, [] { GameObject::Create("Play"); });
-}
-
-void ServicesTest::TearDown() {
-  EngineTest::TearDown();
-  engine::AudioSource::SetOutput(nullptr);
-  Modules::External::KitClients::SetRemoteConfigFactory({});
-  Modules::External::KitClients::SetAnalyticsFactory({});
-  Settings::DeploymentSettings::SetCurrent({});
 }
 
 void ServicesTest::StartApp() {

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "tests/services/FakeKits.hpp"
 #include "tests/support/EngineTest.hpp"
+#include "tests/support/Overrides.hpp"
 
 namespace services_tests {
 
@@ -36,7 +37,6 @@ inline const std::string GameOverClip = "gameover.wav";
 class ServicesTest : public testing_support::EngineTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Loads the menu scene as the app does at start and runs its first frame.
   void StartApp();
@@ -46,6 +46,7 @@ class ServicesTest : public testing_support::EngineTest {
   std::shared_ptr<FakeRemoteConfig> remoteConfig = std::make_shared<FakeRemoteConfig>();
   std::shared_ptr<FakeAnalytics> analytics = std::make_shared<FakeAnalytics>();
   RecordingAudioOutput audio;
+  testing_support::Overrides overrides;
 };
 
 }  // namespace services_tests

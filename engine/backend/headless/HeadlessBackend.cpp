@@ -26,7 +26,8 @@ HeadlessBackend::~HeadlessBackend() {
 void HeadlessBackend::SetScreenSize(int width, int height) {
   _options.width = width;
   _options.height = height;
-  _platform->SetScreenSize(width, height);
+  if (&Application::GetPlatform() == _platform.get()) Application::OnScreenSizeChanged(width, height);
+  else _platform->SetScreenSize(width, height);
 }
 
 void HeadlessBackend::Step(int frames, float dt) {

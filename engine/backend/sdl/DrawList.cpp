@@ -22,6 +22,8 @@ bool operator==(const DrawCommand& a, const DrawCommand& b) {
     case DrawCommand::Kind::Fill:
     case DrawCommand::Kind::Outline:
       return Same(a.rect, b.rect);
+    case DrawCommand::Kind::Clip:
+      return a.flip == b.flip && Same(a.rect, b.rect);
     case DrawCommand::Kind::Triangle:
       return Same(a.points[0], b.points[0]) && Same(a.points[1], b.points[1]) && Same(a.points[2], b.points[2]);
   }
@@ -69,6 +71,17 @@ void DrawList::Triangle(const SDL_FPoint (&points)[3], SDL_Color color) {
   _commands.push_back(c);
 }
 
+void DrawList::Clip(const SDL_Rect* rect) {
+  DrawCommand c;
+  c.kind = DrawCommand::Kind::Clip;
+  if (rect) {
+    c.flip = 1;
+    c.rect = {static_cast<float>(rect->x), static_cast<float>(rect->y), static_cast<float>(rect->w),
+              static_cast<float>(rect->h)};
+  }
+  _commands.push_back(c);
+}
+
 void DrawList::Render(SDL_Renderer* renderer) const {
   for (const DrawCommand& c : _commands) {
     switch (c.kind) {
@@ -93,6 +106,12 @@ void DrawList::Render(SDL_Renderer* renderer) const {
         SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderDrawRectF(renderer, &c.rect);
         break;
+      case DrawCommand::Kind::Clip: {
+        SDL_Rect r{static_cast<int>(c.rect.x), static_cast<int>(c.rect.y), static_cast<int>(c.rect.w),
+                   static_cast<int>(c.rect.h)};
+        SDL_RenderSetClipRect(renderer, c.flip ? &r : nullptr);
+        break;
+      }
       case DrawCommand::Kind::Triangle: {
         SDL_Vertex v[3];
         for (int i = 0; i < 3; ++i) v[i] = {c.points[i], c.color, {0, 0}};

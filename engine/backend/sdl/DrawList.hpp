@@ -7,9 +7,9 @@ namespace engine {
 
 // One SDL call of a frame's drawing, kept as data.
 struct DrawCommand {
-  enum class Kind : Uint8 { Clear, Copy, Fill, Outline, Triangle };
+  enum class Kind : Uint8 { Clear, Copy, Fill, Outline, Triangle, Clip };
   Kind kind = Kind::Copy;
-  Uint8 flip = SDL_FLIP_NONE;
+  Uint8 flip = SDL_FLIP_NONE;  // Clip: 1 with a rectangle, 0 for none
   SDL_Color color{0, 0, 0, 0};
   SDL_Texture* texture = nullptr;  // Copy only
   SDL_FRect rect{0, 0, 0, 0};      // not for Clear and Triangle
@@ -29,6 +29,8 @@ class DrawList {
   void Fill(const SDL_FRect& rect, SDL_Color color);
   void Outline(const SDL_FRect& rect, SDL_Color color);
   void Triangle(const SDL_FPoint (&points)[3], SDL_Color color);
+  // Later calls draw only inside the rectangle; nullptr: everywhere again.
+  void Clip(const SDL_Rect* rect);
 
   // Issues the calls in order into the renderer's current target.
   void Render(SDL_Renderer* renderer) const;

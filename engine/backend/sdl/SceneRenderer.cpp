@@ -84,6 +84,12 @@ void SceneRenderer::Draw(bool withOverlays) {
     const Image* image = b->targetImage ? b->targetImage : b->GetComponent<Image>();
     if (image) _imageButtons[image] = b;
   }
+  _fieldTexts.clear();
+  for (Component* c : World::Components()) {
+    auto* field = dynamic_cast<InputField*>(c);
+    if (field && field->textComponent && field->GetGameObject().ActiveInHierarchy())
+      _fieldTexts.insert(field->textComponent);
+  }
   InputField* focused = InputField::Focused();
   _caretText = focused ? focused->textComponent : nullptr;
   _caretPlaced = false;
@@ -176,7 +182,19 @@ void SceneRenderer::DrawText(const Text& text) {
   int wrapWidth = text.wrap ? static_cast<int>(std::floor(rect.w)) : 0;
   const TextRenderer::Block* block = _texts.Get(text.text, px, text.bold, wrapWidth);
   if (!block) return;
-  TextRenderer::Caret caret = _texts.Draw(_list, *block, rect, text.align, text.verticalAlign, text.color);
+  TextVerticalAlign verticalAlign = text.verticalAlign;
+  const bool inField = _fieldTexts.count(&text) > 0;
+  if (inField) {
+    // More lines than the box holds: the last ones show, as if scrolled to the end.
+    const int lines = static_cast<int>(block->lines.size());
+    const float height = lines > 0 ? static_cast<float>((lines - 1) * block->lineSkip + block->lineHeight) : 0.0f;
+    if (height > rect.h) verticalAlign = TextVerticalAlign::Bottom;
+    const SDL_Rect clip{static_cast<int>(std::floor(rect.x)), static_cast<int>(std::floor(rect.y)),
+                        static_cast<int>(std::ceil(rect.w)) + 1, static_cast<int>(std::ceil(rect.h)) + 1};
+    _list.Clip(&clip);
+  }
+  TextRenderer::Caret caret = _texts.Draw(_list, *block, rect, text.align, verticalAlign, text.color);
+  if (inField) _list.Clip(nullptr);
   if (caretHere) {
     _caret = caret;
     _caretPlaced = true;
@@ -267,6 +285,10 @@ std::string SceneRenderer::DescribeList() const {
         out += c.kind == DrawCommand::Kind::Fill ? "fill" : "outline";
         rectAndColor(c.rect, c.color);
         out += "\n";
+        break;
+      case DrawCommand::Kind::Clip:
+        if (c.flip) add("clip %g %g %g %g\n", c.rect.x, c.rect.y, c.rect.w, c.rect.h);
+        else out += "clip none\n";
         break;
       case DrawCommand::Kind::Triangle:
         add("triangle %g %g %g %g %g %g %d %d %d %d\n", c.points[0].x, c.points[0].y, c.points[1].x, c.points[1].y,

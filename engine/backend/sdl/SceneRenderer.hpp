@@ -3,6 +3,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/backend/sdl/DrawList.hpp"
@@ -49,6 +50,7 @@ class SceneRenderer {
   // its own can make the same textures and replay the frame:
   //   clear R G B | image TW TH X Y W H R G B A FLIP PATH | text BOLD PX X Y W H R G B A FLIP TEXT
   //   fill X Y W H R G B A | outline X Y W H R G B A | triangle X0 Y0 X1 Y1 X2 Y2 R G B A
+  //   clip X Y W H | clip none
   std::string DescribeList() const;
 
   SpriteTextures& Sprites() { return _sprites; }
@@ -73,6 +75,8 @@ class SceneRenderer {
   SpriteTextures _sprites;
   TextRenderer _texts;
   std::unordered_map<const Image*, const Button*> _imageButtons;
+  // The typed text of each shown input field: kept inside its box, its end (the caret) in view.
+  std::unordered_set<const Text*> _fieldTexts;
   const Text* _caretText = nullptr;
   bool _caretPlaced = false;
   TextRenderer::Caret _caret;

@@ -36,7 +36,6 @@ class SdlAudio : public AudioOutput {
   // The app went to the background and back: everything sounding pauses and later resumes.
   void PauseAll();
   void ResumeAll();
-  bool IsPausedForBackground() const { return _background; }
 
   // What a source sounds on (tests): a mixing channel, -2 for the music channel, -1 for none.
   int ChannelOf(const AudioSource& source) const;

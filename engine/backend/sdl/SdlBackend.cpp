@@ -119,7 +119,8 @@ bool SdlBackend::Init() {
   _scene = std::make_unique<SceneRenderer>(_renderer);
   if (!_scene->Load(_error)) return false;
 
-  _platform = std::make_shared<SdlPlatform>([this](const std::string& path) { return RequestCapture(path); });
+  _platform = std::make_shared<SdlPlatform>([this](const std::string& path) { return RequestCapture(path); },
+                                            !_offscreen, [this](int w, int h) { return ResizeWindow(w, h); });
   Application::SetPlatform(_platform);
   Application::SetEditor(_options.editor);
   if (!_options.dataPath.empty()) {
@@ -166,8 +167,8 @@ void SdlBackend::UpdatePixelSize() {
   _pixelHeight = h;
   // Art not on screen may keep up to one screen's worth of pixels.
   _scene->Sprites().SetUnusedBudget(4LL * w * h);
-  _platform->SetScreenSize(w, h);
   _input.SetPixelSize(w, h);
+  Application::OnScreenSizeChanged(w, h);
 }
 
 void SdlBackend::PumpEvents() {
@@ -276,6 +277,14 @@ bool SdlBackend::RunFrame(float fixedDt) {
     if (!_offscreen && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }
   return !IsQuitRequested();
+}
+
+bool SdlBackend::ResizeWindow(int width, int height) {
+  if (!_window) return false;
+  // In points, like the size the window was made with (offscreen, points are pixels). The
+  // window reports its new size as a size-change event, the path a user's resize takes.
+  SDL_SetWindowSize(_window, width, height);
+  return true;
 }
 
 bool SdlBackend::EnsureFrameTarget() {

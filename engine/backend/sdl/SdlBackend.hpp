@@ -92,6 +92,7 @@ class SdlBackend {
   static bool SaveRgb(std::vector<std::uint8_t>& rgb, int width, int height, const std::string& path);
   bool Init();
   void UpdatePixelSize();
+  bool ResizeWindow(int width, int height);
   bool EnsureFrameTarget();
   bool ShowsSameFrame() const;
   void WaitRestOfFrame(std::chrono::steady_clock::time_point start, bool wakeOnEvent);

@@ -8,7 +8,8 @@
 
 namespace engine {
 
-SdlPlatform::SdlPlatform(Capture capture) : _capture(std::move(capture)) {
+SdlPlatform::SdlPlatform(Capture capture, bool handOffUrls, Resize resize)
+    : _capture(std::move(capture)), _handOffUrls(handOffUrls), _resize(std::move(resize)) {
   SetSystemLanguageCode(PreferredLanguage());
 }
 
@@ -43,6 +44,10 @@ bool SdlPlatform::OpenURL(const std::string& url) {
     return false;
   }
   Platform::OpenURL(url);
+  if (!_handOffUrls) {
+    Log::Debug("OpenURL (offscreen, not handed to the system): " + url);
+    return true;
+  }
   if (SDL_OpenURL(url.c_str()) != 0) {
     Log::Warning("OpenURL: cannot open " + url + ": " + SDL_GetError());
     return false;
@@ -51,6 +56,8 @@ bool SdlPlatform::OpenURL(const std::string& url) {
 }
 
 bool SdlPlatform::CaptureScreenshot(const std::string& path) { return _capture && _capture(path); }
+
+bool SdlPlatform::RequestScreenSize(int width, int height) { return _resize && _resize(width, height); }
 
 std::string SdlPlatform::PreferredLanguage() {
   std::string code = "en";

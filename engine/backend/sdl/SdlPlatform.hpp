@@ -11,7 +11,10 @@ namespace engine {
 class SdlPlatform : public Platform {
  public:
   using Capture = std::function<bool(const std::string& path)>;
-  explicit SdlPlatform(Capture capture);
+  using Resize = std::function<bool(int width, int height)>;
+  // Without handOffUrls (an offscreen run) a URL is only recorded (LastOpenedURL), never handed
+  // to the system: a headless run must not start a browser.
+  SdlPlatform(Capture capture, bool handOffUrls, Resize resize = nullptr);
 
   void SetClipboardText(const std::string& text) override;
   std::string GetClipboardText() const override;
@@ -19,6 +22,8 @@ class SdlPlatform : public Platform {
   // reach the system's opener as an option or a local path.
   bool OpenURL(const std::string& url) override;
   bool CaptureScreenshot(const std::string& path) override;
+  // Resizes the window through the backend; the new size arrives with the window's event.
+  bool RequestScreenSize(int width, int height) override;
 
   // Language of the first preferred locale, "en" when the system names none.
   static std::string PreferredLanguage();
@@ -26,6 +31,8 @@ class SdlPlatform : public Platform {
 
  private:
   Capture _capture;
+  bool _handOffUrls;
+  Resize _resize;
 };
 
 }  // namespace engine

@@ -83,7 +83,6 @@ SDL_Texture* SpriteTextures::Get(const Sprite& sprite, float width, float height
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     it = steps.emplace(step, Entry{texture, _frame, 4LL * tw * th}).first;
-    ++_count;
   }
   it->second.lastUsed = _frame;
   return it->second.texture;
@@ -155,7 +154,6 @@ void SpriteTextures::EndFrame() {
     steps->second.erase(it);
     if (steps->second.empty()) _textures.erase(steps);
     ++_destroyed;
-    --_count;
   }
 }
 
@@ -166,7 +164,12 @@ void SpriteTextures::Clear() {
     for (auto& [step, entry] : steps) SDL_DestroyTexture(entry.texture);
   if (!_textures.empty()) ++_destroyed;
   _textures.clear();
-  _count = 0;
+}
+
+size_t SpriteTextures::TextureCount() const {
+  size_t count = 0;
+  for (const auto& [file, steps] : _textures) count += steps.size();
+  return count;
 }
 
 }  // namespace engine

@@ -38,7 +38,7 @@ class SpriteTextures {
   void Clear();
   // Bytes of textures kept while not drawn (default: 4 MB; the backend sets one screen's worth).
   void SetUnusedBudget(long long bytes);
-  size_t TextureCount() const { return _count; }
+  size_t TextureCount() const;
   long long LoadCount() const { return _loads; }
   // How many times textures were destroyed.
   long long Destroyed() const { return _destroyed; }
@@ -55,7 +55,6 @@ class SpriteTextures {
   int _maxTextureSize = 4096;
   // By file, then by rasterisation step (PNG: step 0 only).
   std::unordered_map<std::string, std::map<int, Entry>> _textures;
-  size_t _count = 0;
   std::set<std::string> _failed;
   long long _frame = 0;
   long long _unusedBudget = 4LL << 20;

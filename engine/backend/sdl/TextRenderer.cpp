@@ -139,7 +139,6 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, int pixelS
     }
     block.lines.push_back(out);
   }
-  ++_renders;
   return &_blocks.emplace(std::move(key), std::move(block)).first->second;
 }
 

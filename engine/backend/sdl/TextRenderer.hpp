@@ -65,8 +65,6 @@ class TextRenderer {
   void EndFrame();
   // Drops every texture (the renderer lost them).
   void Clear();
-  size_t CachedBlocks() const { return _blocks.size(); }
-  long long RenderCount() const { return _renders; }
   // How many times textures were destroyed.
   long long Destroyed() const { return _destroyed; }
 
@@ -79,7 +77,6 @@ class TextRenderer {
   std::map<std::pair<bool, int>, TTF_Font*> _fonts;
   std::unordered_map<std::string, Block> _blocks;
   long long _frame = 0;
-  long long _renders = 0;
   long long _destroyed = 0;
   bool _loggedFailure = false;
 };

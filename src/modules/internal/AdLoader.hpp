@@ -28,6 +28,10 @@ class AdLoader final : public IAdLoader {
   bool IsVideoAdShown() override;
   void NeverShowAds() override;
 
+  // Read-only views for dumps and tests.
+  bool IsNeverShowAds() const { return _isNeverShowAds; }
+  IAdProvider& Provider() const { return *_adProvider; }
+
  private:
   AdLoader();
 

@@ -30,6 +30,12 @@ class Proposal final : public IProposal {
   std::string GetProposalAcceptText(const std::string& proposalToShow) override;
   std::string GetProposalFulfilledText(const std::string& proposalToShow) override;
 
+  // Read-only views for dumps and tests (ShouldShowProposal records what it offers).
+  const std::string& ProposalToShow() const { return _proposalToShow; }
+  bool IsProposalAccepted() const { return _isProposalAccepted; }
+  bool IsNeverShowShareGameProposal() const { return _isNeverShowShareGameProposal; }
+  bool IsNeverShowRateGameProposal() const { return _isNeverShowRateGameProposal; }
+
  private:
   Proposal();
   // Retires the offer on screen.

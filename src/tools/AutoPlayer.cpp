@@ -1,4 +1,4 @@
-#include "src/game/AutoPlayer.hpp"
+#include "src/tools/AutoPlayer.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -16,7 +16,7 @@
 #include "src/game/Segment.hpp"
 #include "src/modules/Module.hpp"
 
-namespace Game {
+namespace Tools {
 namespace {
 
 using Constants::CGame;
@@ -118,9 +118,9 @@ std::string AutoPlayer::SummaryLine() {
 
 void AutoPlayer::Start() {
   // The bot is created last in its scene, so everything it looks at exists.
-  _game = Game::Find();
-  _gameOver = GameOver::Find();
-  _mainstay = Mainstay::Find();
+  _game = Game::Game::Find();
+  _gameOver = Game::GameOver::Find();
+  _mainstay = Game::Mainstay::Find();
 }
 
 void AutoPlayer::Update() {
@@ -241,7 +241,7 @@ void AutoPlayer::Move() {
   // The character's own row, and the one that comes down onto it with the move.
   auto blocked = [&](const std::string& side) {
     for (std::size_t i : {Row, Row + 1})
-      if (segments[i]->GetComponent<Segment>()->obstaclePosition == side) return true;
+      if (segments[i]->GetComponent<Game::Segment>()->obstaclePosition == side) return true;
     return false;
   };
   const bool leftBlocked = blocked(CGame::Left);
@@ -274,4 +274,4 @@ bool AutoPlayer::PressButton(const std::string& name) {
   return object && engine::EventSystem::Press(*object);
 }
 
-}  // namespace Game
+}  // namespace Tools

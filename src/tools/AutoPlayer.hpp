@@ -9,10 +9,12 @@ class HouseAdOverlay;
 }
 
 namespace Game {
-
 class Game;
 class GameOver;
 class Mainstay;
+}  // namespace Game
+
+namespace Tools {
 
 // A bot that plays like a person, for the demo, benchmarks and soak runs. It looks at the stem,
 // taps the safe side through Game::OnTap after a human reaction time, and now and then errs, so
@@ -72,10 +74,10 @@ class AutoPlayer : public engine::Component {
   float _timer = 0;
   bool _watchingRewarded = false;
   bool _countedThisGame = false;
-  Game* _game = nullptr;
-  GameOver* _gameOver = nullptr;
-  Mainstay* _mainstay = nullptr;
+  Game::Game* _game = nullptr;
+  Game::GameOver* _gameOver = nullptr;
+  Game::Mainstay* _mainstay = nullptr;
   engine::Ref<kits::ads::HouseAdOverlay> _overlay;
 };
 
-}  // namespace Game
+}  // namespace Tools
