@@ -47,21 +47,17 @@ void DrawList::Copy(SDL_Texture* texture, const SDL_FRect& dst, SDL_Color color,
   _commands.push_back(c);
 }
 
-void DrawList::Fill(const SDL_FRect& rect, SDL_Color color) {
+void DrawList::Rectangle(DrawCommand::Kind kind, const SDL_FRect& rect, SDL_Color color) {
   DrawCommand c;
-  c.kind = DrawCommand::Kind::Fill;
+  c.kind = kind;
   c.rect = rect;
   c.color = color;
   _commands.push_back(c);
 }
 
-void DrawList::Outline(const SDL_FRect& rect, SDL_Color color) {
-  DrawCommand c;
-  c.kind = DrawCommand::Kind::Outline;
-  c.rect = rect;
-  c.color = color;
-  _commands.push_back(c);
-}
+void DrawList::Fill(const SDL_FRect& rect, SDL_Color color) { Rectangle(DrawCommand::Kind::Fill, rect, color); }
+
+void DrawList::Outline(const SDL_FRect& rect, SDL_Color color) { Rectangle(DrawCommand::Kind::Outline, rect, color); }
 
 void DrawList::Triangle(const SDL_FPoint (&points)[3], SDL_Color color) {
   DrawCommand c;

@@ -39,6 +39,7 @@ class DrawList {
   friend bool operator==(const DrawList& a, const DrawList& b) { return a._commands == b._commands; }
 
  private:
+  void Rectangle(DrawCommand::Kind kind, const SDL_FRect& rect, SDL_Color color);
   std::vector<DrawCommand> _commands;
 };
 
