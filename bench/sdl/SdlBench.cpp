@@ -286,7 +286,7 @@ bool StartUp(const std::string& dir, const std::string& size) {
   return true;
 }
 
-// Play at 1080x1920: the bot plays with a fixed frame time; the bare program replays the frames
+// Play at 1080x1920, silent: the bot plays with a fixed frame time; the bare program replays the frames
 // the game presented. Time per presented frame over frames `from` to `to` of each (start-up
 // cancels out).
 bool Drawing(const std::string& dir, long long from, long long to) {
@@ -296,7 +296,8 @@ bool Drawing(const std::string& dir, long long from, long long to) {
     std::vector<std::string> args{"--headless", "--size", size, "--autoplay", "--seed", "1", "--fixed-dt", kDt,
                                   "--frames", std::to_string(frames), "--data-dir", data.path};
     if (!drawList.empty()) args.insert(args.end(), {"--draw-list", drawList});
-    return Run(drawList.empty() ? kGame : kRecorder, args, dir);
+    // Silent (no audio device): the mixing thread would take a core from drawing on a busy machine.
+    return Run(drawList.empty() ? kGame : kRecorder, args, dir, {"SDL_AUDIODRIVER=none"});
   };
   ChildRun recorded = game(to, list);
   if (!Check(recorded, "zobrin")) return false;
