@@ -301,7 +301,7 @@ bool Drawing(const std::string& dir, long long from, long long to) {
   };
   ChildRun recorded = game(to, list);
   if (!Check(recorded, "zobrin")) return false;
-  std::vector<double> gameMs, bareMs;
+  std::vector<double> gameMs, bareMs, gameCpu, bareCpu;
   long long presentedFrom = 0, presentedTo = 0;
   for (int round = 0; round < 3; ++round) {
     ChildRun a = game(from, ""), b = game(to, "");
@@ -312,16 +312,19 @@ bool Drawing(const std::string& dir, long long from, long long to) {
       std::fprintf(stderr, "bench_sdl: the game presented no frame in play\n");
       return false;
     }
-    gameMs.push_back((b.wallMs - a.wallMs) / static_cast<double>(presentedTo - presentedFrom));
+    double frames = static_cast<double>(presentedTo - presentedFrom);
+    gameMs.push_back((b.wallMs - a.wallMs) / frames);
+    gameCpu.push_back((b.cpuMs - a.cpuMs) / frames);
     ChildRun c = Run(kBare, {"--list", list, "--size", size, "--frames", std::to_string(presentedFrom)}, dir);
     ChildRun d = Run(kBare, {"--list", list, "--size", size, "--frames", std::to_string(presentedTo)}, dir);
     if (!Check(c, "bare_sdl") || !Check(d, "bare_sdl")) return false;
-    bareMs.push_back((d.wallMs - c.wallMs) / static_cast<double>(presentedTo - presentedFrom));
+    bareMs.push_back((d.wallMs - c.wallMs) / frames);
+    bareCpu.push_back((d.cpuMs - c.cpuMs) / frames);
   }
-  double g = Median(gameMs), b = Median(bareMs);
+  double g = Median(gameMs), b = Median(bareMs), gc = Median(gameCpu), bc = Median(bareCpu);
   std::printf("  play at %s, frames %lld-%lld (%lld presented): game %.2f ms a frame, bare %.2f ms, "
-              "ratio bare/game %.2f\n",
-              size.c_str(), from, to, presentedTo - presentedFrom, g, b, b / g);
+              "ratio bare/game %.2f; CPU time a frame: game %.2f ms, bare %.2f ms, ratio %.2f\n",
+              size.c_str(), from, to, presentedTo - presentedFrom, g, b, b / g, gc, bc, bc / gc);
   return true;
 }
 

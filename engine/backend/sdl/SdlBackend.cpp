@@ -35,7 +35,8 @@ SdlBackend::SdlBackend(Options options) : _options(std::move(options)), _audio(s
 SdlBackend::~SdlBackend() {
   if (_ok)
     Log::Debug("SDL: " + std::to_string(_presented) + " frames presented, " + std::to_string(_unchanged) +
-               " unchanged and not presented");
+               " unchanged and not presented; " + std::to_string(_scene->Sprites().LoadCount()) +
+               " sprite textures made");
   if (_drawListFile) std::fclose(_drawListFile);
   Engine::Shutdown();
   PlayerPrefs::Close();
@@ -165,8 +166,9 @@ void SdlBackend::UpdatePixelSize() {
   if (w == _pixelWidth && h == _pixelHeight) return;
   _pixelWidth = w;
   _pixelHeight = h;
-  // Art not on screen may keep up to one screen's worth of pixels.
-  _scene->Sprites().SetUnusedBudget(4LL * w * h);
+  // Art not on screen may keep up to two screens' worth of pixels: enough for the play field
+  // and the results panel to come back without being rasterised again (a visible hitch).
+  _scene->Sprites().SetUnusedBudget(8LL * w * h);
   _input.SetPixelSize(w, h);
   Application::OnScreenSizeChanged(w, h);
 }

@@ -36,7 +36,7 @@ class SpriteTextures {
 
   void EndFrame();
   void Clear();
-  // Bytes of textures kept while not drawn (default: 4 MB; the backend sets one screen's worth).
+  // Bytes of textures kept while not drawn (default: 4 MB; the backend sets two screens' worth).
   void SetUnusedBudget(long long bytes);
   size_t TextureCount() const;
   long long LoadCount() const { return _loads; }
