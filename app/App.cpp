@@ -77,6 +77,10 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   }
   const bool scripted = !options.script.empty();
 
+  // A player's terminal shows what needs attention, once; --verbose shows the whole story.
+  engine::Log::SetStderrLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
+  engine::Log::SetStderrOnce(!options.verbose);
+
   const char* assets = std::getenv("ZOBRIN_ASSETS");
   if (!assets || !*assets) engine::Assets::SetRoot(ZOBRIN_APP_ASSETS);
 
@@ -84,9 +88,10 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   backendOptions.width = options.width;
   backendOptions.height = options.height;
   backendOptions.offscreen = options.headless;
+  // An offscreen window nobody can see would look like a hang from a terminal over ssh.
   if (!options.headless && !engine::SdlBackend::DisplayAvailable()) {
-    engine::Log::Warning("No display found: drawing offscreen");
-    backendOptions.offscreen = true;
+    Fail("no display to open a window on: set DISPLAY (or WAYLAND_DISPLAY), or pass --headless");
+    return 1;
   }
   backendOptions.dataPath = options.dataDir;
   backendOptions.editor = options.editor;
@@ -104,10 +109,16 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   Scenes::PrepareRun(options);
   Scenes::RegisterGameScenes();
 
+  // A headless bot run is a measurement, not a show: game time comes from a fixed frame time and
+  // only the frames a capture needs are drawn, so it runs as fast as the machine allows.
+  const bool fastAutoplay = options.headless && options.autoplay && options.script.empty();
+  const float fixedDt = fastAutoplay && options.fixedDt < 0 ? 1.0f / 60.0f : options.fixedDt;
+  backend.SetDrawOnlyForCaptures(fastAutoplay);
+
   long long frames = 0;
   bool firstShown = false;
   auto frame = [&]() {
-    bool more = backend.RunFrame(options.fixedDt);
+    bool more = backend.RunFrame(fixedDt);
     ++frames;
     if (!firstShown && backend.PresentedFrames() > 0) {
       firstShown = true;
@@ -148,6 +159,7 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   bool more = status == 0 && !quit && (options.frames >= 0 || !scripted);
   while (more && !Scenes::IsRunDone() && (options.frames < 0 || frames < options.frames)) more = frame();
   Scenes::FinishRun();
+  if (fastAutoplay && !options.screenshot.empty()) backend.DrawFrame();
 
   if (!options.screenshot.empty() && !engine::Application::CaptureScreenshot(options.screenshot)) {
     Fail("cannot save the screenshot " + options.screenshot);

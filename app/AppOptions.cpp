@@ -37,7 +37,7 @@ std::string NonEmpty(const std::string& v, std::string& field) {
 
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
-      {"--data-dir", "DIR", "folder for the store and screenshots (default: SDL's preference folder)",
+      {"--data-dir", "DIR", "folder for the store, the score screenshot and the kits' files (default: $ZOBRIN_DATA_DIR, else $XDG_DATA_HOME/zobrin-run, else ~/.local/share/zobrin-run)",
        [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.dataDir).empty() ? "" : "needs a folder"; }},
       {"--size", "WxH", "window size in points, or pixels offscreen (default 540x960)",
        [](AppOptions& o, const std::string& v) -> std::string {
@@ -83,7 +83,7 @@ const std::vector<Flag>& Flags() {
        }},
       {"--autoplay", nullptr, "a bot plays the game (taps the safe side with a human-like delay, errs now and then)",
        [](AppOptions& o, const std::string&) { o.autoplay = true; return std::string(); }},
-      {"--games", "N", "with --autoplay: stop after N games and print a summary line",
+      {"--games", "N", "with --autoplay: stop after N games and print a summary line (with --headless: as fast as the machine allows)",
        [](AppOptions& o, const std::string& v) -> std::string {
          if (!ParseInt(v, 1, 1LL << 30, o.games)) return "'" + v + "' is not a number of games (1 or more)";
          return "";
@@ -97,6 +97,8 @@ const std::vector<Flag>& Flags() {
          o.androidSdk = static_cast<int>(n);
          return "";
        }},
+      {"--verbose", nullptr, "also print debug lines, and repeated warnings each time (default: warnings and errors, each once)",
+       [](AppOptions& o, const std::string&) { o.verbose = true; return std::string(); }},
       {"--help", nullptr, "show this help", [](AppOptions& o, const std::string&) { o.help = true; return std::string(); }},
   };
   return flags;
@@ -149,12 +151,33 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& options, 
 std::string AppUsage(const std::string& program) {
   std::ostringstream out;
   out << "Usage: " << program << " [flags]\n\nFlags:\n";
+  // Help texts wrap between words to fit an 80-column terminal, aligned after the flags.
+  constexpr size_t Indent = 22, Width = 80;
   for (const Flag& f : Flags()) {
-    std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
-    out << left << std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') << f.help << "\n";
+    std::string line = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
+    line += std::string(line.size() < Indent ? Indent - line.size() : 1, ' ');
+    const size_t start = line.size();
+    std::istringstream words(f.help);
+    for (std::string word; words >> word;) {
+      if (line.size() > start && line.size() + 1 + word.size() > Width) {
+        out << line << "\n";
+        line = std::string(Indent, ' ');
+      } else if (line.size() > start) {
+        line += ' ';
+      }
+      line += word;
+    }
+    out << line << "\n";
   }
-  out << "\nExit status: 0 done, 1 the run failed (a script command, the screenshot or the dump),\n"
-         "2 bad flags or a bad script.\n";
+  out << "\nThe data folder keeps the store (prefs.db, with the chosen language), the score\n"
+         "screenshot and the kits' files; settings.json there holds the deployment\n"
+         "settings. ZOBRIN_DATA_DIR=DIR or --data-dir DIR picks another folder (a new\n"
+         "folder is a first start). On the first start the game speaks Russian when the\n"
+         "system's first preferred language is Russian (LANG, then LANGUAGE, e.g.\n"
+         "LANG=ru_RU.UTF-8) and English otherwise; the settings panel switches it and the\n"
+         "choice is kept.\n";
+  out << "\nExit status: 0 done; 1 the run failed (no display without --headless, a script\n"
+         "command, the screenshot or the dump); 2 bad flags or a bad script.\n";
   return out.str();
 }
 

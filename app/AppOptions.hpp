@@ -19,6 +19,7 @@ struct AppOptions {
   std::string dump;        // --dump FILE
   std::string drawList;    // --draw-list FILE
   bool help = false;       // --help
+  bool verbose = false;    // --verbose: debug lines too, and repeated lines again
   // The game's own flags.
   long long seed = -1;      // --seed N: seeds the shared random generator; -1: from entropy
   bool autoplay = false;    // --autoplay: the bot plays

@@ -248,6 +248,14 @@ std::string kGame = ZOBRIN_BIN;
 const std::string kBare = ZOBRIN_BARE_BIN;
 const std::string kDt = "0.0166667";
 
+// A headless bot run draws only what a capture needs unless it runs a script: this empty one
+// keeps every frame drawn, as a player would see it.
+std::vector<std::string> DrawnBotRun(const std::string& dir) {
+  std::string script = dir + "/drawn.txt";
+  std::ofstream(script) << "frames 0\n";
+  return {"--headless", "--autoplay", "--seed", "1", "--fixed-dt", kDt, "--script", script};
+}
+
 // Start-up and memory at one size: the game's first launch (a fresh data folder), a later
 // launch and the bare program drawing the game's first frame, in alternating rounds.
 bool StartUp(const std::string& dir, const std::string& size) {
@@ -293,8 +301,8 @@ bool Drawing(const std::string& dir, long long from, long long to) {
   std::string size = "1080x1920", list = dir + "/play.list";
   auto game = [&](long long frames, const std::string& drawList) {
     Folder data(dir + "/data");
-    std::vector<std::string> args{"--headless", "--size", size, "--autoplay", "--seed", "1", "--fixed-dt", kDt,
-                                  "--frames", std::to_string(frames), "--data-dir", data.path};
+    std::vector<std::string> args = DrawnBotRun(dir);
+    args.insert(args.end(), {"--size", size, "--frames", std::to_string(frames), "--data-dir", data.path});
     if (!drawList.empty()) args.insert(args.end(), {"--draw-list", drawList});
     // Silent (no audio device): the mixing thread would take a core from drawing on a busy machine.
     return Run(drawList.empty() ? kGame : kRecorder, args, dir, {"SDL_AUDIODRIVER=none"});
@@ -334,9 +342,10 @@ bool Games(const std::string& dir, int games, const std::string& size) {
   int counts[2] = {1, games};
   for (int i = 0; i < 2; ++i) {
     Folder data(dir + "/data");
-    ChildRun r = Run(kGame, {"--headless", "--size", size, "--autoplay", "--games", std::to_string(counts[i]), "--seed",
-                             "1", "--fixed-dt", kDt, "--data-dir", data.path},
-                     dir);
+    std::vector<std::string> args = DrawnBotRun(dir);
+    args.insert(args.end(), {"--size", size, "--games", std::to_string(counts[i]), "--frames", "1000000000000",
+                             "--data-dir", data.path});
+    ChildRun r = Run(kGame, args, dir);
     if (!Check(r, "zobrin")) return false;
     peaks[i] = r.peakKb;
   }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
 
 namespace engine {
 namespace {
@@ -82,6 +83,9 @@ void Application::OnScreenSizeChanged(int width, int height) {
   if (platform.ScreenWidth() == width && platform.ScreenHeight() == height) return;
   platform.SetScreenSize(width, height);
   Log::Debug("Screen size " + std::to_string(width) + "x" + std::to_string(height));
+  // Camera, scenery and anything else sized to the screen fit themselves again now, before the
+  // next frame is drawn at the new size.
+  World::RunScreenSizeChanged();
 }
 bool Application::RequestScreenSize(int width, int height) { return GetPlatform().RequestScreenSize(width, height); }
 bool Application::CaptureScreenshot(const std::string& path) { return GetPlatform().CaptureScreenshot(path); }

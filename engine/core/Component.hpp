@@ -14,7 +14,9 @@ class Transform;
 // Base of everything attached to a GameObject. The engine calls, in creation order:
 // Awake when the component is added (also while a scene is being built), Start once before
 // the first Update while the component is active, Update every frame while active, and
-// OnMouseDown when a press starts inside the object's collider.
+// OnMouseDown when a press starts inside the object's collider, and OnScreenSizeChanged on
+// every started component (active or not, so a hidden panel is right when shown) as soon as the
+// screen's size changes (Application::OnScreenSizeChanged), before anything is drawn at it.
 class Component {
  public:
   Component() = default;
@@ -27,6 +29,7 @@ class Component {
   virtual void Start() {}
   virtual void Update() {}
   virtual void OnMouseDown() {}
+  virtual void OnScreenSizeChanged() {}
   virtual void OnDestroy() {}
 
   GameObject& GetGameObject() const { return *_gameObject; }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace engine {
 namespace {
@@ -14,7 +15,12 @@ struct LogState {
   int nextId = 1;
   LogLevel stderrLevel = LogLevel::Debug;
   bool stderrEnabled = true;
+  bool stderrOnce = false;
+  std::set<std::string> written;
 };
+
+// Past this many distinct lines, repeats are written again rather than remembered forever.
+constexpr size_t kRememberedLines = 4096;
 
 LogState& State() {
   static LogState* state = new LogState();  // never destroyed: logging may happen during exit
@@ -41,7 +47,13 @@ void Log::Write(LogLevel level, std::string_view message) {
   std::string text(message);
   std::lock_guard lock(s.mutex);
   if (s.stderrEnabled && static_cast<int>(level) >= static_cast<int>(s.stderrLevel)) {
-    std::fprintf(stderr, "[%s] %s\n", LevelName(level), text.c_str());
+    bool repeat = false;
+    if (s.stderrOnce && level != LogLevel::Debug) {
+      std::string key = std::string(LevelName(level)) + '|' + text;
+      repeat = s.written.count(key) > 0;
+      if (!repeat && s.written.size() < kRememberedLines) s.written.insert(std::move(key));
+    }
+    if (!repeat) std::fprintf(stderr, "[%s] %s\n", LevelName(level), text.c_str());
   }
   for (auto& [id, sink] : s.sinks) sink(level, text);
 }
@@ -70,6 +82,13 @@ void Log::SetStderrEnabled(bool enabled) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   s.stderrEnabled = enabled;
+}
+
+void Log::SetStderrOnce(bool once) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.stderrOnce = once;
+  s.written.clear();
 }
 
 struct LogCapture::State {

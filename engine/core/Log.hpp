@@ -31,6 +31,9 @@ class Log {
   // Lines below this level are not written to stderr (sinks still get them).
   static void SetStderrLevel(LogLevel level);
   static void SetStderrEnabled(bool enabled);
+  // When on, a warning or error already written to stderr is not written again (sinks still
+  // get every line): a fault met every frame is one line, not a flood.
+  static void SetStderrOnce(bool once);
 
   static const char* LevelName(LogLevel level);
 };

@@ -65,7 +65,12 @@ void AddObject(const GameObject& o, const std::string& parentPath, Json& out) {
   j["position"] = Xyz(o.GetTransform().Position());
   j["scale"] = Xyz(o.GetTransform().LossyScale());
   j["mirrored"] = o.GetTransform().IsMirrored();
-  if (auto* text = o.GetComponent<Text>()) j["text"] = text->text;
+  if (auto* text = o.GetComponent<Text>()) {
+    j["text"] = text->text;
+    // How it was last drawn, when it was: the size best-fit chose and where lines broke.
+    if (text->drawn.fontSize > 0)
+      j["drawn"] = {{"fontSize", Round(text->drawn.fontSize, 10)}, {"lines", text->drawn.lines}};
+  }
   if (auto* button = o.GetComponent<Button>())
     j["button"] = {{"enabled", button->IsEnabled()}, {"pressed", button->IsPressed()}};
   if (auto* image = o.GetComponent<Image>()) j["image"] = SpriteName(image->sprite);

@@ -10,6 +10,9 @@ class Image : public Widget {
   SpriteRef sprite;
   Color color = Color::White();
   bool preserveAspect = false;
+  // Drawn again to its left and right, every other copy mirrored, until the screen's width is
+  // covered: seamless scenery beside a picture narrower than the screen.
+  bool repeatMirroredX = false;
 };
 
 }  // namespace engine

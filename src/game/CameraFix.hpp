@@ -6,8 +6,9 @@
 
 namespace Game {
 
-// Sizes the orthographic camera once so that the 1080 x 1920 design fits any portrait screen:
-// never less than the design's height, and its full width on narrower screens.
+// Sizes the orthographic camera so that the 1080 x 1920 design fits any screen: never less than
+// the design's height, and its full width on narrower screens. Again whenever the screen's size
+// changes (a resized window).
 class CameraFix : public engine::Component {
  public:
   // Design pixels per world unit.
@@ -17,6 +18,7 @@ class CameraFix : public engine::Component {
   engine::Camera* thisCamera = nullptr;
 
   void Start() override;
+  void OnScreenSizeChanged() override { Start(); }
 
  private:
   const engine::Vector2 _screenTarget{Constants::CGame::TargetWidth, Constants::CGame::TargetHeight};

@@ -201,7 +201,7 @@ class GameOverBuilder {
 
     // Below the window: home on the left, play again beside it.
     engine::Button* home = SquareButton(_g->statsPanel, "HomeButton", {-300, -640}, 170, &Game::GameOver::GoHome);
-    UiFactory::CreateCaption(home, "HomeText", "\u2302", 100);
+    UiFactory::CreateImage(&home->GetGameObject(), "HomeIcon", "icon_home", {0, 6}, {110, 110});
     engine::Button* replay = Button(_g->statsPanel, "ReplayButton", {95, -640}, {520, 170}, &Game::GameOver::Replay);
     UiFactory::CreateCaption(replay, "ReplayText", Strings::Get(Strings::Play), 76);
   }

@@ -3,7 +3,7 @@
 namespace Scenes {
 
 // The first scene: the registry, the sound and theme services (which survive every later
-// load), and the title screen with the best score and the play button.
+// load), the home screen, and the store, settings and feedback panels over it.
 class MenuScene {
  public:
   static void Build();

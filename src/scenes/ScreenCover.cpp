@@ -5,18 +5,26 @@
 #include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Canvas.hpp"
-#include "engine/ui/Widget.hpp"
+#include "engine/ui/Image.hpp"
 
 namespace Scenes {
 
 void ScreenCover::Start() {
-  auto* widget = GetComponent<engine::Widget>();
+  if (auto* image = GetComponent<engine::Image>()) _designSize = image->size;
+  Fit();
+}
+
+void ScreenCover::Fit() {
+  auto* image = GetComponent<engine::Image>();
   const float scale = engine::Canvas::Scale();
-  if (!widget || scale <= 0 || widget->size.x <= 0 || widget->size.y <= 0) return;
+  if (!image || scale <= 0 || _designSize.x <= 0 || _designSize.y <= 0) return;
   const float screenWidth = static_cast<float>(engine::Application::ScreenWidth()) / scale;
   const float screenHeight = static_cast<float>(engine::Application::ScreenHeight()) / scale;
-  const float grow = std::max({1.0f, screenWidth / widget->size.x, screenHeight / widget->size.y});
-  widget->size = widget->size * grow;
+  const float forHeight = std::max(1.0f, screenHeight / _designSize.y);
+  const float forWidth = screenWidth / _designSize.x;
+  const bool repeat = forWidth > forHeight * MaxGrowForWidth;
+  image->size = _designSize * (repeat ? forHeight : std::max(forHeight, forWidth));
+  image->repeatMirroredX = repeat;
 }
 
 }  // namespace Scenes

@@ -1,5 +1,6 @@
 #include "src/tools/AutoPlayer.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -108,12 +109,21 @@ AutoPlayer::Stats AutoPlayer::Summary() {
   return s.stats;
 }
 
+int AutoPlayer::Stats::Best() const { return scores.empty() ? 0 : *std::max_element(scores.begin(), scores.end()); }
+
+double AutoPlayer::Stats::Mean() const {
+  return scores.empty() ? 0.0 : static_cast<double>(points) / static_cast<double>(scores.size());
+}
+
 std::string AutoPlayer::SummaryLine() {
   const Stats stats = Summary();
-  char line[160];
-  std::snprintf(line, sizeof line, "autoplay: games %d, points %lld, frames %lld, wall %.2f s", stats.games,
-                stats.points, stats.frames, stats.wallSeconds);
-  return line;
+  std::string scores;
+  for (int score : stats.scores) scores += (scores.empty() ? "" : " ") + std::to_string(score);
+  char rest[200];
+  std::snprintf(rest, sizeof rest, ", best %d, mean %.1f, revives %d, ads %d, frames %lld, wall %.2f s", stats.Best(),
+                stats.Mean(), stats.revives, stats.adsShown, stats.frames, stats.wallSeconds);
+  return "autoplay: games " + std::to_string(stats.games) + ", points " + std::to_string(stats.points) + ", scores " +
+         (scores.empty() ? "-" : scores) + rest;
 }
 
 void AutoPlayer::Start() {
@@ -159,18 +169,24 @@ void AutoPlayer::Enter(Situation situation) {
   _timer = Uniform(MinLookTime, MaxLookTime);
   switch (situation) {
     case Situation::Play:
-      _countedThisGame = false;
+      // Back in play after the rewarded ad: the same game goes on.
+      if (_rewardedAdSeen) ++S().stats.revives;
+      else _countedThisGame = false;
+      _rewardedAdSeen = false;
       _watchingRewarded = false;
       _timer = Uniform(S().options.minDelay, S().options.maxDelay);
       break;
     case Situation::Stats: {
       _watchingRewarded = false;
+      _rewardedAdSeen = false;
       if (_countedThisGame) break;
       // A game ends on the stats panel; a revive before it belongs to the same game.
       _countedThisGame = true;
       State& s = S();
+      const int score = Modules::Module::GetStatistics()->GetCurrentScore();
       ++s.stats.games;
-      s.stats.points += Modules::Module::GetStatistics()->GetCurrentScore();
+      s.stats.points += score;
+      s.stats.scores.push_back(score);
       if (s.options.games > 0 && s.stats.games >= s.options.games) {
         UpdateTimes(s);
         s.done = true;
@@ -179,6 +195,8 @@ void AutoPlayer::Enter(Situation situation) {
     }
     case Situation::Ad:
       _timer = AdCheckTime;
+      ++S().stats.adsShown;
+      if (_watchingRewarded) _rewardedAdSeen = true;
       break;
     case Situation::Revive:
       break;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
@@ -40,8 +41,14 @@ class AutoPlayer : public engine::Component {
   struct Stats {
     int games = 0;
     long long points = 0;
+    std::vector<int> scores;  // each finished game's final score, in order
+    int revives = 0;          // games continued after a watched rewarded ad
+    int adsShown = 0;         // ads that came up, rewarded or not
     long long frames = 0;
     double wallSeconds = 0;
+
+    int Best() const;
+    double Mean() const;
   };
 
   // Before the scene that should have a bot loads. Starts a new summary.
@@ -54,7 +61,8 @@ class AutoPlayer : public engine::Component {
   // Games finished, their points, and the frames and wall-clock seconds since the bot's first
   // frame (up to the end of the last game once done).
   static Stats Summary();
-  // One line for the console: "autoplay: games 10, points 312, frames 40210, wall 0.84 s".
+  // One line for the console: "autoplay: games 3, points 75, scores 20 41 14, best 41, mean 25.0,
+  // revives 1, ads 3, frames 40210, wall 0.84 s".
   static std::string SummaryLine();
 
   void Start() override;
@@ -73,6 +81,7 @@ class AutoPlayer : public engine::Component {
   Situation _situation = Situation::None;
   float _timer = 0;
   bool _watchingRewarded = false;
+  bool _rewardedAdSeen = false;  // the revive's ad came up; play that follows is the same game
   bool _countedThisGame = false;
   Game::Game* _game = nullptr;
   Game::GameOver* _gameOver = nullptr;

@@ -94,6 +94,19 @@ TEST_F(ShareChooserOverlayTest, OpensWithTheChoosersTitleAndText) {
   EXPECT_EQ(Target("Email")->FindChild("Label")->GetComponent<engine::Text>()->text, "E-mail");
 }
 
+TEST_F(ShareChooserOverlayTest, ItsCaptionsFollowTheGamesLanguage) {
+  Start();
+  Module::GetLanguage()->SetNext();
+  ASSERT_EQ(Module::GetLanguage()->GetCurrent(), Modules::Lang::Russian);
+  Module::GetSharer()->ShareGame();
+  ASSERT_TRUE(Open());
+  auto label = [&](const char* row) { return Target(row)->FindChild("Label")->GetComponent<engine::Text>()->text; };
+  EXPECT_EQ(label("CopyText"), "Копировать текст");
+  EXPECT_EQ(label("SaveToPictures"), "Сохранить в «Изображения»");
+  EXPECT_EQ(label("Email"), "Эл. почта");
+  EXPECT_EQ(label("Cancel"), "Отмена");
+}
+
 TEST_F(ShareChooserOverlayTest, CopyTextCopiesAndReportsThePick) {
   Start();
   Module::GetSharer()->ShareGame();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -91,6 +93,59 @@ expect scene MenuScene
   EXPECT_EQ(std::count(names.begin(), names.end(), "share_score"), 1);
   std::ifstream shot(dir.File("data/share_screenshot.jpg"), std::ios::binary);
   EXPECT_TRUE(shot.good());
+}
+
+// Every label as drawn is its own text broken only between words; the Russian captions that are
+// longer than the English ones stay on one line in their buttons.
+TEST_F(GameFlowTest, RussianLabelsFitWithWordsWhole) {
+  const char* oldLang = std::getenv("LANG");
+  const std::string savedLang = oldLang ? oldLang : "";
+  setenv("LANG", "ru_RU.UTF-8", 1);
+  ProcessResult r = Run(R"(
+frames 150
+press Play
+frames 1
+tap-left
+frames 400
+expect objects.RevivePanel.active true
+dump revive.json
+press NoReviveButton
+frames 5
+dump stats.json
+press ShareButton
+frames 2
+dump share.json
+)");
+  if (oldLang) setenv("LANG", savedLang.c_str(), 1);
+  else unsetenv("LANG");
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  auto words = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+  };
+  std::map<std::string, std::vector<std::string>> drawn;
+  for (const char* file : {"revive.json", "stats.json", "share.json"}) {
+    std::ifstream in(dir.File(file));
+    nlohmann::json dump = nlohmann::json::parse(in);
+    EXPECT_EQ(dump["prefs"]["LANG"], "RU");
+    int labels = 0;
+    for (const auto& o : dump["objects"]) {
+      if (!o.contains("drawn") || !o["activeInHierarchy"].get<bool>()) continue;
+      ++labels;
+      std::vector<std::string> lines = o["drawn"]["lines"];
+      std::string joined;
+      for (const std::string& line : lines) joined += line + " ";
+      EXPECT_EQ(words(joined), words(o["text"])) << file << ": " << o["path"] << " broke inside a word: " << o["drawn"];
+      drawn[o["name"]] = lines;
+    }
+    EXPECT_GT(labels, 2) << file;
+  }
+  EXPECT_EQ(drawn["ReviveText"], std::vector<std::string>{"ПРОДОЛЖИТЬ?"});
+  EXPECT_EQ(drawn["ShareText"], std::vector<std::string>{"Поделиться"});
+  EXPECT_EQ(drawn["ReplayText"], std::vector<std::string>{"Играть"});
 }
 
 // On an old Android the score share counts at once; cancelling the chooser changes nothing.

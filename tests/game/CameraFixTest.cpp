@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "engine/core/Application.hpp"
 #include "tests/game/PlayScene.hpp"
 
 namespace game_tests {
@@ -23,11 +24,15 @@ class CameraFixTest : public PlaySceneTest, public testing::WithParamInterface<S
   }
 };
 
-TEST_P(CameraFixTest, FitsTheDesignOnThePortraitScreen) {
+TEST_P(CameraFixTest, FitsTheDesignOnTheScreenAndRefitsWhenItChanges) {
   EXPECT_NEAR(camera->orthographicSize, GetParam().size, 1e-4f);
-  // Set once: a later change of the screen is not followed.
-  platform->SetScreenSize(2000, 1000);
-  backend->Step(2, Frame);
+  // A window resized live, as a backend reports it: refitted at once, before any frame.
+  engine::Application::OnScreenSizeChanged(1080, 2340);
+  EXPECT_NEAR(camera->orthographicSize, 11.7f, 1e-4f);
+  // Landscape: the design's full height.
+  engine::Application::OnScreenSizeChanged(2000, 1000);
+  EXPECT_NEAR(camera->orthographicSize, 9.6f, 1e-4f);
+  engine::Application::OnScreenSizeChanged(GetParam().width, GetParam().height);
   EXPECT_NEAR(camera->orthographicSize, GetParam().size, 1e-4f);
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
+#include <string>
 
 #include "engine/core/Random.hpp"
 #include "engine/core/SceneManager.hpp"
@@ -39,6 +42,16 @@ TEST_F(ScenesTest, BotPlaysItsGamesAndStops) {
   EXPECT_EQ(AutoPlayer::Summary().frames, stats.frames);
   EXPECT_TRUE(gameOver()->statsPanel->ActiveSelf());
   EXPECT_NE(AutoPlayer::SummaryLine().find("games 4, points " + std::to_string(stats.points)), std::string::npos);
+  // Each game's score, in order, adds up to the points; the line lists them with best and mean.
+  ASSERT_EQ(stats.scores.size(), 4u);
+  EXPECT_EQ(std::accumulate(stats.scores.begin(), stats.scores.end(), 0LL), stats.points);
+  const std::string line = AutoPlayer::SummaryLine();
+  EXPECT_NE(line.find("scores " + std::to_string(stats.scores[0]) + " " + std::to_string(stats.scores[1])),
+            std::string::npos)
+      << line;
+  EXPECT_NE(line.find("best " + std::to_string(*std::max_element(stats.scores.begin(), stats.scores.end()))),
+            std::string::npos)
+      << line;
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
@@ -53,6 +66,7 @@ TEST_F(ScenesTest, BotWithoutErrorsEndsGamesByTime) {
   StartApp();
   ASSERT_TRUE(backend->StepUntil([] { return AutoPlayer::IsDone(); }, MaxFrames, Frame));
   EXPECT_EQ(AutoPlayer::Summary().games, 1);
+  EXPECT_EQ(AutoPlayer::Summary().revives, 0);
   // Past level 1 (50 points) before the clock wins.
   EXPECT_GT(AutoPlayer::Summary().points, 50);
   EXPECT_LE(game()->ReachTime(), 0.0f);
@@ -76,7 +90,12 @@ TEST_F(ScenesTest, BotWatchesTheReviveAdWhenOffered) {
       },
       MaxFrames, Frame));
   EXPECT_TRUE(revived);
-  EXPECT_EQ(AutoPlayer::Summary().games, 2);
+  const AutoPlayer::Stats stats = AutoPlayer::Summary();
+  EXPECT_EQ(stats.games, 2);
+  // At most one revive a game; every revive came with an ad.
+  EXPECT_GE(stats.revives, 1);
+  EXPECT_LE(stats.revives, 2);
+  EXPECT_GE(stats.adsShown, stats.revives);
 }
 
 AutoPlayer::Stats RunSeeded(const std::function<void()>& start, const std::function<bool()>& finish) {

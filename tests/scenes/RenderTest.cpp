@@ -156,6 +156,16 @@ TEST_F(SceneRenderTest, MenuPlayRevivePanelsAndBothThemes) {
   Shot("revive_panel");
   ASSERT_TRUE(Game::GameOver::Find()->revivePanel->ActiveSelf());
   EXPECT_TRUE(Orange(FaceOf("ReviveButton"))) << FaceOf("ReviveButton");
+  {
+    // The window is solid: over the stem (the screen's middle) it is the same colour as beside it.
+    engine::GameObject* window = engine::GameObject::Find("Window");
+    ASSERT_NE(window, nullptr);
+    engine::Rect r = window->GetComponent<engine::Widget>()->ScreenRect();
+    const Rgb overStem = At({Width * 0.5f, r.y + 24}), beside = At({r.x + 40, r.y + 24});
+    const Rgb fill{0x1b, 0x1f, 0x3b};
+    for (Rgb px : {overStem, beside})
+      EXPECT_TRUE(std::abs(px.r - fill.r) < 6 && std::abs(px.g - fill.g) < 6 && std::abs(px.b - fill.b) < 6) << px;
+  }
 
   Press("NoReviveButton");
   Run(10);
@@ -188,6 +198,23 @@ TEST_F(SceneRenderTest, MenuPlayRevivePanelsAndBothThemes) {
   Shot("play_desert");
   const engine::Vector3 d = Game::Character::Find()->GetTransform().Position();
   EXPECT_TRUE(Purple(AtWorld({d.x, d.y + 0.6f, 0}))) << AtWorld({d.x, d.y + 0.6f, 0});
+}
+
+// The frame in which Play loads the play scene is not presented: its objects have not started
+// yet (a white background, no stem). The next one shows the dressed scene.
+TEST_F(SceneRenderTest, NoFrameIsPresentedBeforeTheLoadedSceneHasStarted) {
+  engine::SceneManager::LoadSceneNow(Scenes::FirstSceneName());
+  Run(10);
+  engine::SceneManager::LoadScene("GameScene");
+  const long long presented = backend->PresentedFrames();
+  Run(1);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "GameScene");
+  EXPECT_EQ(backend->PresentedFrames(), presented);
+  Shot("play_first_frame");
+  EXPECT_EQ(backend->PresentedFrames(), presented + 1);
+  EXPECT_TRUE(Green(AtWorld({0, 2.5f, 0}))) << AtWorld({0, 2.5f, 0});
+  const Rgb sky = At({Width * 0.9f, 30});
+  EXPECT_FALSE(sky.r > 245 && sky.g > 245 && sky.b > 245) << sky;
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -66,6 +70,52 @@ TEST_P(ScreenFitTest, SceneryThreatAndTapZonesCoverTheScreen) {
     EXPECT_EQ(Score(), ++score) << p.at.x << "," << p.at.y;
     EXPECT_NEAR(character()->GetTransform().Position().x, p.characterX, 1e-5f);
   }
+}
+
+// The background covers the screen after every live resize, in the play scene with a panel open
+// and in the menu; on a landscape window it keeps the design's height and repeats to the sides.
+class ScreenResizeTest : public ScenesTest {
+ protected:
+  void Resize(int width, int height) { backend->SetScreenSize(width, height); }
+  static void ExpectCovered(const engine::Image& background, int width, int height) {
+    engine::Rect r = background.ScreenRect();
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    EXPECT_NEAR(r.width / r.height, 1080.0f / 1920.0f, 1e-3f);
+    EXPECT_LE(r.y, 0.5f);
+    EXPECT_GE(r.y + r.height, height - 0.5f);
+    if (background.repeatMirroredX) {
+      // As tall as the screen, centred; the copies beside it do the rest.
+      EXPECT_NEAR(r.height, static_cast<float>(height), 0.5f);
+      EXPECT_LT(r.width, static_cast<float>(width));
+    } else {
+      EXPECT_LE(r.x, 0.5f);
+      EXPECT_GE(r.x + r.width, width - 0.5f);
+    }
+  }
+  static engine::Image* Background() {
+    engine::GameObject* o = Named("Background");
+    return o ? o->GetComponent<engine::Image>() : nullptr;
+  }
+};
+
+TEST_F(ScreenResizeTest, EverySizeIsCoveredAtOnceInBothScenesAndUnderPanels) {
+  const std::pair<int, int> sizes[] = {{400, 1000}, {1200, 700}, {540, 960}, {1536, 2048}, {1920, 1080}};
+  StartApp();
+  ASSERT_NE(Background(), nullptr);
+  for (auto [w, h] : sizes) {
+    Resize(w, h);
+    ExpectCovered(*Background(), w, h);
+  }
+  StartGame();
+  LoseByTouch();
+  ASSERT_TRUE(Named("RevivePanel") || Named("StatsPanel"));
+  for (auto [w, h] : sizes) {
+    Resize(w, h);
+    ExpectCovered(*Background(), w, h);
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    EXPECT_NEAR(engine::Camera::Main()->orthographicSize, std::max(9.6f, 5.4f / aspect), 1e-4f);
+  }
+  EXPECT_TRUE(Background()->repeatMirroredX);  // 1920x1080, the last one
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenFitTest,

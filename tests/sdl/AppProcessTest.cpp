@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "tests/sdl/Process.hpp"
@@ -92,11 +93,17 @@ TEST_F(AppProcessTest, BadFlagsAndBadScriptsExitWithStatusTwo) {
   ProcessResult help = Zobrin({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--screenshot FILE"), std::string::npos);
+  // Where the data lives and how the first language is chosen, as the game really does it.
+  for (const char* says : {"ZOBRIN_DATA_DIR", "~/.local/share/zobrin-run", "LANG=ru_RU.UTF-8", "--verbose"})
+    EXPECT_NE(help.out.find(says), std::string::npos) << says;
+  EXPECT_EQ(help.out.find("preference folder"), std::string::npos);
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST_F(AppProcessTest, FramesScreenshotAndDumpOfAChosenSize) {
   ProcessResult r = Zobrin({"--headless", "--size", "360x640", "--frames", "5", "--fixed-dt", "0.02", "--screenshot",
-                            "s.jpg", "--dump", "d.json", "--editor"});
+                            "s.jpg", "--dump", "d.json", "--editor", "--verbose"});
   ASSERT_EQ(r.status, 0) << r.err;
   Image shot;
   ASSERT_TRUE(shot.Load(dir.File("s.jpg"))) << IMG_GetError();
@@ -110,6 +117,31 @@ TEST_F(AppProcessTest, FramesScreenshotAndDumpOfAChosenSize) {
   EXPECT_NE(r.err.find("First frame presented"), std::string::npos);
 }
 
+TEST_F(AppProcessTest, ByDefaultOnlyWarningsAndErrorsEachOnce) {
+  // The script runner logs each command as a debug line; a screenshot before any frame fails
+  // with an error, twice the same.
+  ProcessResult quiet = Zobrin({"--headless", "--script", Script("screenshot a.jpg\n"), "--screenshot", "a.jpg"});
+  EXPECT_EQ(quiet.err.find("[debug]"), std::string::npos) << quiet.err;
+  size_t first = quiet.err.find("no frame has been presented yet");
+  ASSERT_NE(first, std::string::npos) << quiet.err;
+  EXPECT_EQ(quiet.err.find("no frame has been presented yet", first + 1), std::string::npos) << quiet.err;
+
+  ProcessResult verbose = Zobrin({"--headless", "--verbose", "--frames", "1"});
+  EXPECT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_NE(verbose.err.find("[debug] SDL: video driver"), std::string::npos) << verbose.err;
+}
+
+TEST_F(AppProcessTest, WithoutADisplayAWindowedRunFailsWithAHint) {
+  ProcessResult r = RunProcess({kZobrin, "--data-dir", dir.File("data"), "--frames", "1"}, dir.Path(),
+                               {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("set DISPLAY"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+  ProcessResult headless = RunProcess({kZobrin, "--data-dir", dir.File("data"), "--frames", "1", "--headless"},
+                                      dir.Path(), {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
+  EXPECT_EQ(headless.status, 0) << headless.err;
+}
+
 // Under Xvfb: a real X11 window shows the sample scene, a mouse click on its button arrives
 // once, the back key quits, and the screenshot matches what the X server shows.
 TEST_F(AppProcessTest, RealWindowUnderXvfb) {
@@ -120,7 +152,7 @@ TEST_F(AppProcessTest, RealWindowUnderXvfb) {
   WriteFile(dir.File("run.sh"),
             "set -e\n"
             "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
-            "timeout 60 '" + kZobrin + "' --data-dir '" + d + "/data' --dump '" + d + "/dump.json' --screenshot '" + d +
+            "timeout 60 '" + kZobrin + "' --verbose --data-dir '" + d + "/data' --dump '" + d + "/dump.json' --screenshot '" + d +
                 "/shot.jpg' >'" + d + "/zobrin.out' 2>'" + d + "/zobrin.err' &\n"
                 "pid=$!\n"
                 "wid=$(timeout 30 xdotool search --sync --onlyvisible --name 'Zobrin Run' | head -n 1)\n"

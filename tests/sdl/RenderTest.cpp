@@ -215,6 +215,54 @@ TEST_F(RenderTest, TextWrapsInsideItsRectangleAndBreaksAtLineFeeds) {
   EXPECT_GT(feeds.CountDifferent(170, 350, 370, 390, kBlack), 0);
 }
 
+// A word too long for its box at the label's size is drawn smaller, whole, inside the box.
+TEST_F(RenderTest, TooLongALabelShrinksToFitItsBoxWithoutBreakingItsWord) {
+  MakeCamera(4.8f);
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  Text* label = GameObject::Create("Label", canvas)->AddComponent<Text>([](Text& t) {
+    t.text = "ПРОДОЛЖИТЬ?";
+    t.size = {300, 100};
+    t.fontSize = 80;
+    t.bold = true;
+  });
+  // Design x -150..150, y -50..50: screen 195..345 x 455..505.
+  Frame f = Shot();
+  EXPECT_GT(f.CountDifferent(195, 455, 345, 505, kBlack), 300);
+  EXPECT_EQ(f.CountDifferent(0, 0, 540, 454, kBlack), 0);
+  EXPECT_EQ(f.CountDifferent(0, 506, 540, 960, kBlack), 0);
+  EXPECT_EQ(f.CountDifferent(0, 0, 194, 960, kBlack), 0);
+  EXPECT_EQ(f.CountDifferent(346, 0, 540, 960, kBlack), 0);
+  EXPECT_EQ(label->drawn.lines, std::vector<std::string>{"ПРОДОЛЖИТЬ?"});
+  EXPECT_LT(label->drawn.fontSize, 80.0f);
+  // Below the minimum (half its size) only as far as the word needs, never under half of that.
+  EXPECT_GE(label->drawn.fontSize, 20.0f);
+
+  // Without fitting it keeps its size and, too wide, is cut inside the word.
+  label->bestFit = false;
+  Shot();
+  EXPECT_EQ(label->drawn.fontSize, 80.0f);
+  EXPECT_GT(label->drawn.lines.size(), 1u);
+}
+
+// Labels drawn at many sizes (a window being resized) do not keep every size's font open.
+TEST_F(RenderTest, FontsOfSizesNoLongerDrawnAreClosed) {
+  MakeCamera(4.8f);
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  Text* label = GameObject::Create("Label", canvas)->AddComponent<Text>([](Text& t) {
+    t.text = "Score";
+    t.size = {1000, 400};
+  });
+  for (int size = 20; size < 220; size += 2) {
+    label->fontSize = static_cast<float>(size);
+    Run(1);
+  }
+  EXPECT_GT(backend->Scene().Texts().OpenFonts(), 50u);
+  Run(200);
+  EXPECT_LE(backend->Scene().Texts().OpenFonts(), 3u);
+}
+
 TEST_F(RenderTest, SvgIsRasterisedAtTheSizeOnScreenAndAgainOnlyWhenThatChangesMuch) {
   MakeCamera(4.8f);
   SpriteRenderer* r = MakeSprite("red_square", {0, 0, 0});

@@ -53,5 +53,50 @@ TEST(TextLayoutTest, NoLineIsWiderThanTheWidthAndWidthsAreMeasured) {
   }
 }
 
+// At a size of px pixels every character is px / 2 wide; lines are px tall, 1.2 px apart.
+int SizedMeasure(const std::string& s, int px) { return engine::Utf8Length(s) * px / 2; }
+engine::TextMetrics SizedMetrics(int px) { return {px * 6 / 5, px}; }
+
+struct FitCase {
+  const char* text;
+  engine::TextBox box;  // width, height, wrap, max, min
+  int pixels;
+  const char* why;
+};
+
+TEST(TextLayoutTest, FitPicksTheLargestSizeThatKeepsEveryWordWholeInsideTheBox) {
+  const FitCase cases[] = {
+      {"abc def", {70, 100, true, 20, 10}, 20, "fits at its own size"},
+      {"", {10, 10, true, 20, 10}, 20, "nothing to fit"},
+      {"ПРОДОЛЖИТЬ?", {60, 100, true, 20, 10}, 11, "one long word shrinks instead of breaking (11 chars)"},
+      {"abcdefgh", {60, 100, true, 20, 10}, 15, "the largest size at which the word is not wider than the box"},
+      {"aa bb cc", {40, 50, true, 20, 5}, 16, "three lines are too tall: smaller, on two lines"},
+      {"ab\ncd", {100, 30, true, 20, 5}, 14, "line feeds count in the height"},
+      {"abcdefghij", {30, 10, true, 20, 10}, 6, "below the minimum rather than cut inside the word"},
+      {"a b c d", {30, 100, false, 20, 10}, 8, "a single-line label shrinks to the width"},
+      {"abcdefghijklmnopqrstuvwxyz", {20, 100, true, 20, 10}, 10, "nothing fits: the minimum"},
+      {"aaaa bbbb cccc dddd", {40, 20, true, 20, 10}, 10, "too tall even at the minimum: the minimum"},
+  };
+  for (const FitCase& c : cases) {
+    int px = TextLayout::FitPixels(c.text, c.box, SizedMeasure, SizedMetrics);
+    EXPECT_EQ(px, c.pixels) << c.why << ": \"" << c.text << '"';
+  }
+}
+
+TEST(TextLayoutTest, FittedTextBreaksOnlyBetweenWords) {
+  // A caption too long for a button, over many widths: at the chosen size every line is whole words.
+  const std::string text = "Поделиться результатом сейчас";
+  for (int width = 60; width <= 400; width += 7) {
+    engine::TextBox box{width, 200, true, 40, 16};
+    int px = TextLayout::FitPixels(text, box, SizedMeasure, SizedMetrics);
+    auto measure = [px](const std::string& s) { return SizedMeasure(s, px); };
+    for (const auto& line : TextLayout::Break(text, width, measure)) {
+      EXPECT_LE(line.width, width);
+      EXPECT_NE((" " + text + " ").find(" " + line.text + " "), std::string::npos)
+          << "\"" << line.text << "\" is not whole words at width " << width;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sdl_tests

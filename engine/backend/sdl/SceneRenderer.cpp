@@ -170,7 +170,20 @@ void SceneRenderer::DrawImage(const Image& image) {
     if (sprite->path.empty()) FillRect(dst, color);
     return;
   }
-  _list.Copy(texture, dst, ToSdl(color));
+  if (!image.repeatMirroredX) {
+    _list.Copy(texture, dst, ToSdl(color));
+    return;
+  }
+  // Whole pixels, each copy one pixel wider than its step: no seam of the clear colour shows
+  // where two copies meet (a mirrored copy repeats the same column there).
+  const float step = std::round(dst.w);
+  const float left = std::round(dst.x);
+  const float screenWidth = static_cast<float>(Application::ScreenWidth());
+  if (step < 1) return;
+  for (int k = static_cast<int>(std::floor(-left / step)); left + static_cast<float>(k) * step < screenWidth; ++k) {
+    SDL_FRect copy{left + static_cast<float>(k) * step, dst.y, step + 1, dst.h};
+    _list.Copy(texture, copy, ToSdl(color), k % 2 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  }
 }
 
 void SceneRenderer::DrawText(const Text& text) {
@@ -180,10 +193,19 @@ void SceneRenderer::DrawText(const Text& text) {
   int px = FontPixels(text.fontSize);
   if (px < 1 || rect.w <= 0) return;
   int wrapWidth = text.wrap ? static_cast<int>(std::floor(rect.w)) : 0;
+  // What is typed keeps its size and scrolls inside its field; labels shrink to fit instead.
+  const bool inField = _fieldTexts.count(&text) > 0;
+  if (text.bestFit && !inField && !text.text.empty()) {
+    TextBox box{static_cast<int>(std::floor(rect.w)), static_cast<int>(std::floor(rect.h)), text.wrap, px,
+                std::max(1, FontPixels(text.MinFontSize()))};
+    px = _texts.FitPixels(text.text, box, text.bold);
+  }
   const TextRenderer::Block* block = _texts.Get(text.text, px, text.bold, wrapWidth);
   if (!block) return;
+  float scale = Canvas::Scale();
+  text.drawn.fontSize = scale > 0 ? static_cast<float>(px) / scale : 0.0f;
+  if (text.drawn.lines != block->texts) text.drawn.lines = block->texts;
   TextVerticalAlign verticalAlign = text.verticalAlign;
-  const bool inField = _fieldTexts.count(&text) > 0;
   if (inField) {
     // More lines than the box holds: the last ones show, as if scrolled to the end.
     const int lines = static_cast<int>(block->lines.size());
@@ -266,7 +288,7 @@ std::string SceneRenderer::DescribeList() const {
         std::string path;
         int w = 0, h = 0;
         const TextRenderer::Block* block = nullptr;
-        const TextRenderer::Line* line = nullptr;
+        size_t line = 0;
         if (_sprites.Find(c.texture, path, w, h)) {
           add("image %d %d", w, h);
           rectAndColor(c.rect, c.color);
@@ -276,7 +298,7 @@ std::string SceneRenderer::DescribeList() const {
           add("text %d %d", block->bold ? 1 : 0, block->pixelSize);
           rectAndColor(c.rect, c.color);
           add(" %d ", c.flip);
-          out += line->text + "\n";
+          out += (line < block->texts.size() ? block->texts[line] : std::string()) + "\n";
         }
         break;
       }

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -26,6 +30,27 @@ bool IsStreamed(const std::string& clip) {
   return ext == ".ogg" || ext == ".mp3" || ext == ".flac";
 }
 
+#if defined(__linux__) && !defined(__ANDROID__)
+// ALSA's library prints its own errors straight to stderr (eight lines on a machine without a
+// sound card) while SDL probes it; SDL reports the failure itself. SDL loads the library at run
+// time, so it is reached the same way; no ALSA, nothing to quiet.
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setHandler) setHandler(&IgnoreAlsaError);
+  // Kept loaded: SDL uses the same library and the handler stays set in it.
+}
+#else
+void QuietAlsa() {}
+#endif
+
 int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 }  // namespace
@@ -47,6 +72,7 @@ SdlAudio::~SdlAudio() {
 bool SdlAudio::Open() {
   if (_open) return true;
   std::string reason;
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     reason = SDL_GetError();
   } else {

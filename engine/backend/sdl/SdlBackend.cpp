@@ -13,6 +13,7 @@
 #include "engine/core/Engine.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/SceneManager.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 
 namespace engine {
@@ -263,9 +264,14 @@ bool SdlBackend::RunFrame(float fixedDt) {
   else if (_clockStarted) dt = std::chrono::duration<float>(start - _lastFrame).count();
   _lastFrame = start;
   _clockStarted = true;
+  const int loadsBefore = SceneManager::LoadCount();
   _inStep = true;
   Engine::Step(dt);
   _inStep = false;
+  // A scene loaded at the end of this step has not started yet (no Start, no Update): drawn now
+  // it would show half-dressed objects for a frame. The screen keeps the last frame instead and
+  // the new scene's first frame is drawn after the next step.
+  const bool sceneJustLoaded = SceneManager::LoadCount() != loadsBefore;
   _audio->Update();
   _input.SyncTextInput(_window);
   if (_background) {
@@ -274,7 +280,8 @@ bool SdlBackend::RunFrame(float fixedDt) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
   } else {
-    bool presented = DrawFrame();
+    bool presented = false;
+    if (!sceneJustLoaded && (!_drawOnlyForCaptures || !_pendingCaptures.empty())) presented = DrawFrame();
     SavePendingCaptures();
     if (!_offscreen && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }

@@ -32,7 +32,8 @@ class SdlBackend {
     bool offscreen = false;  // SDL's offscreen video driver with the software renderer
     bool vsync = true;
     std::string title = "Zobrin Run";
-    // Empty: the ZOBRIN_DATA_DIR environment variable, else SDL's preference folder.
+    // Empty: the ZOBRIN_DATA_DIR environment variable, else SDL's preference folder for the app,
+    // which on Linux is $XDG_DATA_HOME/zobrin-run or ~/.local/share/zobrin-run.
     std::string dataPath;
     bool editor = false;
     bool audio = true;
@@ -58,6 +59,10 @@ class SdlBackend {
   // Draws the engine's current state and presents it; false, presenting nothing, when the
   // picture is the one already on screen.
   bool DrawFrame();
+
+  // Frames are drawn only when a screen capture waits for one (a fast headless run that nobody
+  // watches); DrawFrame still draws on request.
+  void SetDrawOnlyForCaptures(bool on) { _drawOnlyForCaptures = on; }
 
   bool IsInBackground() const { return _background; }
   bool IsQuitRequested() const;
@@ -120,6 +125,7 @@ class SdlBackend {
   SdlInput _input;
   std::shared_ptr<SdlPlatform> _platform;
   bool _background = false;
+  bool _drawOnlyForCaptures = false;
   long long _presented = 0;
   long long _unchanged = 0;
   // What the screen shows: the list of the last presented frame, at that size, while no

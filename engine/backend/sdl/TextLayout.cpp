@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/TextLayout.hpp"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 
@@ -63,7 +65,54 @@ void BreakParagraph(const std::string& par, int maxWidth, const TextLayout::Meas
   if (!line.empty() || out.size() == first) emit(line);
 }
 
+// Whether the text set at one size fits the box (the height only when asked).
+bool FitsAt(const std::string& text, const TextBox& box, int px, bool checkHeight,
+            const TextLayout::SizedMeasure& sized, const TextLayout::SizedMetrics& metrics) {
+  auto measure = [&](const std::string& s) { return sized(s, px); };
+  if (box.wrap) {
+    // A word wider than the box would be cut inside: that size does not fit.
+    size_t i = 0;
+    while (i < text.size()) {
+      size_t end = text.find_first_of(" \n", i);
+      if (end == std::string::npos) end = text.size();
+      if (end > i && measure(text.substr(i, end - i)) > box.width) return false;
+      i = end + 1;
+    }
+  }
+  std::vector<TextLine> lines = TextLayout::Break(text, box.wrap ? box.width : 0, measure);
+  for (const TextLine& line : lines)
+    if (line.width > box.width) return false;
+  if (!checkHeight) return true;
+  TextMetrics m = metrics(px);
+  long long total = static_cast<long long>(lines.size() - 1) * m.lineSkip + m.lineHeight;
+  return total <= box.height;
+}
+
+// The largest size in [low, high] that fits, given that `low` fits and `high` does not.
+int LargestFitting(int low, int high, const std::function<bool(int)>& fits) {
+  while (high - low > 1) {
+    int mid = low + (high - low) / 2;
+    (fits(mid) ? low : high) = mid;
+  }
+  return low;
+}
+
 }  // namespace
+
+int TextLayout::FitPixels(const std::string& text, const TextBox& box, const SizedMeasure& measure,
+                          const SizedMetrics& metrics) {
+  const int maxPx = std::max(box.maxPixels, 1);
+  const int minPx = std::clamp(box.minPixels, 1, maxPx);
+  if (text.empty() || box.width <= 0 || box.height <= 0) return maxPx;
+  auto fits = [&](int px) { return FitsAt(text, box, px, true, measure, metrics); };
+  if (fits(maxPx)) return maxPx;
+  if (fits(minPx)) return LargestFitting(minPx, maxPx, fits);
+  auto fitsAcross = [&](int px) { return FitsAt(text, box, px, false, measure, metrics); };
+  if (fitsAcross(minPx)) return minPx;
+  const int floorPx = std::max(1, minPx / 2);
+  if (floorPx >= minPx || !fitsAcross(floorPx)) return minPx;
+  return LargestFitting(floorPx, minPx, fitsAcross);
+}
 
 std::vector<TextLine> TextLayout::Break(const std::string& text, int maxWidth, const Measure& measure) {
   std::vector<TextLine> lines;

@@ -44,7 +44,7 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer) : _renderer(renderer) {}
 
 TextRenderer::~TextRenderer() {
   Clear();
-  for (auto& [key, font] : _fonts) TTF_CloseFont(font);
+  for (auto& [key, open] : _fonts) TTF_CloseFont(open.font);
 }
 
 std::string TextRenderer::FontPath(bool bold) {
@@ -71,7 +71,10 @@ bool TextRenderer::Load(std::string& error) {
 
 TTF_Font* TextRenderer::Font(bool bold, int pixelSize) {
   auto key = std::make_pair(bold, pixelSize);
-  if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
+  if (auto it = _fonts.find(key); it != _fonts.end()) {
+    it->second.lastUsed = _frame;
+    return it->second.font;
+  }
   std::vector<char>& data = _fontData[bold ? 1 : 0];
   if (data.empty()) {
     bool& unreadable = _unreadable[bold ? 1 : 0];
@@ -88,7 +91,7 @@ TTF_Font* TextRenderer::Font(bool bold, int pixelSize) {
     _loggedFailure = true;
     return nullptr;
   }
-  _fonts[key] = font;
+  _fonts[key] = {font, _frame};
   return font;
 }
 
@@ -97,6 +100,24 @@ int TextRenderer::Measure(const std::string& text, int pixelSize, bool bold) {
   int w = 0, h = 0;
   if (!font || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
   return w;
+}
+
+int TextRenderer::FitPixels(const std::string& text, const TextBox& box, bool bold) {
+  std::string key = std::to_string(box.width) + 'x' + std::to_string(box.height) + (box.wrap ? 'w' : 'n') +
+                    std::to_string(box.maxPixels) + '-' + std::to_string(box.minPixels) + (bold ? 'b' : 'r') + '|' +
+                    text;
+  if (auto it = _fits.find(key); it != _fits.end()) {
+    it->second.lastUsed = _frame;
+    return it->second.pixels;
+  }
+  auto measure = [&](const std::string& s, int px) { return Measure(s, px, bold); };
+  auto metrics = [&](int px) {
+    TTF_Font* font = Font(bold, std::clamp(px, 1, kMaxPixelSize));
+    return font ? TextMetrics{TTF_FontLineSkip(font), TTF_FontHeight(font)} : TextMetrics{};
+  };
+  int pixels = TextLayout::FitPixels(text, box, measure, metrics);
+  _fits[key] = {pixels, _frame};
+  return pixels;
 }
 
 const TextRenderer::Block* TextRenderer::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth) {
@@ -122,7 +143,6 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, int pixelS
   const SDL_Color white{255, 255, 255, 255};
   for (const TextLine& line : TextLayout::Break(text, wrapWidth, measure)) {
     Line out;
-    out.text = line.text;
     if (!line.text.empty()) {
       SDL_Surface* surface = TTF_RenderUTF8_Blended(font, line.text.c_str(), white);
       if (surface) {
@@ -138,6 +158,7 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, int pixelS
       }
     }
     block.lines.push_back(out);
+    block.texts.push_back(line.text);
   }
   return &_blocks.emplace(std::move(key), std::move(block)).first->second;
 }
@@ -169,12 +190,12 @@ TextRenderer::Caret TextRenderer::Draw(DrawList& list, const Block& block, const
   return caret;
 }
 
-bool TextRenderer::Find(SDL_Texture* texture, const Block*& block, const Line*& line) const {
+bool TextRenderer::Find(SDL_Texture* texture, const Block*& block, size_t& line) const {
   for (const auto& [key, b] : _blocks)
-    for (const Line& l : b.lines)
-      if (l.texture == texture) {
+    for (size_t i = 0; i < b.lines.size(); ++i)
+      if (b.lines[i].texture == texture) {
         block = &b;
-        line = &l;
+        line = i;
         return true;
       }
   return false;
@@ -182,6 +203,12 @@ bool TextRenderer::Find(SDL_Texture* texture, const Block*& block, const Line*& 
 
 void TextRenderer::EndFrame() {
   ++_frame;
+  std::erase_if(_fits, [this](const auto& entry) { return _frame - entry.second.lastUsed > kUnusedFramesKept; });
+  std::erase_if(_fonts, [this](const auto& entry) {
+    if (_frame - entry.second.lastUsed <= kUnusedFramesKept) return false;
+    TTF_CloseFont(entry.second.font);
+    return true;
+  });
   for (auto it = _blocks.begin(); it != _blocks.end();) {
     if (_frame - it->second.lastUsed > kUnusedFramesKept) {
       for (auto& line : it->second.lines)
@@ -200,6 +227,7 @@ void TextRenderer::Clear() {
       if (line.texture) SDL_DestroyTexture(line.texture);
   if (!_blocks.empty()) ++_destroyed;
   _blocks.clear();
+  _fits.clear();
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/DrawList.hpp"
+#include "engine/backend/sdl/TextLayout.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/ui/Text.hpp"
 
@@ -22,10 +23,10 @@ class TextRenderer {
     SDL_Texture* texture = nullptr;  // nullptr for an empty line
     int width = 0;
     int height = 0;
-    std::string text;
   };
   struct Block {
     std::vector<Line> lines;
+    std::vector<std::string> texts;  // the lines' text
     int pixelSize = 0;
     bool bold = false;
     int lineSkip = 0;
@@ -56,15 +57,18 @@ class TextRenderer {
   // Adds the block's lines to the list.
   Caret Draw(DrawList& list, const Block& block, const SDL_FRect& rect, TextAlign align, TextVerticalAlign verticalAlign,
              Color color);
-  // The block and line a texture of this cache draws; false when it is not one of them.
-  bool Find(SDL_Texture* texture, const Block*& block, const Line*& line) const;
+  // The block and line number a texture of this cache draws; false when it is not one of them.
+  bool Find(SDL_Texture* texture, const Block*& block, size_t& line) const;
   // Width in pixels of one line of text.
   int Measure(const std::string& text, int pixelSize, bool bold);
+  // The pixel size at which the text fits the box (TextLayout::FitPixels), remembered.
+  int FitPixels(const std::string& text, const TextBox& box, bool bold);
 
   // Once a frame: drops texts not drawn for a while.
   void EndFrame();
   // Drops every texture (the renderer lost them).
   void Clear();
+  size_t OpenFonts() const { return _fonts.size(); }
   // How many times textures were destroyed.
   long long Destroyed() const { return _destroyed; }
 
@@ -74,8 +78,18 @@ class TextRenderer {
   SDL_Renderer* _renderer;
   std::vector<char> _fontData[2];  // regular, bold; empty until read
   bool _unreadable[2] = {false, false};
-  std::map<std::pair<bool, int>, TTF_Font*> _fonts;
+  // Fitting and resizing open many sizes; one not used for a while is closed again.
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    long long lastUsed = 0;
+  };
+  std::map<std::pair<bool, int>, OpenFont> _fonts;
   std::unordered_map<std::string, Block> _blocks;
+  struct Fit {
+    int pixels = 0;
+    long long lastUsed = 0;
+  };
+  std::unordered_map<std::string, Fit> _fits;
   long long _frame = 0;
   long long _destroyed = 0;
   bool _loggedFailure = false;

@@ -17,6 +17,8 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "src/constants/Strings.hpp"
+#include "src/modules/Module.hpp"
 
 namespace Modules::External {
 namespace {
@@ -62,6 +64,21 @@ void Row(engine::GameObject* parent, const std::string& name, const std::string&
     b.onClick = std::move(onClick);
   });
   Label(row, text, 960, 110, 46, false);
+}
+
+// The sheet's own captions, in the game's language: on a phone the system chooser speaks the
+// phone's language, which is the one a player of this game reads.
+struct Captions {
+  const char* copyText;
+  const char* saveToPictures;
+  const char* email;
+};
+
+Captions SheetCaptions() {
+  Modules::ILanguage* language = Modules::Module::GetLanguage();
+  if (language && language->GetCurrent() == Modules::Lang::Russian)
+    return {"Копировать текст", "Сохранить в «Изображения»", "Эл. почта"};
+  return {"Copy text", "Save to Pictures", "E-mail"};
 }
 
 std::string Timestamp() {
@@ -156,10 +173,11 @@ void ShareChooserOverlay::Build() {
     t.fontSize = 32;
     t.color = engine::Color::Rgba(97, 97, 97);
   });
-  Row(sheet, "CopyText", "Copy text", 110, [this] { CopyText(); });
-  Row(sheet, "SaveToPictures", "Save to Pictures", -10, [this] { SaveToPictures(); });
-  Row(sheet, "Email", "E-mail", -130, [this] { Email(); });
-  Row(sheet, "Cancel", "Cancel", -310, [this] { Cancel(); });
+  const Captions captions = SheetCaptions();
+  Row(sheet, "CopyText", captions.copyText, 110, [this] { CopyText(); });
+  Row(sheet, "SaveToPictures", captions.saveToPictures, -10, [this] { SaveToPictures(); });
+  Row(sheet, "Email", captions.email, -130, [this] { Email(); });
+  Row(sheet, "Cancel", Constants::Strings::Get(Constants::Strings::Cancel), -310, [this] { Cancel(); });
 }
 
 bool ShareChooserOverlay::CopyText() {
