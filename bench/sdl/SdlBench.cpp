@@ -166,6 +166,12 @@ double BareRound(SDL_Renderer* r, const std::vector<Item>& items, double& time) 
   return kFramesPerRound / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The game binary that is timed (--game PATH: another build of it, to compare); the lists are
+// always recorded with this build's.
+const std::string kRecorder = ZOBRIN_BIN;
+std::string kGame = ZOBRIN_BIN;
+const std::string kBare = ZOBRIN_BARE_BIN;
+
 // A whole-process run: its stderr is kept in a file, its rusage read when it ends.
 struct ChildRun {
   int status = -1;
@@ -192,6 +198,8 @@ ChildRun Run(const std::string& exe, const std::vector<std::string>& args, const
     for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exe.c_str()));
+    // The game prints the lines read here (first frame, frames presented) at debug level.
+    if (exe != kBare) argv.push_back(const_cast<char*>("--verbose"));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
@@ -241,11 +249,7 @@ struct Folder {
   }
 };
 
-// The game binary that is timed (--game PATH: another build of it, to compare); the lists are
-// always recorded with this build's.
-const std::string kRecorder = ZOBRIN_BIN;
-std::string kGame = ZOBRIN_BIN;
-const std::string kBare = ZOBRIN_BARE_BIN;
+
 const std::string kDt = "0.0166667";
 
 // A headless bot run draws only what a capture needs unless it runs a script: this empty one
