@@ -1,14 +1,27 @@
 # The two commands that matter: `make play` and `make test`. Both install what is missing first.
-BUILD      ?= build
-ASAN_BUILD ?= build-asan
+BUILD         ?= build
+ASAN_BUILD    ?= build-asan
+RELEASE_BUILD ?= build-release
+FUZZ_BUILD    ?= build-fuzz
+CLANG_BUILD   ?= build-clang
+WEB_BUILD     ?= build-web
+WEB_PORT      ?= 8080
+# Seconds each fuzz harness runs for in `make fuzz`; FUZZERS picks harnesses (default: all).
+FUZZ_SECONDS  ?= 60
+FUZZERS       ?=
 JOBS       ?= $(shell nproc)
 ARGS       ?=
 
 # Line tables only (-g1): stack traces keep file and line, the build stays fast on two cores.
 CMAKE_FLAGS      = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 ASAN_CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+# A packager's plain build: CMake's own Release flags (-O3), nothing else.
+RELEASE_CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOBRIN_BENCH=OFF
+# libFuzzer needs clang; assertions stay on.
+FUZZ_CMAKE_FLAGS = -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O2 -g1" \
+                   -DZOBRIN_FUZZ=ON -DZOBRIN_BENCH=OFF -DZOBRIN_TESTS=OFF
 
-.PHONY: deps play-deps build play test asan-test bench clean
+.PHONY: deps play-deps build play test asan-test release-test fuzz clang-test web web-serve web-test bench clean
 
 deps:
 	@scripts/install-deps test
@@ -38,9 +51,41 @@ asan-test: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 900
 
+# The game built as a packager would (Release, -O3), checked by the whole-flow tests of that binary.
+release-test: deps
+	cmake -S . -B $(RELEASE_BUILD) $(RELEASE_CMAKE_FLAGS) -DZOBRIN_TESTS=ON
+	cmake --build $(RELEASE_BUILD) -j $(JOBS) --target zobrin app_tests
+	ctest --test-dir $(RELEASE_BUILD) -R '^GameFlowTest\.' --output-on-failure -j $(JOBS) --timeout 600
+
+# Each fuzz harness (fuzz/) for FUZZ_SECONDS, one after the other; fails on a finding.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) $(FUZZ_CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZERS)
+
+# The suite built with clang 14 (the web build's compiler), so code only GCC accepts cannot creep in.
+# Unoptimised: it is there to compile and pass, and -O0 builds fastest.
+clang-test: deps
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DZOBRIN_BENCH=OFF -DZOBRIN_TESTS=ON
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+# The game for the browser (WebAssembly) in $(WEB_BUILD)/: index.html, zobrin.js/.wasm/.data.
+# The libraries are built once per machine and cached outside the checkout (scripts/build-web-deps).
+web: deps
+	scripts/build-web $(WEB_BUILD) $(JOBS)
+
+# Serves the web build on 127.0.0.1 and prints the address.
+web-serve: web
+	scripts/serve-web $(WEB_BUILD) $(WEB_PORT)
+
+# Loads the web build in headless Chromium and plays a little (scripts/web-smoke-test.mjs).
+web-test: web
+	node scripts/web-smoke-test.mjs $(WEB_BUILD)
+
 # Benchmarks (numbers, never pass/fail).
 bench: build
 	scripts/run-benchmarks $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD) $(CLANG_BUILD) $(WEB_BUILD)

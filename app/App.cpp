@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 
+#include "app/FrameLoop.hpp"
 #include "app/GameScenes.hpp"
 #include "engine/backend/sdl/SdlBackend.hpp"
 #include "engine/core/Application.hpp"
+#include "engine/core/DataFolderLock.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
@@ -95,84 +98,122 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   }
   backendOptions.dataPath = options.dataDir;
   backendOptions.editor = options.editor;
+  backendOptions.hostPacesFrames = HostPacesFrames();
   backendOptions.drawListPath = options.drawList;
-  engine::SdlBackend backend(backendOptions);
-  if (!backend.Ok()) {
-    Fail("cannot start: " + backend.Error());
+
+  // Everything the frames use lives here, not on this stack: in the browser the frames run after
+  // this function has returned.
+  struct Run {
+    AppOptions options;
+    std::chrono::steady_clock::time_point processStart;
+    std::unique_ptr<engine::SdlBackend> backend;
+    // What the start stores (a first launch: several values) is committed in one flush, once the
+    // first frame is on screen.
+    std::optional<engine::PlayerPrefs::Batch> startWrites;
+    float fixedDt = -1.0f;
+    bool fastAutoplay = false;
+    long long frames = 0;
+    bool firstShown = false;
+    bool more = true;
+    int status = 0;
+
+    bool Frame() {
+      bool going = backend->RunFrame(fixedDt);
+      ++frames;
+      if (!firstShown && backend->PresentedFrames() > 0) {
+        firstShown = true;
+        auto now = std::chrono::steady_clock::now();
+        auto ms = std::chrono::duration<double, std::milli>(now - processStart).count();
+        // The clock reading lets a bench count from before the process started (library loading).
+        auto clock = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
+        engine::Log::Debug("First frame presented " + std::to_string(ms) + " ms after start (steady clock " +
+                           std::to_string(clock) + " ms)");
+        startWrites.reset();
+      }
+      return going;
+    }
+  };
+  auto state = std::make_shared<Run>();
+  state->options = options;
+  state->processStart = processStart;
+  state->backend = std::make_unique<engine::SdlBackend>(backendOptions);
+  if (!state->backend->Ok()) {
+    Fail("cannot start: " + state->backend->Error());
     return 1;
   }
+  // Before anything reads or writes the store: a second copy on the same folder stops here.
+  const std::string& dataFolder = engine::Application::PersistentDataPath();
+  engine::DataFolderLock folderLock(dataFolder);
+  if (folderLock.GetStatus() == engine::DataFolderLock::Status::InUse) {
+    std::string holder = folderLock.Detail().empty() ? "" : " (process " + folderLock.Detail() + ")";
+    Fail("the data folder " + dataFolder + " is in use by another copy of the game" + holder +
+         "; close that one first, or start this one with --data-dir set to another folder");
+    return kExitFolderInUse;
+  }
+  if (folderLock.GetStatus() == engine::DataFolderLock::Status::Unavailable) {
+    engine::Log::Debug("Data folder not locked: " + folderLock.Detail());
+  }
 
-  // What the start stores (a first launch: several values) is committed in one flush, once the
-  // first frame is on screen.
-  std::optional<engine::PlayerPrefs::Batch> startWrites;
-  startWrites.emplace();
+  state->startWrites.emplace();
   Scenes::PrepareRun(options);
   Scenes::RegisterGameScenes();
 
   // A headless bot run is a measurement, not a show: game time comes from a fixed frame time and
   // only the frames a capture needs are drawn, so it runs as fast as the machine allows.
-  const bool fastAutoplay = options.headless && options.autoplay && options.script.empty();
-  const float fixedDt = fastAutoplay && options.fixedDt < 0 ? 1.0f / 60.0f : options.fixedDt;
-  backend.SetDrawOnlyForCaptures(fastAutoplay);
+  state->fastAutoplay = options.headless && options.autoplay && options.script.empty();
+  state->fixedDt = state->fastAutoplay && options.fixedDt < 0 ? 1.0f / 60.0f : options.fixedDt;
+  state->backend->SetDrawOnlyForCaptures(state->fastAutoplay);
 
-  long long frames = 0;
-  bool firstShown = false;
-  auto frame = [&]() {
-    bool more = backend.RunFrame(fixedDt);
-    ++frames;
-    if (!firstShown && backend.PresentedFrames() > 0) {
-      firstShown = true;
-      auto now = std::chrono::steady_clock::now();
-      auto ms = std::chrono::duration<double, std::milli>(now - processStart).count();
-      // The clock reading lets a bench count from before the process started (library loading).
-      auto clock = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
-      engine::Log::Debug("First frame presented " + std::to_string(ms) + " ms after start (steady clock " +
-                         std::to_string(clock) + " ms)");
-      startWrites.reset();
-    }
-    return more;
-  };
-
-  int status = 0;
-  engine::ScriptRunner runner(frame);
+  // A script runs its frames here, before the frame loop takes over.
+  engine::ScriptRunner runner([state] { return state->Frame(); });
   engine::ScriptCommand cmd;
   bool pending = scripted && feed.Next(cmd, feedError);
   auto run = [&] {
     engine::ScriptRunner::Result result = runner.RunOne(cmd, feed.Source());
     if (result.exitCode != 0) {
       Fail(result.message);
-      status = result.exitCode;
+      state->status = result.exitCode;
     }
-    pending = status == 0 && feed.Next(cmd, feedError);
+    pending = state->status == 0 && feed.Next(cmd, feedError);
   };
   // Setting up stored and remote values at the top of the script happens before the first
   // scene loads, so that the services start from them.
   while (pending && engine::ScriptCommands::IsSetup(cmd)) run();
-  if (status == 0 && feedError.empty()) engine::SceneManager::LoadSceneNow(Scenes::FirstSceneName());
+  if (state->status == 0 && feedError.empty()) engine::SceneManager::LoadSceneNow(Scenes::FirstSceneName());
   while (pending) run();
   if (!feedError.empty()) {
     Fail(feedError);
-    status = 2;
+    state->status = 2;
   }
   bool quit = engine::Application::IsQuitRequested();
   // Without --frames a plain run lasts until the app quits, a scripted one ends with the script.
-  bool more = status == 0 && !quit && (options.frames >= 0 || !scripted);
-  while (more && !Scenes::IsRunDone() && (options.frames < 0 || frames < options.frames)) more = frame();
-  Scenes::FinishRun();
-  if (fastAutoplay && !options.screenshot.empty()) backend.DrawFrame();
-
-  if (!options.screenshot.empty() && !engine::Application::CaptureScreenshot(options.screenshot)) {
-    Fail("cannot save the screenshot " + options.screenshot);
-    if (status == 0) status = 1;
-  }
-  if (!options.dump.empty()) {
-    std::string error;
-    if (!engine::StateDump::Write(options.dump, error)) {
-      Fail(error);
-      if (status == 0) status = 1;
+  state->more = state->status == 0 && !quit && (options.frames >= 0 || !scripted);
+  auto frame = [state] {
+    const AppOptions& o = state->options;
+    if (!state->more || Scenes::IsRunDone() || (o.frames >= 0 && state->frames >= o.frames)) return false;
+    state->more = state->Frame();
+    return true;
+  };
+  auto finish = [state] {
+    Scenes::FinishRun();
+    const AppOptions& o = state->options;
+    if (state->fastAutoplay && !o.screenshot.empty()) state->backend->DrawFrame();
+    if (!o.screenshot.empty() && !engine::Application::CaptureScreenshot(o.screenshot)) {
+      Fail("cannot save the screenshot " + o.screenshot);
+      if (state->status == 0) state->status = 1;
     }
-  }
-  return status;
+    if (!o.dump.empty()) {
+      std::string error;
+      if (!engine::StateDump::Write(o.dump, error)) {
+        Fail(error);
+        if (state->status == 0) state->status = 1;
+      }
+    }
+    state->startWrites.reset();
+    state->backend.reset();
+    return state->status;
+  };
+  return RunFrameLoop(std::move(frame), std::move(finish));
 }
 
 }  // namespace app

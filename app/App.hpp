@@ -5,6 +5,9 @@
 
 namespace app {
 
+// Exit status of a copy started on a data folder that another copy is using.
+constexpr int kExitFolderInUse = 3;
+
 // Starts the SDL backend (a window, or offscreen with --headless or when there is no
 // display), loads the first scene and runs the frames, the script, the screenshot and the
 // dump the options ask for. Returns the process exit status.

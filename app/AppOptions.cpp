@@ -177,7 +177,8 @@ std::string AppUsage(const std::string& program) {
          "LANG=ru_RU.UTF-8) and English otherwise; the settings panel switches it and the\n"
          "choice is kept.\n";
   out << "\nExit status: 0 done; 1 the run failed (no display without --headless, a script\n"
-         "command, the screenshot or the dump); 2 bad flags or a bad script.\n";
+         "command, the screenshot or the dump); 2 bad flags or a bad script; 3 the data\n"
+         "folder is in use by another copy of the game.\n";
   return out.str();
 }
 

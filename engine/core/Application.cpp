@@ -56,6 +56,14 @@ const std::string& Application::PersistentDataPath() {
   return s.resolvedDataPath;
 }
 
+std::string Application::SharedFilesPath() {
+  std::string path = PersistentDataPath() + "/" + kSharedFolderName;
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) Log::Error("Cannot create the folder " + path + ": " + ec.message());
+  return path;
+}
+
 void Application::SetPersistentDataPath(const std::string& path) {
   State().dataPathOverride = path;
   State().resolvedDataPath.clear();
@@ -89,6 +97,10 @@ void Application::OnScreenSizeChanged(int width, int height) {
 }
 bool Application::RequestScreenSize(int width, int height) { return GetPlatform().RequestScreenSize(width, height); }
 bool Application::CaptureScreenshot(const std::string& path) { return GetPlatform().CaptureScreenshot(path); }
+bool Application::CanOfferFiles() { return GetPlatform().CanOfferFiles(); }
+bool Application::OfferFile(const std::string& path, const std::string& text) {
+  return GetPlatform().OfferFile(path, text);
+}
 
 Platform& Application::GetPlatform() { return *State().platform; }
 void Application::SetPlatform(std::shared_ptr<Platform> platform) {

@@ -35,6 +35,15 @@ class Platform {
   void SetSystemLanguageCode(std::string code) { _languageCode = std::move(code); }
   // Writes what the last frame showed into a JPEG file; false when nothing can be captured.
   virtual bool CaptureScreenshot(const std::string& path);
+  // Whether OfferFile can hand a file to the user (the browser: its share sheet or a download).
+  virtual bool CanOfferFiles() const { return false; }
+  // Hands the file, with a text to go with it, to the user outside the app; false when it
+  // cannot be done here or the file cannot be read.
+  virtual bool OfferFile(const std::string& path, const std::string& text) {
+    (void)path;
+    (void)text;
+    return false;
+  }
   virtual void Quit() { _quitRequested = true; }
   bool IsQuitRequested() const { return _quitRequested; }
   void ClearQuitRequest() { _quitRequested = false; }
@@ -59,6 +68,11 @@ class Application {
   // $XDG_DATA_HOME/zobrin-run, ~/.local/share/zobrin-run.
   static const std::string& PersistentDataPath();
   static void SetPersistentDataPath(const std::string& path);
+  // The one folder of the data folder whose files may be handed to other apps (the score
+  // screenshot); on Android the file provider serves this folder and nothing else, so the store
+  // and the kits' files beside it stay private. Created when asked for.
+  static std::string SharedFilesPath();
+  static constexpr const char* kSharedFolderName = "share";
 
   static SystemLanguage GetSystemLanguage();
   static bool OpenURL(const std::string& url);
@@ -75,6 +89,8 @@ class Application {
   // Asks the platform for another screen size (Platform::RequestScreenSize).
   static bool RequestScreenSize(int width, int height);
   static bool CaptureScreenshot(const std::string& path);
+  static bool CanOfferFiles();
+  static bool OfferFile(const std::string& path, const std::string& text);
 
   // The backend's platform; a default in-memory one exists until a backend installs its own.
   static Platform& GetPlatform();

@@ -1,6 +1,8 @@
 #include "engine/core/Log.hpp"
 
+#include <chrono>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,7 +13,8 @@ namespace {
 
 struct LogState {
   std::mutex mutex;
-  std::map<int, Log::Sink> sinks;
+  std::map<int, Log::LineSink> sinks;
+  std::deque<LogLine> recent;
   int nextId = 1;
   LogLevel stderrLevel = LogLevel::Debug;
   bool stderrEnabled = true;
@@ -44,23 +47,38 @@ void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
 
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& s = State();
-  std::string text(message);
+  LogLine line{level,
+               std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+                   .count(),
+               std::string(message)};
   std::lock_guard lock(s.mutex);
   if (s.stderrEnabled && static_cast<int>(level) >= static_cast<int>(s.stderrLevel)) {
     bool repeat = false;
     if (s.stderrOnce && level != LogLevel::Debug) {
-      std::string key = std::string(LevelName(level)) + '|' + text;
+      std::string key = std::string(LevelName(level)) + '|' + line.message;
       repeat = s.written.count(key) > 0;
       if (!repeat && s.written.size() < kRememberedLines) s.written.insert(std::move(key));
     }
-    if (!repeat) std::fprintf(stderr, "[%s] %s\n", LevelName(level), text.c_str());
+    if (!repeat) std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.message.c_str());
   }
-  for (auto& [id, sink] : s.sinks) sink(level, text);
+  for (auto& [id, sink] : s.sinks) sink(line);
+  if (s.recent.size() == RecentLines) s.recent.pop_front();
+  s.recent.push_back(std::move(line));
 }
 
 int Log::AddSink(Sink sink) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
+  int id = s.nextId++;
+  s.sinks.emplace(id, [sink = std::move(sink)](const LogLine& line) { sink(line.level, line.message); });
+  return id;
+}
+
+int Log::AddSinkWithRecent(const LineSink& earlier, LineSink sink) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  for (const LogLine& line : s.recent) earlier(line);
   int id = s.nextId++;
   s.sinks.emplace(id, std::move(sink));
   return id;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,13 @@ enum class LogLevel { Debug, Warning, Error };
 
 struct LogEntry {
   LogLevel level;
+  std::string message;
+};
+
+// A line as it was written, with its wall-clock time.
+struct LogLine {
+  LogLevel level;
+  std::int64_t unixMs;
   std::string message;
 };
 
@@ -26,6 +35,12 @@ class Log {
 
   // Returns an id for RemoveSink.
   static int AddSink(Sink sink);
+  using LineSink = std::function<void(const LogLine&)>;
+  // Like AddSink, but `earlier` first gets the lines written before (oldest first, at most
+  // RecentLines), so that a sink made late still sees the start-up. Both run under the log's
+  // lock: no line is missed or seen twice.
+  static int AddSinkWithRecent(const LineSink& earlier, LineSink sink);
+  static constexpr std::size_t RecentLines = 256;
   static void RemoveSink(int id);
 
   // Lines below this level are not written to stderr (sinks still get them).

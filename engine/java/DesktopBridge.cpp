@@ -30,7 +30,8 @@ constexpr const char* ExtraChosenComponentIntentSender = "android.intent.extra.C
 constexpr const char* ExtraText = "android.intent.extra.TEXT";
 constexpr const char* ExtraStream = "android.intent.extra.STREAM";
 constexpr const char* ReceiverClass = "com/quorvel/androidmodules/Broadcast";
-constexpr const char* ProviderRootName = "files";
+// The provider's paths resource names its one root after the folder it serves.
+constexpr const char* ProviderRootName = Application::kSharedFolderName;
 
 struct ClassInfo;
 
@@ -326,7 +327,7 @@ struct DesktopBridge::Model {
     if (authority != options.packageName + ".provider") {
       Throw("java.lang.IllegalArgumentException", "Couldn't find meta-data for provider with authority " + authority);
     }
-    const std::filesystem::path root = Canonical(Application::PersistentDataPath());
+    const std::filesystem::path root = Canonical(Application::SharedFilesPath());
     const std::filesystem::path path = Canonical(file->path);
     const std::filesystem::path relative = path.lexically_relative(root);
     const std::string rel = relative.generic_string();

@@ -44,14 +44,14 @@ int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
   PrefsStore* store = Store();
   if (!store) return defaultValue;
   auto value = store->GetInt(key);
-  return value ? static_cast<int>(*value) : defaultValue;
+  return value ? *value : defaultValue;
 }
 
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
   PrefsStore* store = Store();
   if (!store) return defaultValue;
   auto value = store->GetFloat(key);
-  return value ? static_cast<float>(*value) : defaultValue;
+  return value ? *value : defaultValue;
 }
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {

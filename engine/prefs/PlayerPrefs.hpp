@@ -6,8 +6,11 @@ namespace engine {
 
 // The persistent key-value store: typed int, float and string values by key, kept in an SQLite
 // file ("prefs.db") in Application::PersistentDataPath(). Every Set is committed before it
-// returns. Reading a key stored as another type gives the default. A damaged store file is
-// renamed aside and a fresh store is used, with a warning in the log. Main thread only.
+// returns. A key stored as another type is converted where its value allows (the text "12" reads
+// as the int 12) and reported once per key; the default comes only when the value cannot be read
+// as the type asked for. A damaged store file is renamed aside and a fresh store gets the values
+// still readable from it; a store that cannot be written shows its values for the run; each with
+// one warning in the log. Main thread only.
 class PlayerPrefs {
  public:
   static int GetInt(const std::string& key, int defaultValue = 0);

@@ -2,13 +2,22 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <set>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "engine/core/Log.hpp"
 
@@ -24,8 +33,8 @@ constexpr const char* kSchema =
 // Indexed by PrefsStore::StatementId. Keys and values are always bound, never spliced into SQL.
 constexpr const char* kStatementSql[] = {
     "SELECT type, value FROM prefs WHERE key = ?1",
-    "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+    ("INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
     "SELECT 1 FROM prefs WHERE key = ?1",
     "DELETE FROM prefs WHERE key = ?1",
     "SELECT key, type, value FROM prefs ORDER BY key",
@@ -87,12 +96,259 @@ std::string UtcStamp() {
   return buffer;
 }
 
-std::string Quoted(const std::string& key) { return "'" + key + "'"; }
+#ifdef __EMSCRIPTEN__
+// A browser page is one process with a private file system: waiting cannot make a failed journal
+// switch pass, and a sleep there would freeze the page.
+constexpr bool kOtherProcessesMayOpen = false;
+#else
+constexpr bool kOtherProcessesMayOpen = true;
+#endif
 
-std::string FloatText(double value) {
+// Keys and texts come from the file: control bytes and quotes are escaped and long texts cut,
+// so that a value can neither forge log lines nor flood them.
+std::string Printable(const std::string& text, std::size_t limit = 60) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f || c == '"' || c == '\\' || c == '\'') {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+      out += buffer;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (text.size() > limit) out += "...";
+  return out;
+}
+
+std::string Quoted(const std::string& key) { return "'" + Printable(key) + "'"; }
+
+// The shortest text that reads back as the same double. (Floating-point std::to_chars would do,
+// but libc++ 14 lacks it.) The app never changes the C locale, so the point is a '.'.
+std::string DoubleText(double value) {
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
-  return std::string(buffer, result.ptr);
+  for (int digits = 15; digits <= 17; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    if (digits == 17 || std::strtod(buffer, nullptr) == value) break;
+  }
+  return buffer;
+}
+
+// Floats are stored as doubles: one that came from a float is written as that float (0.1, not
+// 0.10000000149011612); any other double as itself.
+std::string FloatText(double value) {
+  if (std::isfinite(value) &&
+      (std::abs(value) > std::numeric_limits<float>::max() || static_cast<double>(static_cast<float>(value)) != value)) {
+    return DoubleText(value);
+  }
+  float f = static_cast<float>(value);
+  char buffer[64];
+  for (int digits = 6; digits <= 9; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(f));
+    if (digits == 9 || std::strtof(buffer, nullptr) == f) break;
+  }
+  return buffer;
+}
+
+// A "file:" URI for the path, every byte outside the plain set escaped, so that no part of the
+// path can be read as a URI parameter.
+std::string FileUri(const std::string& path) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      char buffer[4];
+      std::snprintf(buffer, sizeof buffer, "%%%02X", c);
+      uri += buffer;
+    }
+  }
+  return uri;
+}
+
+using Value = PrefsStore::Value;
+using What = Value::What;
+
+// The value in the current row's column, as SQLite holds it.
+Value ColumnValue(sqlite3_stmt* statement, int column) {
+  Value value;
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+      value.what = What::Int;
+      value.i = sqlite3_column_int64(statement, column);
+      break;
+    case SQLITE_FLOAT:
+      value.what = What::Float;
+      value.d = sqlite3_column_double(statement, column);
+      break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+      value.what = What::Text;
+      const void* data = sqlite3_column_blob(statement, column);
+      int size = sqlite3_column_bytes(statement, column);
+      if (data) value.text.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
+      break;
+    }
+    default:
+      break;
+  }
+  return value;
+}
+
+// Whether the row holds what its tag says, as this store writes it. SQLite stores a NaN as NULL.
+bool Matches(int type, const Value& value) {
+  switch (type) {
+    case 0:
+      return value.what == What::Int;
+    case 1:
+      return value.what == What::Float || value.what == What::Nothing;
+    case 2:
+      return value.what == What::Text;
+    default:
+      return false;
+  }
+}
+
+std::string Describe(const Value& value) {
+  switch (value.what) {
+    case What::Int:
+      return "the int " + std::to_string(value.i);
+    case What::Float:
+      return "the float " + FloatText(value.d);
+    case What::Text:
+      return "the text \"" + Printable(value.text) + "\"";
+    case What::Nothing:
+      break;
+  }
+  return "empty (NULL)";
+}
+
+std::string_view Trimmed(const std::string& text) {
+  std::string_view view = text;
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!view.empty() && space(view.front())) view.remove_prefix(1);
+  while (!view.empty() && space(view.back())) view.remove_suffix(1);
+  return view;
+}
+
+// A number written out in the whole text (surrounding blanks allowed); the found value otherwise.
+Value AsNumber(const Value& value) {
+  if (value.what != What::Text) return value;
+  std::string_view text = Trimmed(value.text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const char* end = text.data() + text.size();
+  Value number;
+  auto asInt = std::from_chars(text.data(), end, number.i);
+  if (!text.empty() && asInt.ec == std::errc() && asInt.ptr == end) {
+    number.what = What::Int;
+    return number;
+  }
+  // strtod rather than from_chars (libc++ 14 has no floating-point from_chars); the text is
+  // copied so that it ends where the trimmed view ends.
+  const std::string copy(text);
+  char* parsed = nullptr;
+  errno = 0;
+  number.d = std::strtod(copy.c_str(), &parsed);
+  const bool hex = copy.find_first_of("xX") != std::string::npos;  // from_chars reads no hex floats
+  if (!copy.empty() && !hex && errno != ERANGE && parsed == copy.c_str() + copy.size() &&
+      !std::isspace(static_cast<unsigned char>(copy.front()))) {
+    number.what = What::Float;
+    return number;
+  }
+  return value;
+}
+
+struct Conversion {
+  bool readable = false;
+  std::string note;  // how the value was read, for the warning
+};
+
+std::string Text(int value) { return std::to_string(value); }
+std::string Text(float value) { return FloatText(value); }
+std::string Text(const std::string& value) { return "\"" + Printable(value) + "\""; }
+
+Conversion ToInt(const Value& found, int& out) {
+  Value number = AsNumber(found);
+  constexpr auto kMin = std::numeric_limits<int>::min();
+  constexpr auto kMax = std::numeric_limits<int>::max();
+  Conversion result;
+  if (number.what == What::Int) {
+    out = static_cast<int>(std::clamp<std::int64_t>(number.i, kMin, kMax));
+    result.readable = true;
+    if (out != number.i) result.note = "beyond the int range";
+  } else if (number.what == What::Float && std::isfinite(number.d)) {
+    double rounded = std::clamp(std::round(number.d), static_cast<double>(kMin), static_cast<double>(kMax));
+    out = static_cast<int>(rounded);
+    result.readable = true;
+    if (rounded != number.d) result.note = std::round(number.d) == rounded ? "rounded" : "beyond the int range";
+  }
+  return result;
+}
+
+Conversion ToFloat(const Value& found, float& out) {
+  Value number = AsNumber(found);
+  constexpr double kMax = std::numeric_limits<float>::max();
+  Conversion result;
+  if (number.what == What::Int) {
+    out = static_cast<float>(number.i);
+    result.readable = true;
+    if (static_cast<double>(out) != static_cast<double>(number.i)) result.note = "rounded";
+  } else if (number.what == What::Float) {
+    // Clamped first: converting a double beyond the float range is undefined.
+    out = std::isfinite(number.d) ? static_cast<float>(std::clamp(number.d, -kMax, kMax))
+                                  : static_cast<float>(number.d);
+    result.readable = true;
+    if (std::isfinite(number.d) && std::abs(number.d) > kMax) result.note = "beyond the float range";
+  } else if (found.what == What::Nothing) {
+    out = std::numeric_limits<float>::quiet_NaN();
+    result.readable = true;
+  }
+  return result;
+}
+
+Conversion ToString(const Value& found, std::string& out) {
+  Conversion result;
+  result.readable = true;
+  switch (found.what) {
+    case What::Int:
+      out = std::to_string(found.i);
+      break;
+    case What::Float:
+      out = FloatText(found.d);
+      break;
+    case What::Text:
+      out = found.text;
+      break;
+    case What::Nothing:
+      result.readable = false;
+      break;
+  }
+  return result;
+}
+
+// Reads the row as T: silently when it holds what this store writes for T and fits, else with one
+// warning naming what was found and how it was read (or that the default is used).
+template <typename T, typename Warn>
+std::optional<T> Read(const std::string& key, int type, const Value& found, int wantedType, const char* typeName,
+                      Conversion (*convert)(const Value&, T&), Warn&& warn) {
+  T out{};
+  Conversion conversion = convert(found, out);
+  const bool asWritten = type == wantedType && Matches(type, found);
+  if (asWritten && conversion.readable && conversion.note.empty()) return out;
+  std::string message = "The store value " + Quoted(key) + " is " + Describe(found);
+  if (type < 0 || type > 2) {
+    message += " under an unknown type tag " + std::to_string(type);
+  } else if (!asWritten) {
+    message += std::string(" where ") + (wantedType == 0 ? "an " : "a ") + typeName + " is expected";
+  }
+  if (conversion.readable) {
+    if (!conversion.note.empty()) message += " (" + conversion.note + ")";
+    warn(message + "; read as " + Text(out));
+    return out;
+  }
+  warn(message + " and cannot be read as " + (wantedType == 0 ? "an " : "a ") + typeName + "; the default is used");
+  return std::nullopt;
 }
 
 }  // namespace
@@ -118,23 +374,49 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& folder) {
 
   OpenFailure failure;
   if (auto store = TryOpen(path, failure)) return store;
+  std::optional<std::vector<Row>> rows;
+  std::string readError;
   if (failure.damaged) {
     std::string aside;
     std::string moveError;
     if (SetAside(path, aside, moveError)) {
-      Log::Warning("The store file " + path + " is damaged (" + failure.message + "); moved it to " + aside +
-                   " and started a fresh store");
-      if (auto store = TryOpen(path, failure)) return store;
+      // Read from the moved file, so that nothing is ever written to it.
+      rows = ReadRows(aside, readError);
+      OpenFailure freshFailure;
+      if (auto store = TryOpen(path, freshFailure)) {
+        std::size_t copied = rows ? store->Import(*rows) : 0;
+        Log::Warning("The store file " + path + " is damaged (" + failure.message + "); moved it to " + aside +
+                     (copied > 0 ? " and copied the " + std::to_string(copied) + " values still readable into a fresh store"
+                                 : " and started a fresh store (no value in it could be read)"));
+        return store;
+      }
+      failure = freshFailure;
     } else {
       failure.message += "; it cannot be moved aside: " + moveError;
     }
+  } else if (std::filesystem::exists(path, ec)) {
+    // Readable but not writable (a write-protected file or folder, a lock held too long): the
+    // player still sees the stored progress.
+    rows = ReadRows(path, readError);
   }
+
+  OpenFailure memoryFailure;
+  std::unique_ptr<PrefsStore> store = TryOpen(kMemoryPath, memoryFailure);
+  if (!store) {
+    Log::Error("Cannot use the store file " + path + " (" + failure.message + ") nor a store in memory: " +
+               memoryFailure.message);
+    return nullptr;
+  }
+  if (rows && !failure.damaged) {
+    std::size_t copied = store->Import(*rows);
+    Log::Warning("The store file " + path + " cannot be written (" + failure.message + "); its " +
+                 std::to_string(copied) + " values are shown, but changes in this run will not be saved");
+    return store;
+  }
+  if (rows) store->Import(*rows);
   Log::Error("Cannot use the store file " + path + " (" + failure.message +
              "); values are kept in memory for this run");
-  OpenFailure memoryFailure;
-  if (auto store = TryOpen(kMemoryPath, memoryFailure)) return store;
-  Log::Error("Cannot open a store in memory: " + memoryFailure.message);
-  return nullptr;
+  return store;
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFailure& failure) {
@@ -163,11 +445,24 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
   // Checked before anything is written, so that a damaged file is set aside as it was found.
   // The full check, not quick_check: on a store of a few dozen keys it adds tens of
   // microseconds to opening.
-  std::vector<std::string> problems;
-  rc = Exec(db, "PRAGMA integrity_check", &problems);
+  std::vector<std::string> report;
+  rc = Exec(db, "PRAGMA integrity_check", &report);
   if (rc != SQLITE_OK) return fail(IsDamageCode(rc), ErrorText(db, rc));
-  if (problems.size() != 1 || problems[0] != "ok") {
-    return fail(true, "integrity check: " + (problems.empty() ? std::string("no result") : problems[0]));
+  if (report.size() != 1 || report[0] != "ok") {
+    // The report can run to a hundred lines: the log gets the first problem and the count.
+    std::vector<std::string> problems;
+    for (const std::string& row : report) {
+      std::size_t from = 0;
+      while (from <= row.size()) {
+        std::size_t to = std::min(row.find('\n', from), row.size());
+        std::string line = row.substr(from, to - from);
+        if (!line.empty() && line.rfind("***", 0) != 0) problems.push_back(line);
+        from = to + 1;
+      }
+    }
+    if (problems.empty()) return fail(true, "the integrity check gave no result");
+    return fail(true, "the integrity check found " + std::to_string(problems.size()) +
+                          (problems.size() == 1 ? " problem: " : " problems, the first: ") + Printable(problems[0], 200));
   }
   // A new file goes to WAL before its table is made: making it is then one flushed WAL commit
   // instead of two flushed rollback-journal transactions (schema, then the switch). The switch
@@ -196,7 +491,7 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
       rc = Exec(db, "PRAGMA journal_mode=WAL", &mode);
       if (rc == SQLITE_OK && !mode.empty() && mode[0] == "wal") break;
       bool retry = rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-      if (!retry || std::chrono::steady_clock::now() >= deadline) {
+      if (!retry || !kOtherProcessesMayOpen || std::chrono::steady_clock::now() >= deadline) {
         if (rc != SQLITE_OK) return fail(IsDamageCode(rc), ErrorText(db, rc));
         return fail(false, "cannot switch the journal to WAL (it stays " +
                                (mode.empty() ? std::string("unknown") : mode[0]) + ")");
@@ -243,43 +538,132 @@ bool PrefsStore::SetAside(const std::string& path, std::string& asidePath, std::
   return true;
 }
 
-bool PrefsStore::Find(sqlite3_stmt* statement, const std::string& key, Kind kind) {
+std::optional<std::vector<PrefsStore::Row>> PrefsStore::ReadRows(const std::string& path, std::string& error) {
+  sqlite3* db = nullptr;
+  auto open = [&](const std::string& name, int flags) {
+    sqlite3_close_v2(db);
+    db = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | flags, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    // A damaged file stays as it was found: no checkpoint into it on close.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return Exec(db, "SELECT 1 FROM sqlite_schema LIMIT 1");
+  };
+  int rc = open(path, 0);
+  // In a folder that cannot be written, SQLite cannot make the shared-memory file a WAL store
+  // needs; a store closed cleanly has everything in the main file, read as it is.
+  if (rc != SQLITE_OK && !IsDamageCode(rc)) rc = open(FileUri(path) + "?immutable=1", SQLITE_OPEN_URI);
+  if (rc != SQLITE_OK) {
+    error = ErrorText(db, rc);
+    sqlite3_close_v2(db);
+    return std::nullopt;
+  }
+  // A bad page ends a scan: reading from both ends gets the rows on either side of it.
+  std::vector<Row> rows;
+  std::set<std::string> seen;
+  for (const char* sql : {"SELECT key, type, value FROM prefs ORDER BY key",
+                          "SELECT key, type, value FROM prefs ORDER BY key DESC"}) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) break;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      if (sqlite3_column_type(statement, 0) == SQLITE_NULL) continue;
+      Row row;
+      row.key = ColumnValue(statement, 0).text;
+      if (sqlite3_column_type(statement, 0) != SQLITE_TEXT || !seen.insert(row.key).second) continue;
+      row.type = sqlite3_column_int(statement, 1);
+      row.value = ColumnValue(statement, 2);
+      rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close_v2(db);
+  return rows;
+}
+
+std::size_t PrefsStore::Import(const std::vector<Row>& rows) {
+  if (rows.empty() || Exec(_db, "BEGIN") != SQLITE_OK) return 0;
+  sqlite3_stmt* statement = _statements[kSet];
+  std::size_t written = 0;
+  for (const Row& row : rows) {
+    StatementUse use(statement);
+    int rc = sqlite3_bind_text64(statement, 1, row.key.data(), row.key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(statement, 2, row.type);
+    if (rc == SQLITE_OK) {
+      switch (row.value.what) {
+        case What::Int:
+          rc = sqlite3_bind_int64(statement, 3, row.value.i);
+          break;
+        case What::Float:
+          rc = sqlite3_bind_double(statement, 3, row.value.d);
+          break;
+        case What::Text:
+          rc = sqlite3_bind_text64(statement, 3, row.value.text.data(), row.value.text.size(), SQLITE_STATIC,
+                                   SQLITE_UTF8);
+          break;
+        case What::Nothing:
+          rc = sqlite3_bind_null(statement, 3);
+          break;
+      }
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE) ++written;
+  }
+  int rc = Exec(_db, "COMMIT");
+  if (rc != SQLITE_OK) {
+    LogFailure("copy", "the readable values", rc);
+    Exec(_db, "ROLLBACK");
+    return 0;
+  }
+  return written;
+}
+
+bool PrefsStore::Find(const std::string& key, int& type, Value& value) {
+  sqlite3_stmt* statement = _statements[kGet];
+  StatementUse use(statement);
   int rc = sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
   if (rc == SQLITE_OK) rc = sqlite3_step(statement);
-  if (rc == SQLITE_ROW) return sqlite3_column_int(statement, 0) == static_cast<int>(kind);
+  if (rc == SQLITE_ROW) {
+    type = sqlite3_column_int(statement, 0);
+    value = ColumnValue(statement, 1);
+    return true;
+  }
   if (rc != SQLITE_DONE) LogFailure("read", Quoted(key), rc);
   return false;
 }
 
-std::optional<std::int64_t> PrefsStore::GetInt(const std::string& key) {
-  sqlite3_stmt* statement = _statements[kGet];
-  StatementUse use(statement);
-  if (!Find(statement, key, Kind::Int)) return std::nullopt;
-  return sqlite3_column_int64(statement, 1);
+void PrefsStore::WarnOnce(const std::string& key, const std::string& message) {
+  if (_warnedKeys.insert(key).second) Log::Warning(message);
 }
 
-std::optional<double> PrefsStore::GetFloat(const std::string& key) {
-  sqlite3_stmt* statement = _statements[kGet];
-  StatementUse use(statement);
-  if (!Find(statement, key, Kind::Float)) return std::nullopt;
-  // SQLite stores a NaN as NULL.
-  if (sqlite3_column_type(statement, 1) == SQLITE_NULL) return std::numeric_limits<double>::quiet_NaN();
-  return sqlite3_column_double(statement, 1);
+std::optional<int> PrefsStore::GetInt(const std::string& key) {
+  int type = 0;
+  Value value;
+  if (!Find(key, type, value)) return std::nullopt;
+  return Read<int>(key, type, value, static_cast<int>(Kind::Int), "int", ToInt,
+                   [&](const std::string& message) { WarnOnce(key, message); });
+}
+
+std::optional<float> PrefsStore::GetFloat(const std::string& key) {
+  int type = 0;
+  Value value;
+  if (!Find(key, type, value)) return std::nullopt;
+  return Read<float>(key, type, value, static_cast<int>(Kind::Float), "float", ToFloat,
+                     [&](const std::string& message) { WarnOnce(key, message); });
 }
 
 std::optional<std::string> PrefsStore::GetString(const std::string& key) {
-  sqlite3_stmt* statement = _statements[kGet];
-  StatementUse use(statement);
-  if (!Find(statement, key, Kind::String)) return std::nullopt;
-  const void* data = sqlite3_column_blob(statement, 1);
-  int size = sqlite3_column_bytes(statement, 1);
-  return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+  int type = 0;
+  Value value;
+  if (!Find(key, type, value)) return std::nullopt;
+  return Read<std::string>(key, type, value, static_cast<int>(Kind::String), "string", ToString,
+                           [&](const std::string& message) { WarnOnce(key, message); });
 }
 
 bool PrefsStore::BindForWrite(sqlite3_stmt* statement, const std::string& key, Kind kind) {
   int rc = sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
   if (rc == SQLITE_OK) rc = sqlite3_bind_int(statement, 2, static_cast<int>(kind));
   if (rc != SQLITE_OK) LogFailure("save", Quoted(key), rc);
+  _warnedKeys.erase(key);
   return rc == SQLITE_OK;
 }
 
@@ -327,6 +711,7 @@ bool PrefsStore::Has(const std::string& key) {
 }
 
 void PrefsStore::Delete(const std::string& key) {
+  _warnedKeys.erase(key);
   sqlite3_stmt* statement = _statements[kDelete];
   StatementUse use(statement);
   int rc = sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -343,30 +728,30 @@ std::vector<PlayerPrefs::Entry> PrefsStore::All() {
   StatementUse use(statement);
   int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    auto column = [statement](int i) {
-      const void* data = sqlite3_column_blob(statement, i);
-      int size = sqlite3_column_bytes(statement, i);
-      return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
-    };
     PlayerPrefs::Entry entry;
-    entry.key = column(0);
-    switch (static_cast<Kind>(sqlite3_column_int(statement, 1))) {
-      case Kind::Int:
+    entry.key = ColumnValue(statement, 0).text;
+    // What is there, whatever the tag says: a dump shows the file as it is.
+    int type = sqlite3_column_int(statement, 1);
+    Value value = ColumnValue(statement, 2);
+    if (type == static_cast<int>(Kind::Float) && value.what == What::Nothing) {
+      value.what = What::Float;
+      value.d = std::numeric_limits<double>::quiet_NaN();
+    }
+    switch (value.what) {
+      case What::Int:
         entry.type = "int";
-        entry.value = std::to_string(sqlite3_column_int64(statement, 2));
+        entry.value = std::to_string(value.i);
         break;
-      case Kind::Float:
+      case What::Float:
         entry.type = "float";
-        entry.value = sqlite3_column_type(statement, 2) == SQLITE_NULL
-                          ? FloatText(std::numeric_limits<double>::quiet_NaN())
-                          : FloatText(sqlite3_column_double(statement, 2));
+        entry.value = FloatText(value.d);
         break;
-      case Kind::String:
+      case What::Text:
         entry.type = "string";
-        entry.value = column(2);
+        entry.value = std::move(value.text);
         break;
-      default:
-        continue;  // not written by us
+      case What::Nothing:
+        continue;
     }
     entries.push_back(std::move(entry));
   }
@@ -401,7 +786,7 @@ bool PrefsStore::End() {
 }
 
 void PrefsStore::LogFailure(const std::string& what, const std::string& subject, int rc) {
-  Log::Error("Cannot " + what + " " + subject + " in the store: " + ErrorText(_db, rc));
+  _failures.Write("Cannot " + what + " " + subject + " in the store: " + ErrorText(_db, rc));
 }
 
 }  // namespace engine

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/LogThrottle.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 
 struct sqlite3;
@@ -14,8 +16,10 @@ struct sqlite3_stmt;
 namespace engine {
 
 // One SQLite connection to the store file, with its statements prepared once and reused.
-// Open always gives a usable store: a damaged file is renamed aside for a fresh one, and a folder
-// that cannot be used gives a store in memory for the run (both logged).
+// Open always gives a usable store: a damaged file is renamed aside for a fresh one that gets the
+// rows still readable from it, a file that can be read but not written gives a store in memory
+// holding its rows, and a folder that cannot be used gives an empty store in memory (each logged
+// once).
 class PrefsStore {
  public:
   static constexpr const char* kFileName = "prefs.db";
@@ -32,12 +36,14 @@ class PrefsStore {
   // The file in use; empty when values are kept in memory.
   const std::string& FilePath() const { return _filePath; }
 
-  // Empty when the key is missing or holds another type.
-  std::optional<std::int64_t> GetInt(const std::string& key);
-  std::optional<double> GetFloat(const std::string& key);
+  // Empty when the key is missing or its value cannot be read as the type asked for. A value
+  // stored as another type, or out of the type's range, is converted where it can be (the text
+  // "999" reads as 999, 12.7 as 13, a 64-bit int is clamped) and logged with one warning per key.
+  std::optional<int> GetInt(const std::string& key);
+  std::optional<float> GetFloat(const std::string& key);
   std::optional<std::string> GetString(const std::string& key);
 
-  // Each write is its own committed transaction; a failure is logged.
+  // Each write is its own committed transaction; failures are logged, at most one line a minute.
   void SetInt(const std::string& key, std::int64_t value);
   void SetFloat(const std::string& key, double value);
   void SetString(const std::string& key, const std::string& value);
@@ -58,11 +64,35 @@ class PrefsStore {
     std::string message;
   };
 
+ public:
+  // What a row holds, whatever its type tag says: the value as SQLite stored it.
+  struct Value {
+    enum class What { Int, Float, Text, Nothing } what = What::Nothing;
+    std::int64_t i = 0;
+    double d = 0;
+    std::string text;
+  };
+  // A row as stored, copied from a file that cannot be used as it is.
+  struct Row {
+    std::string key;
+    int type = 0;
+    Value value;
+  };
+
+  // Whatever is readable from the rows of a store file, opened read-only: none when the file
+  // cannot be opened at all (error says why).
+  static std::optional<std::vector<Row>> ReadRows(const std::string& path, std::string& error);
+
+ private:
   explicit PrefsStore(std::string filePath);
   static std::unique_ptr<PrefsStore> TryOpen(const std::string& path, OpenFailure& failure);
   static bool SetAside(const std::string& path, std::string& asidePath, std::string& error);
+  // Writes the rows in one transaction; the number written.
+  std::size_t Import(const std::vector<Row>& rows);
 
-  bool Find(sqlite3_stmt* statement, const std::string& key, Kind kind);
+  // The row of the key (its type tag and value); false when missing or unreadable.
+  bool Find(const std::string& key, int& type, Value& value);
+  void WarnOnce(const std::string& key, const std::string& message);
   bool BindForWrite(sqlite3_stmt* statement, const std::string& key, Kind kind);
   void Commit(sqlite3_stmt* statement, const std::string& key, const char* action);
   void LogFailure(const std::string& what, const std::string& subject, int rc);
@@ -71,6 +101,10 @@ class PrefsStore {
   std::string _filePath;
   sqlite3* _db = nullptr;
   std::array<sqlite3_stmt*, kStatementCount> _statements{};
+  // Keys whose bad value was already reported; a write clears the key.
+  std::set<std::string> _warnedKeys;
+  // A full disk fails every write of every game: one line a minute, with the count held back.
+  LogThrottle _failures{LogLevel::Error, std::chrono::minutes(1)};
 };
 
 }  // namespace engine

@@ -23,6 +23,12 @@
 #include "kits/common/TextFile.hpp"
 #include "kits/http/HttpClient.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include <functional>
+#endif
+
 namespace kits::analytics {
 namespace {
 
@@ -96,9 +102,17 @@ class AnalyticsClient::Worker {
 
   void Run();
 
- private:
+  // The pieces of Run, for the browser's pumped mode (no thread there).
   void Load();
   void Store(std::deque<Queued> queued);
+  bool Uploading() const { return !_options.host.empty(); }
+  bool HasEvents() const { return _outbox.Count() > 0; }
+  Clock::time_point NextAttempt() const { return _nextAttempt; }
+  // The next batch as one request; Settle takes the server's answer to it.
+  http::HttpRequest PrepareUpload(std::vector<Outbox::Entry>& batch);
+  void Settle(const std::vector<Outbox::Entry>& batch, const http::HttpResponse& response);
+
+ private:
   std::vector<Outbox::Entry> NextBatch();
   void Upload();
   void Remove(std::int64_t throughSeq);
@@ -194,7 +208,7 @@ std::vector<Outbox::Entry> AnalyticsClient::Worker::NextBatch() {
   return batch;
 }
 
-void AnalyticsClient::Worker::Upload() {
+http::HttpRequest AnalyticsClient::Worker::PrepareUpload(std::vector<Outbox::Entry>& batch) {
   if (!_haveContext) {
     _context.apiKey = _options.apiKey;
     _context.distinctId = InstallId(std::filesystem::path(_client._folder) / _options.installIdFileName, _random);
@@ -203,7 +217,7 @@ void AnalyticsClient::Worker::Upload() {
     DescribeSystem(_context.os, _context.osVersion);
     _haveContext = true;
   }
-  std::vector<Outbox::Entry> batch = NextBatch();
+  batch = NextBatch();
   std::vector<std::string> lines;
   lines.reserve(batch.size());
   for (const Outbox::Entry& entry : batch) lines.push_back(entry.line);
@@ -224,9 +238,17 @@ void AnalyticsClient::Worker::Upload() {
     Store(_client.TakeQueued());
     return true;
   };
+  return request;
+}
 
-  http::HttpResponse response = http::HttpClient::Send(request);
-  if (response.aborted) return;  // shutting down: the loop writes what is queued and stops
+void AnalyticsClient::Worker::Upload() {
+  std::vector<Outbox::Entry> batch;
+  http::HttpRequest request = PrepareUpload(batch);
+  Settle(batch, http::HttpClient::Send(request));
+}
+
+void AnalyticsClient::Worker::Settle(const std::vector<Outbox::Entry>& batch, const http::HttpResponse& response) {
+  if (response.aborted) return;  // shutting down: what is queued is written and the worker stops
 
   switch (UploadPolicy::Judge(response)) {
     case UploadPolicy::Verdict::Accepted:
@@ -293,7 +315,14 @@ void AnalyticsClient::Worker::Rejected(const std::vector<Outbox::Entry>& batch, 
 AnalyticsClient::AnalyticsClient(AnalyticsOptions options) : _options(std::move(options)) {
   _folder = _options.dataFolder.empty() ? engine::Application::PersistentDataPath() : _options.dataFolder;
   while (!_options.host.empty() && _options.host.back() == '/') _options.host.pop_back();
+#ifdef __EMSCRIPTEN__
+  _pumped = std::make_unique<Worker>(*this);
+  _pumped->Load();
+  if (!_pumped->Uploading()) engine::Log::Debug("Analytics: no server configured; events wait in the outbox on this device");
+  UploadNext();
+#else
   _worker = std::thread([this] { Worker(*this).Run(); });
+#endif
 }
 
 AnalyticsClient::~AnalyticsClient() {
@@ -302,8 +331,10 @@ AnalyticsClient::~AnalyticsClient() {
     _stopping = true;
   }
   _cancellation->Cancel();
+#ifndef __EMSCRIPTEN__
   _wake.notify_all();
   _worker.join();
+#endif
 }
 
 void AnalyticsClient::CustomEvent(const std::string& name,
@@ -313,8 +344,54 @@ void AnalyticsClient::CustomEvent(const std::string& name,
     std::lock_guard lock(_mutex);
     _queue.push_back({name, parameters, unixMs});
   }
+#ifdef __EMSCRIPTEN__
+  // One thread: the event goes to the outbox file now (a quick write to the page's memory file
+  // system, saved to the browser's storage after the frame).
+  _pumped->Store(TakeQueued());
+  UploadNext();
+#else
   _wake.notify_one();
+#endif
 }
+
+#ifdef __EMSCRIPTEN__
+
+namespace {
+void RunLater(void* user) {
+  std::unique_ptr<std::function<void()>> call(static_cast<std::function<void()>*>(user));
+  (*call)();
+}
+}  // namespace
+
+void AnalyticsClient::UploadNext() {
+  if (_uploadInFlight || !_pumped->Uploading() || !_pumped->HasEvents()) return;
+  std::weak_ptr<int> alive = _alive;
+  auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(_pumped->NextAttempt() - Clock::now());
+  if (wait.count() > 0) {
+    // A browser timer, not a wait: the page goes on meanwhile.
+    if (_retryScheduled) return;
+    _retryScheduled = true;
+    auto* retry = new std::function<void()>([this, alive] {
+      if (alive.expired()) return;
+      _retryScheduled = false;
+      UploadNext();
+    });
+    emscripten_async_call(&RunLater, retry, static_cast<int>(wait.count()));
+    return;
+  }
+  auto batch = std::make_shared<std::vector<Outbox::Entry>>();
+  http::HttpRequest request = _pumped->PrepareUpload(*batch);
+  request.progress = nullptr;  // events logged meanwhile are stored at once anyway
+  _uploadInFlight = true;
+  http::HttpClient::Start(std::move(request), [this, alive, batch](http::HttpResponse response) {
+    if (alive.expired()) return;
+    _uploadInFlight = false;
+    _pumped->Settle(*batch, response);
+    UploadNext();
+  });
+}
+
+#endif
 
 std::deque<AnalyticsClient::Queued> AnalyticsClient::TakeQueued() {
   std::deque<Queued> queued;

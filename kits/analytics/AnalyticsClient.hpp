@@ -43,6 +43,18 @@ class AnalyticsClient final : public IAnalyticsClient {
   // Takes what callers queued so far.
   std::deque<Queued> TakeQueued();
 
+#ifdef __EMSCRIPTEN__
+  // The browser's pumped mode: the worker's state lives here, driven by events and by the
+  // answers and timers of the page's event loop. Starts the next upload unless one is in flight,
+  // or sets a timer for when the backoff allows one.
+  void UploadNext();
+  std::unique_ptr<Worker> _pumped;
+  bool _uploadInFlight = false;
+  bool _retryScheduled = false;
+  // Expires with the client, so an answer or a timer arriving later does nothing.
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
+#endif
+
   AnalyticsOptions _options;
   std::string _folder;
   std::mutex _mutex;

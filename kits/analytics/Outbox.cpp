@@ -16,6 +16,8 @@
 namespace kits::analytics {
 namespace {
 
+constexpr std::uint64_t kMaxSeq = std::uint64_t{1} << 62;
+
 // A line is kept only when it is an event as this client writes them.
 bool ParseEntry(const std::string& line, Outbox::Entry& entry) {
   auto parsed = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
@@ -24,6 +26,12 @@ bool ParseEntry(const std::string& line, Outbox::Entry& entry) {
   auto seq = parsed.find("seq");
   if (name == parsed.end() || !name->is_string()) return false;
   if (seq == parsed.end() || !seq->is_number_integer()) return false;
+  // The client counts up from 0; a number near the top of the range (a damaged or forged file)
+  // would overflow the count that continues from it.
+  const bool inRange = seq->is_number_unsigned() ? seq->get<std::uint64_t>() <= kMaxSeq
+                                                 : seq->get<std::int64_t>() >= 0 &&
+                                                       seq->get<std::int64_t>() <= static_cast<std::int64_t>(kMaxSeq);
+  if (!inRange) return false;
   entry.seq = seq->get<std::int64_t>();
   entry.line = line;
   return true;

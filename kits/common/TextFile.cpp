@@ -1,12 +1,11 @@
 #include "kits/common/TextFile.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+
+#include "engine/core/FileWrite.hpp"
 
 namespace kits::common {
 
@@ -52,51 +51,11 @@ TextFile::ReadResult TextFile::Read(const std::filesystem::path& path, std::size
 
 bool TextFile::WriteAtomically(const std::filesystem::path& path, std::string_view content,
                                std::string& error) {
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = "cannot create " + temp.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  if (!WriteAll(fd, content, temp.string(), error)) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::fsync(fd) != 0) {
-    error = "cannot flush " + temp.string() + ": " + std::strerror(errno);
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = "cannot close " + temp.string() + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot replace " + path.string() + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  return engine::FileWrite::ReplaceAtomically(path, content, error);
 }
 
 bool TextFile::WriteAll(int fd, std::string_view content, const std::string& name, std::string& error) {
-  const char* data = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = "cannot write " + name + ": " + std::strerror(errno);
-      return false;
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return engine::FileWrite::WriteAll(fd, content, name, error);
 }
 
 }  // namespace kits::common

@@ -1,14 +1,25 @@
 #pragma once
+#include <functional>
+
 #include "kits/http/HttpRequest.hpp"
 #include "kits/http/HttpResponse.hpp"
 
 namespace kits::http {
 
-// Blocking HTTPS requests over libcurl, for the kits' worker threads (never the main thread).
-// The peer's certificate and host name are always verified.
+// HTTPS requests. On the desktop: blocking, over libcurl, for the kits' worker threads (never the
+// main thread); the peer's certificate and host name are always verified. In the browser there
+// are no threads to block: Start sends through the browser's fetch (which verifies the peer and
+// needs CORS on the endpoint) and Send only fails.
 class HttpClient {
  public:
   static HttpResponse Send(const HttpRequest& request);
+
+#ifdef __EMSCRIPTEN__
+  // Returns at once; `done` runs later on the main thread, from the browser's event loop, with
+  // the response. The progress callback is called as data moves; returning false drops the
+  // response (done gets aborted = true).
+  static void Start(HttpRequest request, std::function<void(HttpResponse)> done);
+#endif
 };
 
 }  // namespace kits::http

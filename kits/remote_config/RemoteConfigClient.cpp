@@ -184,7 +184,17 @@ RemoteConfigClient::RemoteConfigClient(RemoteConfigOptions options) : _options(s
   _defaults = std::move(defaults);
   _current = std::move(current);
 
-  if (!_options.endpointUrl.empty()) _worker = std::thread([this] { Fetch(); });
+  if (_options.endpointUrl.empty()) return;
+#ifdef __EMSCRIPTEN__
+  // No threads in the browser: the fetch runs in the page's event loop and its answer arrives on
+  // the main thread, unless this client is gone by then.
+  std::weak_ptr<int> alive = _alive;
+  http::HttpClient::Start(FetchRequest(), [this, alive](http::HttpResponse response) {
+    if (!alive.expired()) Apply(response);
+  });
+#else
+  _worker = std::thread([this] { Apply(http::HttpClient::Send(FetchRequest())); });
+#endif
 }
 
 RemoteConfigClient::~RemoteConfigClient() {
@@ -233,7 +243,7 @@ std::string RemoteConfigClient::GetString(const std::string& key, const std::str
   return defaultValue;
 }
 
-void RemoteConfigClient::Fetch() {
+http::HttpRequest RemoteConfigClient::FetchRequest() {
   http::HttpRequest request;
   request.method = http::HttpMethod::Get;
   request.url = _options.endpointUrl;
@@ -246,8 +256,10 @@ void RemoteConfigClient::Fetch() {
   request.caFile = _options.caFile;
   request.maxResponseBytes = _options.maxDocumentBytes;
   request.cancellation = _cancellation;
+  return request;
+}
 
-  http::HttpResponse response = http::HttpClient::Send(request);
+void RemoteConfigClient::Apply(const http::HttpResponse& response) {
   if (response.aborted) return;  // shutting down
   if (response.error.empty() && response.status == 304 && _hasCache) {
     engine::Log::Debug("Remote config: not modified; keeping the cached values");

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "kits/http/HttpCancellation.hpp"
+#include "kits/http/HttpRequest.hpp"
+#include "kits/http/HttpResponse.hpp"
 #include "kits/remote_config/IRemoteConfigClient.hpp"
 #include "kits/remote_config/RemoteConfigOptions.hpp"
 
@@ -38,7 +40,9 @@ class RemoteConfigClient final : public IRemoteConfigClient {
   struct Document;
 
   std::shared_ptr<const Document> Snapshot() const;
-  void Fetch();
+  http::HttpRequest FetchRequest();
+  // Takes a fetched document (or logs why there is none).
+  void Apply(const http::HttpResponse& response);
 
   RemoteConfigOptions _options;
   std::string _folder;
@@ -51,6 +55,8 @@ class RemoteConfigClient final : public IRemoteConfigClient {
   std::string _lastModified;
   std::shared_ptr<http::HttpCancellation> _cancellation = std::make_shared<http::HttpCancellation>();
   std::thread _worker;
+  // Expires with the client: a fetch answered later in the browser then finds no one to tell.
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace kits::remote_config

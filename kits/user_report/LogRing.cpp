@@ -1,7 +1,5 @@
 #include "kits/user_report/LogRing.hpp"
 
-#include <chrono>
-
 #include "engine/core/Log.hpp"
 
 namespace kits::user_report {
@@ -19,13 +17,14 @@ EventLevel ToEventLevel(engine::LogLevel level) {
 }  // namespace
 
 LogRing::LogRing(std::size_t capacity) : _capacity(capacity) {
-  // The sink runs under the log's own lock: it must not log.
-  _sinkId = engine::Log::AddSink([this](engine::LogLevel level, const std::string& message) {
-    auto unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::system_clock::now().time_since_epoch())
-                      .count();
-    Add({ToEventLevel(level), static_cast<std::int64_t>(unixMs), message});
-  });
+  // Lines from before this ring (the start-up) are kept too: they often tell what went wrong.
+  // They do not count as errors seen, which are the ones logged from now on. The sinks run
+  // under the log's own lock: they must not log.
+  auto event = [](const engine::LogLine& line) {
+    return LogEvent{ToEventLevel(line.level), line.unixMs, line.message};
+  };
+  _sinkId = engine::Log::AddSinkWithRecent([this, event](const engine::LogLine& line) { Add(event(line), false); },
+                                           [this, event](const engine::LogLine& line) { Add(event(line), true); });
 }
 
 LogRing::~LogRing() { engine::Log::RemoveSink(_sinkId); }
@@ -51,9 +50,9 @@ std::size_t LogRing::ErrorCount() const {
   return _errors;
 }
 
-void LogRing::Add(LogEvent event) {
+void LogRing::Add(LogEvent event, bool countsAsSeen) {
   std::lock_guard lock(_mutex);
-  if (event.level == EventLevel::Error) ++_errors;
+  if (countsAsSeen && event.level == EventLevel::Error) ++_errors;
   if (_capacity == 0) return;
   if (_events.size() == _capacity) _events.pop_front();
   _events.push_back(std::move(event));

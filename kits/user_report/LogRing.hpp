@@ -8,8 +8,9 @@
 
 namespace kits::user_report {
 
-// The last lines of the game's log (level, time, text), taken from the engine's log through a
-// sink while this object lives. Thread-safe: any thread may log.
+// The last lines of the game's log (level, time, text), those written before it was made
+// included, taken from the engine's log through a sink while this object lives. Thread-safe:
+// any thread may log.
 class LogRing {
  public:
   explicit LogRing(std::size_t capacity);
@@ -22,11 +23,11 @@ class LogRing {
   void Clear();
   // Oldest first.
   std::vector<LogEvent> Snapshot() const;
-  // Error lines seen since this object was made (also those no longer kept).
+  // Error lines logged since this object was made (also those no longer kept).
   std::size_t ErrorCount() const;
 
  private:
-  void Add(LogEvent event);
+  void Add(LogEvent event, bool countsAsSeen);
 
   mutable std::mutex _mutex;
   std::deque<LogEvent> _events;

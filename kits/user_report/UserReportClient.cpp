@@ -1,6 +1,7 @@
 #include "kits/user_report/UserReportClient.hpp"
 
 #include <chrono>
+#include <memory>
 
 #include "engine/core/Log.hpp"
 #include "kits/http/HttpClient.hpp"
@@ -45,7 +46,9 @@ UserReportClient::UserReportClient(UserReportOptions options)
     engine::Log::Warning("User report: the report server's address (reportDsn) " + why +
                          "; reports will not be sent");
   }
+#ifndef __EMSCRIPTEN__
   _worker = std::thread([this] { Run(); });
+#endif
 }
 
 UserReportClient::~UserReportClient() {
@@ -55,8 +58,10 @@ UserReportClient::~UserReportClient() {
   }
   // An upload in flight stops at once, not at its next progress report.
   _cancellation->Cancel();
+#ifndef __EMSCRIPTEN__
   _wake.notify_all();
   _worker.join();
+#endif
 }
 
 void UserReportClient::Configure(const UserReportConfiguration& configuration) {
@@ -152,7 +157,35 @@ void UserReportClient::Enqueue(http::HttpRequest request, std::function<void(htt
   request.connectTimeout = _options.connectTimeout;
   request.timeout = _options.requestTimeout;
   request.maxResponseBytes = 64 * 1024;
-  auto job = [this, request = std::move(request), prepare = std::move(prepare), progress = std::move(progress),
+  // The answer, handed to the main thread.
+  auto settle = [this](http::HttpResponse response, ProgressFilter& filter, const ProgressCallback& onProgress,
+                       std::function<void(bool, const std::string&, const std::string&)> onDone) {
+    if (response.aborted) return;  // shutting down
+    const bool success = response.IsSuccess();
+    // The whole body went out once any answer came; a fast upload may not have said so.
+    if (success && onProgress && filter.Advances(1.0)) Deliver([onProgress] { onProgress(1.0, 1.0); });
+    std::string error = response.error.empty() ? "HTTP status " + std::to_string(response.status) : response.error;
+    Deliver([onDone = std::move(onDone), success, body = std::move(response.body), error = std::move(error)] {
+      onDone(success, body, error);
+    });
+  };
+#ifdef __EMSCRIPTEN__
+  // No worker in the browser: the request is finished here and sent by the page's fetch; its
+  // progress and answer are delivered in later updates, as on the desktop.
+  if (prepare) prepare(request);
+  request.cancellation = _cancellation;
+  auto filter = std::make_shared<ProgressFilter>();
+  request.progress = [this, filter, progress](double upload, double download) {
+    if (progress && filter->Advances(upload)) Deliver([progress, upload, download] { progress(upload, download); });
+    return true;
+  };
+  std::weak_ptr<int> alive = _alive;
+  http::HttpClient::Start(std::move(request), [alive, settle, filter, progress = std::move(progress),
+                                               done = std::move(done)](http::HttpResponse response) mutable {
+    if (!alive.expired()) settle(std::move(response), *filter, progress, std::move(done));
+  });
+#else
+  auto job = [this, settle, request = std::move(request), prepare = std::move(prepare), progress = std::move(progress),
               done = std::move(done)]() mutable {
     if (prepare) prepare(request);
     request.cancellation = _cancellation;
@@ -164,21 +197,14 @@ void UserReportClient::Enqueue(http::HttpRequest request, std::function<void(htt
       std::lock_guard lock(_mutex);
       return !_stopping;
     };
-    http::HttpResponse response = http::HttpClient::Send(request);
-    if (response.aborted) return;  // shutting down
-    const bool success = response.IsSuccess();
-    // The whole body went out once any answer came; a fast upload may not have said so.
-    if (success && progress && filter.Advances(1.0)) Deliver([progress] { progress(1.0, 1.0); });
-    std::string error = response.error.empty() ? "HTTP status " + std::to_string(response.status) : response.error;
-    Deliver([done = std::move(done), success, body = std::move(response.body), error = std::move(error)] {
-      done(success, body, error);
-    });
+    settle(http::HttpClient::Send(request), filter, progress, std::move(done));
   };
   {
     std::lock_guard lock(_mutex);
     _jobs.push_back(std::move(job));
   }
   _wake.notify_one();
+#endif
 }
 
 void UserReportClient::Deliver(Call call) {

@@ -78,6 +78,8 @@ class UserReportClient final : public IUserReportClient {
   bool _stopping = false;
   std::shared_ptr<http::HttpCancellation> _cancellation = std::make_shared<http::HttpCancellation>();
   std::thread _worker;
+  // Expires with the client: in the browser, an answer arriving later then finds no one to tell.
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace kits::user_report

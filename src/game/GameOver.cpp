@@ -136,7 +136,7 @@ void GameOver::ShowRevivePanel() {
 
 void GameOver::ShowStatsPanel() {
   // The score share attaches this file; every showing takes a fresh one.
-  engine::Application::CaptureScreenshot(engine::Application::PersistentDataPath() + "/" +
+  engine::Application::CaptureScreenshot(engine::Application::SharedFilesPath() + "/" +
                                          Constants::CShare::ShareScoreScreenshotName);
   statsPanel->SetActive(true);
   revivePanel->SetActive(false);

@@ -194,9 +194,10 @@ class GameOverBuilder {
         UiFactory::CreateText(window, "BestTitleText", "", {0, -15}, {800, 70}, 46, Palette::Muted(), false);
     _g->bestText = UiFactory::CreateText(window, "BestText", "", {0, -105}, {800, 110}, 84, Palette::Title(), true);
 
-    engine::Button* share = Button(window, "ShareButton", {0, -330}, {480, 160}, &Game::GameOver::ShareScore);
-    UiFactory::CreateImage(&share->GetGameObject(), "ShareIcon", "icon_share", {-160, 6}, {88, 88});
-    _g->shareText = UiFactory::CreateText(&share->GetGameObject(), "ShareText", "", {45, 6}, {320, 160}, 56,
+    // Wide enough for the caption on one line in every language ("Поделиться" is 386 px at 56).
+    engine::Button* share = Button(window, "ShareButton", {0, -330}, {560, 160}, &Game::GameOver::ShareScore);
+    UiFactory::CreateImage(&share->GetGameObject(), "ShareIcon", "icon_share", {-200, 6}, {88, 88});
+    _g->shareText = UiFactory::CreateText(&share->GetGameObject(), "ShareText", "", {45, 6}, {400, 160}, 56,
                                           Palette::OnButton(), true);
 
     // Below the window: home on the left, play again beside it.

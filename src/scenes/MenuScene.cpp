@@ -310,10 +310,12 @@ class MenuBuilder {
   void BuildResultView(GameObject* panel) {
     Menu::FeedbackPanel* f = _feedback;
     GameObject* window = nullptr;
-    f->reportResultPanel = View(panel, "ReportResultPanel", window, {0, 60}, {900, 720});
-    f->resultText = UiFactory::CreateText(window, "ResultText", "", {0, 120}, {800, 330}, 50, Palette::Light(), true);
+    // Big enough to hide the settings window and its close badge when the form was opened from
+    // there: a badge peeking out above would look like this view's own, and do nothing.
+    f->reportResultPanel = View(panel, "ReportResultPanel", window, {0, 45}, {960, 1040});
+    f->resultText = UiFactory::CreateText(window, "ResultText", "", {0, 150}, {820, 420}, 50, Palette::Light(), true);
     engine::Button* close =
-        Wide(window, "CloseResultButton", {0, -220}, {440, 150}, [f] { f->CloseReportResult(); });
+        Wide(window, "CloseResultButton", {0, -300}, {440, 150}, [f] { f->CloseReportResult(); });
     f->closeResultButton = &close->GetGameObject();
     f->closeResultText = UiFactory::CreateCaption(close, "CloseResultText", "", 50);
   }

@@ -107,11 +107,13 @@ Json ServicesSection() {
   return j;
 }
 
-// The play scene's rules; null outside it.
+// The play scene's rules; null outside it, and also in the frame its load ends, before the
+// controller's Start has grown the stem and set the clock (a driver that waited for the scene
+// would otherwise read no rows and no time).
 Json GameSection() {
   Game::Game* game = Game::Game::Find();
   Game::Mainstay* mainstay = Game::Mainstay::Find();
-  if (!game || !mainstay) return nullptr;
+  if (!game || !mainstay || !game->engine::Component::IsStarted()) return nullptr;
   Json j;
   j["started"] = game->IsStarted();
   j["over"] = game->IsGameOver();

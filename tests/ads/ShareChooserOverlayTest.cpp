@@ -5,6 +5,8 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
@@ -66,7 +68,7 @@ class ShareChooserOverlayTest : public AppTest {
     ShareChooserOverlay::Install(*bridge);
   }
   void ShareScoreWithScreenshot() {
-    std::ofstream(engine::Application::PersistentDataPath() + "/share_screenshot.jpg") << "jpeg bytes";
+    std::ofstream(engine::Application::SharedFilesPath() + "/share_screenshot.jpg") << "jpeg bytes";
     Module::GetSharer()->ShareScore();
   }
   engine::GameObject* Target(const char* name) const {
@@ -257,6 +259,48 @@ TEST_F(ShareChooserOverlayTest, EmailWithoutAMailProgramReportsNoPick) {
   EXPECT_TRUE(Open());
   Frame();
   EXPECT_FALSE(Module::GetSharer()->IsSharedSuccessfully());
+}
+
+// A browser's platform: files go to its share sheet or a download, which may fail.
+class OfferingPlatform : public engine::Platform {
+ public:
+  bool CanOfferFiles() const override { return true; }
+  bool OfferFile(const std::string& path, const std::string& text) override {
+    offers.emplace_back(path, text);
+    return accept;
+  }
+  std::vector<std::pair<std::string, std::string>> offers;
+  bool accept = true;
+};
+
+TEST_F(ShareChooserOverlayTest, WhereFilesCanBeOfferedThePictureGoesToThePlatformInsteadOfAFolder) {
+  Start();
+  auto platform = std::make_shared<OfferingPlatform>();
+  engine::Application::SetPlatform(platform);
+  for (bool accept : {false, true}) {
+    SCOPED_TRACE(accept ? "offered" : "refused");
+    platform->accept = accept;
+    platform->offers.clear();
+    ShareScoreWithScreenshot();
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Target("SaveToPictures"), nullptr);
+    ASSERT_NE(Target("SharePicture"), nullptr);
+    EXPECT_EQ(Target("SharePicture")->FindChild("Label")->GetComponent<engine::Text>()->text, "Share picture");
+    const engine::java::ChooserRequest request = ShareChooserOverlay::Current()->Request();
+    ASSERT_TRUE(request.filePath.has_value());
+    ASSERT_TRUE(Press("SharePicture"));
+    ASSERT_EQ(platform->offers.size(), 1u);
+    EXPECT_EQ(platform->offers[0].first, *request.filePath);
+    EXPECT_EQ(platform->offers[0].second, request.text);
+    // A refused offer leaves the chooser open and reports no share.
+    EXPECT_EQ(Open(), !accept);
+    Frame();
+    EXPECT_EQ(Module::GetSharer()->IsSharedSuccessfully(), accept);
+    if (Open()) {
+      ASSERT_TRUE(Press("Cancel"));
+    }
+    Frame();
+  }
 }
 
 TEST_F(ShareChooserOverlayTest, OnSdk21APickHasNoOneToTell) {

@@ -20,7 +20,7 @@ using Modules::Module;
 class SharerTest : public AppTest {
  protected:
   Modules::ISharer* Sharer() { return Module::GetSharer(); }
-  std::string Screenshot() const { return engine::Application::PersistentDataPath() + "/share_screenshot.jpg"; }
+  std::string Screenshot() const { return engine::Application::SharedFilesPath() + "/share_screenshot.jpg"; }
   void WriteScreenshot() { std::ofstream(Screenshot()) << "jpeg"; }
   void Score(int points) {
     Module::GetStatistics()->ResetScore();

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/DataFolderLock.hpp"
 #include "tests/sdl/Process.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -91,8 +95,10 @@ expect scene MenuScene
   std::vector<std::string> names = EventNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "score_reached"), 3);
   EXPECT_EQ(std::count(names.begin(), names.end(), "share_score"), 1);
-  std::ifstream shot(dir.File("data/share_screenshot.jpg"), std::ios::binary);
+  // In the folder the file provider serves, apart from the store.
+  std::ifstream shot(dir.File("data/share/share_screenshot.jpg"), std::ios::binary);
   EXPECT_TRUE(shot.good());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("data/share_screenshot.jpg")));
 }
 
 // Every label as drawn is its own text broken only between words; the Russian captions that are
@@ -166,6 +172,25 @@ frames 5
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> names = EventNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "share_score"), 1);
+}
+
+// A second copy on a folder in use stops before it touches the store, and says why.
+TEST_F(GameFlowTest, ASecondCopyOnTheSameDataFolderSaysSoAndExits) {
+  std::filesystem::create_directories(dir.File("data"));
+  {
+    engine::DataFolderLock running(dir.File("data"));
+    ASSERT_EQ(running.GetStatus(), engine::DataFolderLock::Status::Held);
+    ProcessResult r = Run("frames 2\n");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("is in use by another copy of the game (process " + std::to_string(getpid()) + ")"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("data/prefs.db")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("end.json")));
+  }
+  ProcessResult r = Run("frames 2\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.File("data/prefs.db")));
 }
 
 }  // namespace

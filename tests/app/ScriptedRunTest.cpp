@@ -110,6 +110,16 @@ dump end.json
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// The frame a button loads the play scene ends with its objects made but not started: the
+// game section waits for the stem and the clock, so a driver that waits on it reads real rows.
+TEST_F(ScriptedRunTest, ThePlaySceneIsDumpedOnceItHasStarted) {
+  ProcessResult r = Run("press Play\nexpect scene GameScene\nexpect game null\n"
+                        "wait-until game.over == false 1\nexpect game.reachTime 5\n",
+                        {"--dump", "-"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(json::parse(r.out)["game"]["rows"].size(), 15u);
+}
+
 // A resize takes the path of a live size change: the screen, the camera's pixels and where
 // taps land follow it.
 TEST_F(ScriptedRunTest, ResizeChangesTheScreenBetweenFrames) {

@@ -16,7 +16,7 @@ class GameOverTest : public PlaySceneTest {
   engine::GameObject* Panel(const char* name) const { return gameOver->GetGameObject().FindChild(name); }
   bool Shown(const char* name) const { return Panel(name)->ActiveSelf(); }
   engine::GameObject* Toast() const { return gameOver->toast; }
-  std::string ScreenshotPath() const { return engine::Application::PersistentDataPath() + "/share_screenshot.jpg"; }
+  std::string ScreenshotPath() const { return engine::Application::SharedFilesPath() + "/share_screenshot.jpg"; }
   // Scores a few points so that the game has something to keep.
   void ScorePoints(int points) {
     ClearStem();

@@ -49,11 +49,14 @@ class BridgeContract : public testing_support::EngineTest, public ::testing::Wit
 
   IJavaBridge& jni() { return harness->Bridge(); }
 
+  // A file in the folder the provider serves.
   std::string WriteFile(const std::string& name) {
-    const std::string path = setup.filesDir + "/" + name;
+    std::filesystem::create_directories(SharedDir());
+    const std::string path = SharedDir() + "/" + name;
     std::ofstream(path) << "jpeg";
     return path;
   }
+  std::string SharedDir() const { return setup.filesDir + "/share"; }
 
   // FileProvider.getUriForFile for the app's own authority.
   std::string UriFor(const std::string& path, std::string authority = {}) {
@@ -152,7 +155,7 @@ TEST_P(BridgeContract, AttachedFileTravelsAsContentUriWithReadGrant) {
   EXPECT_EQ(Flags(s.target) & 1, 1);
   EXPECT_EQ(Flags(s.chooser) & 1, 1);  // the chooser passes the grant on
   LocalRef uri = ParcelableExtra(jni(), s.target, ExtraStream);
-  EXPECT_EQ(jni().ToString(uri), "content://com.quorvel.zobrinrun.provider/files/share_screenshot.jpg");
+  EXPECT_EQ(jni().ToString(uri), "content://com.quorvel.zobrinrun.provider/share/share_screenshot.jpg");
 }
 
 TEST_P(BridgeContract, FailedAttachFallsBackToPlainTextAndReleasesEverything) {
@@ -179,20 +182,30 @@ TEST_P(BridgeContract, AbsentFirstPathSharesTextWithCallersType) {
   EXPECT_FALSE(jni().CallBooleanMethod(s.target, "hasExtra", "(Ljava/lang/String;)Z", {ExtraStream}));
 }
 
-TEST_P(BridgeContract, ProviderServesOnlyFilesBelowTheDataFolder) {
-  std::filesystem::create_directories(setup.filesDir + "/sub");
-  std::filesystem::create_symlink("/etc", setup.filesDir + "/link");
+TEST_P(BridgeContract, ProviderServesOnlyFilesBelowTheSharedFolder) {
+  const std::string shared = SharedDir();
+  std::filesystem::create_directories(shared + "/sub");
+  std::filesystem::create_symlink("/etc", shared + "/link");
+  std::ofstream(setup.filesDir + "/prefs.db") << "store";
+  std::filesystem::create_symlink(setup.filesDir + "/prefs.db", shared + "/store-link");
   struct Case {
     std::string path;
     bool served;
   };
   const std::vector<Case> cases = {
-      {setup.filesDir + "/sub/shot.jpg", true},
-      {setup.filesDir + "/sub/../shot.jpg", true},
+      {shared + "/shot.jpg", true},
+      {shared + "/sub/shot.jpg", true},
+      {shared + "/sub/../shot.jpg", true},
+      // The rest of the data folder is private: the store, the outbox, the settings.
+      {setup.filesDir + "/prefs.db", false},
+      {setup.filesDir + "/analytics_outbox.jsonl", false},
+      {setup.filesDir + "/sub/shot.jpg", false},
+      {shared + "/../prefs.db", false},
+      {shared + "/store-link", false},             // a link to the store
+      {shared + "-sibling/shot.jpg", false},       // shares the folder's name as a prefix
+      {shared, false},                             // the folder itself is no file
+      {shared + "/link/hostname", false},          // a link out of the folder
       {setup.filesDir + "/../outside.jpg", false},
-      {setup.filesDir + "-sibling/shot.jpg", false},  // shares the folder's name as a prefix
-      {setup.filesDir, false},                        // the folder itself is no file
-      {setup.filesDir + "/link/hostname", false},     // a link out of the folder
       {"/etc/hostname", false},
   };
   for (const Case& c : cases) {
@@ -213,10 +226,10 @@ TEST_P(BridgeContract, ProviderServesOnlyFilesBelowTheDataFolder) {
 }
 
 TEST_P(BridgeContract, ContentUriEncodesTheFileNameAsAndroidDoes) {
-  EXPECT_EQ(UriFor(setup.filesDir + "/мой снимок 😀.jpg"),
-            "content://com.quorvel.zobrinrun.provider/files/"
+  EXPECT_EQ(UriFor(SharedDir() + "/мой снимок 😀.jpg"),
+            "content://com.quorvel.zobrinrun.provider/share/"
             "%D0%BC%D0%BE%D0%B9%20%D1%81%D0%BD%D0%B8%D0%BC%D0%BE%D0%BA%20%F0%9F%98%80.jpg");
-  EXPECT_EQ(UriFor(setup.filesDir + "/a/b(1)~x.jpg"), "content://com.quorvel.zobrinrun.provider/files/a/b(1)~x.jpg");
+  EXPECT_EQ(UriFor(SharedDir() + "/a/b(1)~x.jpg"), "content://com.quorvel.zobrinrun.provider/share/a/b(1)~x.jpg");
 }
 
 TEST_P(BridgeContract, UnknownAuthorityIsRefused) {

@@ -49,7 +49,7 @@ TEST_F(DesktopBridgeTest, DefaultsToSdk30AndTheAppsPackage) {
 }
 
 TEST_F(DesktopBridgeTest, ChooserRequestCarriesWhatWasShared) {
-  const std::string shot = dir.File("share_screenshot.jpg");
+  const std::string shot = engine::Application::SharedFilesPath() + "/share_screenshot.jpg";
   std::ofstream(shot) << "jpeg";
   Share(bridge, "Мой рекорд 😀", {shot}, "image/*", "Поделиться");
   ASSERT_EQ(requests.size(), 1u);
@@ -110,8 +110,10 @@ TEST_F(DesktopBridgeTest, WithoutHandlerTheChooserOnlyWarns) {
 
 TEST_F(DesktopBridgeTest, ProviderRootFollowsThePersistentDataPath) {
   testing_support::TempDir other;
-  const std::string before = dir.File("a.jpg");
-  const std::string after = other.File("a.jpg");
+  std::filesystem::create_directories(dir.File("share"));
+  std::filesystem::create_directories(other.File("share"));
+  const std::string before = dir.File("share/a.jpg");
+  const std::string after = other.File("share/a.jpg");
   auto served = [&](const std::string& path) {
     return Share(bridge, "t", {path}, "image/*", "t").attached;
   };

@@ -58,12 +58,12 @@ TEST_F(JniBridgeTest, StringsReachJavaAsUtf16) {
 TEST_F(JniBridgeTest, ExternalFilesFolderIsServedToo) {
   LocalRef provider = jni().FindClass("androidx.core.content.FileProvider");
   LocalRef fileClass = jni().FindClass("java.io.File");
-  LocalRef file = jni().NewObject(fileClass, "(Ljava/lang/String;)V", {setup.externalFilesDir + "/shot.jpg"});
+  LocalRef file = jni().NewObject(fileClass, "(Ljava/lang/String;)V", {setup.externalFilesDir + "/share/shot.jpg"});
   LocalRef activity = jni().GetCurrentActivity();
   LocalRef uri = jni().CallStaticObjectMethod(
       provider, "getUriForFile", "(Landroid/content/Context;Ljava/lang/String;Ljava/io/File;)Landroid/net/Uri;",
       {activity, setup.packageName + ".provider", file});
-  EXPECT_EQ(jni().ToString(uri), "content://com.quorvel.zobrinrun.provider/external_files/shot.jpg");
+  EXPECT_EQ(jni().ToString(uri), "content://com.quorvel.zobrinrun.provider/external_share/shot.jpg");
 }
 
 TEST_F(JniBridgeTest, CallsFromAThreadNotAttachedToTheJvmFail) {

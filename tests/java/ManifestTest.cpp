@@ -44,11 +44,15 @@ TEST(Manifest, FileProviderUsesTheAppsAuthorityAndPaths) {
   EXPECT_NE(provider.find("android:grantUriPermissions=\"true\""), std::string::npos);
   EXPECT_NE(manifest.find("android:resource=\"@xml/file_paths\""), std::string::npos);
 
+  // Only the shared folder: a root over the whole data folder would hand out the store too.
   const std::string paths = Read(ZOBRIN_ANDROID_RES "/xml/file_paths.xml");
   for (const char* root : {"files-path", "external-files-path"}) {
     SCOPED_TRACE(root);
     const std::string element = Element(paths, root, "path=");
-    EXPECT_NE(element.find("path=\".\""), std::string::npos) << element;
+    EXPECT_NE(element.find("path=\"share/\""), std::string::npos) << element;
+  }
+  for (const char* wholeFolder : {"path=\".\"", "path=\"\"", "path=\"/\"", "path=\"./\""}) {
+    EXPECT_EQ(paths.find(wholeFolder), std::string::npos) << wholeFolder;
   }
 }
 

@@ -91,4 +91,25 @@ TEST_F(OutboxTest, LoadTrimsAFileLargerThanTheLimitToItsNewestEvents) {
   EXPECT_EQ(FileLines(), (std::vector<std::string>{Event(2).line, Event(3).line}));
 }
 
+// Sequence numbers that no client counting up from 0 writes: kept, the count continuing from the
+// highest would overflow once the next event is added.
+TEST_F(OutboxTest, LoadDropsEventsWithSequenceNumbersOutOfRange) {
+  {
+    std::ofstream out(path);
+    out << R"({"name":"top","seq":9223372036854775807})" << "\n"
+        << R"({"name":"beyond","seq":18446744073709551615})" << "\n"
+        << R"({"name":"negative","seq":-1})" << "\n"
+        << Event(4).line << "\n";
+  }
+  Outbox outbox(path, 1000);
+  auto result = outbox.Load();
+  EXPECT_EQ(result.kept, 1u);
+  EXPECT_EQ(result.dropped, 3u);
+  EXPECT_EQ(outbox.NextSeq(), 5);
+  std::string error;
+  outbox.Append({Event(outbox.NextSeq())}, error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(FileLines(), (std::vector<std::string>{Event(4).line, Event(5).line}));
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "src/modules/Module.hpp"
 #include "src/settings/DeploymentSettings.hpp"
 #include "tests/support/EngineTest.hpp"
+#include "tests/support/Overrides.hpp"
 
 namespace menu_tests {
 namespace {
@@ -94,10 +95,6 @@ class FeedbackTest : public testing_support::EngineTest {
     EngineTest::SetUp();
     Install();
   }
-  void TearDown() override {
-    Settings::DeploymentSettings::SetCurrent({});
-    EngineTest::TearDown();
-  }
   void Install() { Module::SetServicesForTests({.events = &events, .report = &report, .language = &language}); }
   // The app is closed and started again on the same data folder.
   void Restart() {
@@ -107,6 +104,7 @@ class FeedbackTest : public testing_support::EngineTest {
   }
   Modules::IFeedback& feedback() { return *Module::GetFeedback(); }
 
+  testing_support::Overrides overrides;
   Trace trace;
   TracingEvents events{trace};
   TracingReport report{trace};
@@ -130,7 +128,7 @@ TEST_F(FeedbackTest, GoodRatingsStartAboveThree) {
 TEST_F(FeedbackTest, StorePageIsMarkedBeforeItIsReportedAndOpened) {
   Settings::DeploymentSettings settings;
   settings.storeUrl = "https://store.example/zobrin";
-  Settings::DeploymentSettings::SetCurrent(settings);
+  overrides.UseSettings(settings);
   EXPECT_FALSE(feedback().IsEverAppStoreOpened());
   feedback().OpenAppStore();
   EXPECT_EQ(trace.calls, (std::vector<std::string>{"event store Google Play (mark 1, url '')"}));

@@ -200,12 +200,15 @@ TEST_F(UserReportClientTest, AReportArrivesAsAnEnvelopeWithEverythingTheGameKnow
   EXPECT_EQ(event["contexts"]["device"]["screen_resolution"], "1080x2340");
   EXPECT_EQ(event["contexts"]["app"]["app_version"], "1.2.3");
   EXPECT_EQ(event["contexts"]["culture"]["locale"], "ru");
+  // The log lines in order, after whatever the process logged before.
   const json& crumbs = event["breadcrumbs"]["values"];
-  ASSERT_GE(crumbs.size(), 2u);
-  EXPECT_EQ(crumbs[0]["message"], "Settings: something odd");
-  EXPECT_EQ(crumbs[0]["level"], "warning");
-  EXPECT_EQ(crumbs[1]["message"], "Launches: 3");
-  EXPECT_EQ(crumbs[1]["level"], "debug");
+  auto first = std::find_if(crumbs.begin(), crumbs.end(),
+                            [](const json& crumb) { return crumb["message"] == "Settings: something odd"; });
+  ASSERT_NE(first, crumbs.end());
+  ASSERT_NE(first + 1, crumbs.end());
+  EXPECT_EQ((*first)["level"], "warning");
+  EXPECT_EQ(first[1]["message"], "Launches: 3");
+  EXPECT_EQ(first[1]["level"], "debug");
 
   const json& attachment = envelope["items"][1];
   EXPECT_EQ(attachment["headers"]["type"], "attachment");
@@ -417,6 +420,21 @@ TEST(LogRingTest, KeepsTheNewestLinesInOrderWithTheirLevels) {
   ASSERT_EQ(ring.Snapshot().size(), 1u);
   EXPECT_EQ(ring.Snapshot()[0].message, "four");
   EXPECT_EQ(ring.ErrorCount(), 1u);
+}
+
+// What the game logged before the report client was made (its start-up) is kept too; an
+// error among those lines is not a new one.
+TEST(LogRingTest, KeepsTheLinesFromBeforeItWasMadeWithoutCountingTheirErrors) {
+  engine::Log::Error("Audio: no audio device");
+  kits::user_report::LogRing ring(engine::Log::RecentLines);
+  engine::Log::Debug("Launches: 1");
+  std::vector<kits::user_report::LogEvent> events = ring.Snapshot();
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[events.size() - 2].message, "Audio: no audio device");
+  EXPECT_EQ(events[events.size() - 2].level, kits::user_report::EventLevel::Error);
+  EXPECT_GT(events[events.size() - 2].unixMs, 1'600'000'000'000);
+  EXPECT_EQ(events.back().message, "Launches: 1");
+  EXPECT_EQ(ring.ErrorCount(), 0u);
 }
 
 TEST(FrameMeasuresTest, OneSamplePerFramesAndOnlyTheNewestKept) {

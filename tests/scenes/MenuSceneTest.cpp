@@ -236,6 +236,30 @@ class PendingFeedback final : public Modules::IFeedback {
 // The result view shows the upload's progress and then its result; with no word for a while it
 // offers its way out with the error text, a late result still lands, and the answers of an
 // earlier submission no longer change a later one's view.
+// The report form and its result view lie over the settings panel: each window hides the
+// settings window and its close badge, so nothing of the panel beneath looks like part of it.
+TEST_F(MenuPanelsTest, ReportViewsHideTheSettingsWindowBeneath) {
+  StartApp();
+  Touch("SettingsButton");
+  auto rect = [](const std::string& name) { return Named(name)->GetComponent<engine::Image>()->DesignRect(); };
+  auto covers = [](const engine::Rect& over, const engine::Rect& under) {
+    return over.x <= under.x && over.y <= under.y && over.x + over.width >= under.x + under.width &&
+           over.y + over.height >= under.y + under.height;
+  };
+  const engine::Rect window = rect("SettingsWindow");
+  const engine::Rect badge = rect("SettingsBackButton");
+  Touch("ReportButton");
+  EXPECT_TRUE(covers(rect("ReportPanelWindow"), window));
+  EXPECT_TRUE(covers(rect("ReportPanelWindow"), badge));
+  Named("SubjectField")->GetComponent<engine::InputField>()->SetText("s");
+  Named("DescriptionField")->GetComponent<engine::InputField>()->SetText("d");
+  Touch("SubmitReportButton");
+  ASSERT_NE(Named("ReportResultPanelWindow"), nullptr);
+  ASSERT_NE(Named("SettingsWindow"), nullptr);
+  EXPECT_TRUE(covers(rect("ReportResultPanelWindow"), window));
+  EXPECT_TRUE(covers(rect("ReportResultPanelWindow"), badge));
+}
+
 TEST_F(MenuPanelsTest, ResultViewFollowsItsOwnSubmissionAndGivesUpWhenNothingComes) {
   StartApp();
   PendingFeedback feedback;

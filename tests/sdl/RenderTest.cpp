@@ -1,7 +1,12 @@
 #include <SDL_image.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
@@ -308,6 +313,41 @@ TEST_F(RenderTest, ScreenshotIsAJpegOfTheScreenSizeShowingTheLastPresentedFrame)
   EXPECT_EQ(magic[1], 0xD8);
   EXPECT_EQ(magic[2], 0xFF);
   EXPECT_FALSE(Application::CaptureScreenshot(dir.File("no/such/folder/shot.jpg")));
+}
+
+// A full disk, stood for by a file size limit: the save fails, says so, and keeps the screenshot
+// already there whole (not a short or empty file renamed over it), with no temporary file left.
+TEST_F(RenderTest, ScreenshotThatCannotBeWrittenWhollyKeepsThePreviousFile) {
+  MakeCamera(4.8f);
+  MakeSprite("red_square", {0, 0, 0});
+  Run(1);
+  const std::string path = dir.File("shot.jpg");
+  ASSERT_TRUE(Application::CaptureScreenshot(path));
+  std::ifstream in(path, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(before.size(), 2000u);
+  Run(1);
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+  bool ok = true;
+  log.Clear();
+  for (rlim_t room : {rlim_t{0}, rlim_t{1000}}) {
+    rlimit limit{room, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    ok = ok && !Application::CaptureScreenshot(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error, "Screenshot"), 2);
+  signal(SIGXFSZ, previousHandler);
+  EXPECT_TRUE(ok) << "a save on a full disk reported success";
+  std::ifstream after(path, std::ios::binary);
+  EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(after)), {}) == before) << "the previous screenshot was changed";
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  Frame saved2;
+  std::string error;
+  EXPECT_TRUE(LoadImageFile(path, saved2, error)) << error;
 }
 
 // The game switches its results panel on and asks for the screenshot in the same update: the

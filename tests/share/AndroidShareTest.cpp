@@ -69,8 +69,11 @@ class AndroidShareTest : public testing_support::EngineTest, public ::testing::W
   }
   IJavaBridge& jni() { return harness->Bridge(); }
 
+  // A file in the folder the provider serves.
   std::string WriteFile(const std::string& name) {
-    const std::string path = setup.filesDir + "/" + name;
+    const std::string folder = setup.filesDir + "/share";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/" + name;
     std::ofstream(path) << "jpeg";
     return path;
   }

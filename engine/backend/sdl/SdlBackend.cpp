@@ -11,6 +11,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/Engine.hpp"
+#include "engine/core/FileWrite.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneManager.hpp"
@@ -278,12 +279,12 @@ bool SdlBackend::RunFrame(float fixedDt) {
     // Nothing to draw: wait for the app to come back.
     SavePendingCaptures();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
+    if (!_options.hostPacesFrames && SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
   } else {
     bool presented = false;
     if (!sceneJustLoaded && (!_drawOnlyForCaptures || !_pendingCaptures.empty())) presented = DrawFrame();
     SavePendingCaptures();
-    if (!_offscreen && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
+    if (!_offscreen && !_options.hostPacesFrames && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }
   return !IsQuitRequested();
 }
@@ -451,20 +452,40 @@ bool SdlBackend::SaveRgb(std::vector<std::uint8_t>& rgb, int w, int h, const std
     Log::Error(std::string("Screenshot: ") + SDL_GetError());
     return false;
   }
-  // Written aside and renamed, so a reader never sees half a file.
-  std::string partial = path + ".part";
-  int rc = IMG_SaveJPG(surface, partial.c_str(), 90);
+  // Encoded in memory first: SDL_image's own file writing does not check its writes, so on a
+  // full disk it would report success for a short file.
+  std::string jpeg;
+  SDL_RWops* sink = SDL_AllocRW();
+  int rc = -1;
+  if (sink) {
+    sink->hidden.unknown.data1 = &jpeg;
+    sink->size = [](SDL_RWops* rw) -> Sint64 {
+      return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+    };
+    sink->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return SDL_SetError("the JPEG sink cannot seek"); };
+    sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+      static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+      return count;
+    };
+    sink->close = [](SDL_RWops* rw) -> int {
+      SDL_FreeRW(rw);
+      return 0;
+    };
+    rc = IMG_SaveJPG_RW(surface, sink, 1, 90);
+  } else {
+    IMG_SetError("%s", SDL_GetError());
+  }
   SDL_FreeSurface(surface);
-  std::error_code ec;
-  if (rc != 0) {
-    Log::Error("Screenshot " + path + ": " + IMG_GetError());
-    std::filesystem::remove(partial, ec);
+  if (rc != 0 || jpeg.empty()) {
+    Log::Error("Screenshot " + path + ": cannot encode the JPEG: " + IMG_GetError());
     return false;
   }
-  std::filesystem::rename(partial, path, ec);
-  if (ec) {
-    Log::Error("Screenshot " + path + ": " + ec.message());
-    std::filesystem::remove(partial, ec);
+  // Written aside, flushed and renamed, so a reader never sees half a file and a failed write
+  // keeps the previous screenshot.
+  std::string error;
+  if (!FileWrite::ReplaceAtomically(path, jpeg, error)) {
+    Log::Error("Screenshot " + path + ": " + error + "; the previous file, if any, is kept");
     return false;
   }
   return true;

@@ -37,6 +37,9 @@ class SdlBackend {
     std::string dataPath;
     bool editor = false;
     bool audio = true;
+    // The host calls each frame when it is ready for one (a browser's animation frames): the
+    // frame never waits or sleeps, where a blocked call would freeze the page.
+    bool hostPacesFrames = false;
     // When set, every presented frame's draw calls are written there (SceneRenderer::DescribeList,
     // each frame after a "frame N" line; the fonts first as "font BOLD PATH"), for bench/.
     std::string drawListPath;

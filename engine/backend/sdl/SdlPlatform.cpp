@@ -4,6 +4,15 @@
 
 #include <cctype>
 
+#ifdef __EMSCRIPTEN__
+// web/library.js
+extern "C" {
+void zobrin_web_copy_text(const char* text);
+void zobrin_web_open_url(const char* url);
+int zobrin_web_offer_file(const char* path, const char* text);
+}
+#endif
+
 #include "engine/core/Log.hpp"
 
 namespace engine {
@@ -15,6 +24,10 @@ SdlPlatform::SdlPlatform(Capture capture, bool handOffUrls, Resize resize)
 
 void SdlPlatform::SetClipboardText(const std::string& text) {
   Platform::SetClipboardText(text);
+#ifdef __EMSCRIPTEN__
+  // SDL keeps a clipboard of its own in the browser; the player's is navigator.clipboard.
+  zobrin_web_copy_text(text.c_str());
+#endif
   if (SDL_SetClipboardText(text.c_str()) != 0) Log::Warning(std::string("Clipboard: ") + SDL_GetError());
 }
 
@@ -44,6 +57,18 @@ bool SdlPlatform::OpenURL(const std::string& url) {
     return false;
   }
   Platform::OpenURL(url);
+#ifdef __EMSCRIPTEN__
+  // A page can open script URLs in its own origin: only web and mail links go out, in a new tab
+  // that cannot reach back into the game's page.
+  std::string scheme = url.substr(0, url.find(':'));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (scheme != "https" && scheme != "http" && scheme != "mailto") {
+    Log::Warning("OpenURL: a browser page opens only http(s) and mailto links, not " + url);
+    return false;
+  }
+  zobrin_web_open_url(url.c_str());
+  return true;
+#endif
   if (!_handOffUrls) {
     Log::Debug("OpenURL (offscreen, not handed to the system): " + url);
     return true;
@@ -58,6 +83,14 @@ bool SdlPlatform::OpenURL(const std::string& url) {
 bool SdlPlatform::CaptureScreenshot(const std::string& path) { return _capture && _capture(path); }
 
 bool SdlPlatform::RequestScreenSize(int width, int height) { return _resize && _resize(width, height); }
+
+#ifdef __EMSCRIPTEN__
+bool SdlPlatform::OfferFile(const std::string& path, const std::string& text) {
+  if (zobrin_web_offer_file(path.c_str(), text.c_str())) return true;
+  Log::Error("Share: cannot read " + path);
+  return false;
+}
+#endif
 
 std::string SdlPlatform::PreferredLanguage() {
   std::string code = "en";

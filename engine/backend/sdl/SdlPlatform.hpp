@@ -7,7 +7,8 @@
 namespace engine {
 
 // The platform services on SDL: the system clipboard, URLs handed to the system, the preferred
-// locale's language, and screen capture through the backend.
+// locale's language, and screen capture through the backend. In the browser the clipboard is
+// the page's (navigator.clipboard) and URLs open in a new tab.
 class SdlPlatform : public Platform {
  public:
   using Capture = std::function<bool(const std::string& path)>;
@@ -24,6 +25,12 @@ class SdlPlatform : public Platform {
   bool CaptureScreenshot(const std::string& path) override;
   // Resizes the window through the backend; the new size arrives with the window's event.
   bool RequestScreenSize(int width, int height) override;
+#ifdef __EMSCRIPTEN__
+  // The browser's share sheet (navigator.share with the file) where it takes files, else a
+  // download of the file.
+  bool CanOfferFiles() const override { return true; }
+  bool OfferFile(const std::string& path, const std::string& text) override;
+#endif
 
   // Language of the first preferred locale, "en" when the system names none.
   static std::string PreferredLanguage();

@@ -72,13 +72,14 @@ struct Captions {
   const char* copyText;
   const char* saveToPictures;
   const char* email;
+  const char* sharePicture;
 };
 
 Captions SheetCaptions() {
   Modules::ILanguage* language = Modules::Module::GetLanguage();
   if (language && language->GetCurrent() == Modules::Lang::Russian)
-    return {"Копировать текст", "Сохранить в «Изображения»", "Эл. почта"};
-  return {"Copy text", "Save to Pictures", "E-mail"};
+    return {"Копировать текст", "Сохранить в «Изображения»", "Эл. почта", "Отправить картинку"};
+  return {"Copy text", "Save to Pictures", "E-mail", "Share picture"};
 }
 
 std::string Timestamp() {
@@ -175,7 +176,13 @@ void ShareChooserOverlay::Build() {
   });
   const Captions captions = SheetCaptions();
   Row(sheet, "CopyText", captions.copyText, 110, [this] { CopyText(); });
-  Row(sheet, "SaveToPictures", captions.saveToPictures, -10, [this] { SaveToPictures(); });
+  // Where the platform can hand the picture over (a browser's share sheet or download), that
+  // takes the place of a pictures folder.
+  if (engine::Application::CanOfferFiles()) {
+    Row(sheet, "SharePicture", captions.sharePicture, -10, [this] { SharePicture(); });
+  } else {
+    Row(sheet, "SaveToPictures", captions.saveToPictures, -10, [this] { SaveToPictures(); });
+  }
   Row(sheet, "Email", captions.email, -130, [this] { Email(); });
   Row(sheet, "Cancel", Constants::Strings::Get(Constants::Strings::Cancel), -310, [this] { Cancel(); });
 }
@@ -222,6 +229,17 @@ bool ShareChooserOverlay::SaveToPictures() {
     }
   }
   engine::Log::Debug("Saved the share to " + folder.string() + "/" + stem);
+  Picked();
+  return true;
+}
+
+bool ShareChooserOverlay::SharePicture() {
+  bool offered = _request.filePath ? engine::Application::OfferFile(*_request.filePath, _request.text)
+                                   : (engine::Application::SetClipboardText(_request.text), true);
+  if (!offered) {
+    engine::Log::Error("Share picture: the picture could not be handed over");
+    return false;
+  }
   Picked();
   return true;
 }

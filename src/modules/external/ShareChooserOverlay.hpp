@@ -16,8 +16,8 @@ class DesktopBridge;
 namespace Modules::External {
 
 // The desktop's share chooser: the desktop bridge hands it every chooser the game starts. It
-// shows the chooser's title over everything and offers "Copy text", "Save to Pictures",
-// "E-mail" and "Cancel". A target that did its work reports the pick to the app's receiver
+// shows the chooser's title over everything and offers "Copy text", "Save to Pictures" ("Share
+// picture" in a browser), "E-mail" and "Cancel". A target that did its work reports the pick to the app's receiver
 // (when the chooser carries an IntentSender) and closes the chooser; cancel, or a tap beside
 // the sheet, closes it without a report.
 class ShareChooserOverlay : public engine::Component {
@@ -34,6 +34,10 @@ class ShareChooserOverlay : public engine::Component {
   // The targets. Each returns whether it did its work (and so reported the pick).
   bool CopyText();
   bool SaveToPictures();
+  // Where the platform can offer files (the browser), in place of SaveToPictures: the
+  // screenshot to the platform's share sheet or a download (the text alone to the clipboard
+  // when the share has no picture).
+  bool SharePicture();
   bool Email();
   void Cancel();
 

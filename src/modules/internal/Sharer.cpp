@@ -77,7 +77,7 @@ void Sharer::OnShareAppChosen() {
 }
 
 std::string Sharer::GetScreenshotsPath() {
-  return engine::Application::PersistentDataPath() + "/" + Constants::CShare::ShareScoreScreenshotName;
+  return engine::Application::SharedFilesPath() + "/" + Constants::CShare::ShareScoreScreenshotName;
 }
 
 void Sharer::Share(const std::string& body, const std::optional<std::string>& filePath, const std::string& mimeType,

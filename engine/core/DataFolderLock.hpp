@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+namespace engine {
+
+// An advisory lock on a data folder, held for as long as the object lives, so that a second copy
+// of the game on the same folder finds out before either of them writes: two processes would
+// each overwrite the other's lifetime score and screenshot. The lock is the kernel's (flock on a
+// file in the folder): a copy that crashes or is killed releases it at once.
+class DataFolderLock {
+ public:
+  enum class Status {
+    Held,         // this process holds the folder
+    InUse,        // another process holds it
+    Unavailable,  // no lock could be made (a read-only or missing folder): nothing to guard
+  };
+  static constexpr const char* kFileName = "zobrin.lock";
+
+  explicit DataFolderLock(const std::string& folder);
+  ~DataFolderLock();
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+  Status GetStatus() const { return _status; }
+  // InUse: the holder's process id as it wrote it, when readable; Unavailable: why.
+  const std::string& Detail() const { return _detail; }
+
+ private:
+  int _fd = -1;
+  Status _status = Status::Unavailable;
+  std::string _detail;
+};
+
+}  // namespace engine

@@ -1,0 +1,335 @@
+// Plays the web build in Debian's headless Chromium, driven over its DevTools protocol:
+// the page loads without console errors, the menu's first frame is drawn, a tap on Play starts a
+// game, taps score, the game ends on the results panel, sharing copies the text and hands over
+// the screenshot, and a reload keeps the best score, the settings and the language; after it the
+// kits reach their endpoints through the browser's fetch.
+// Prints the first-frame time (with ZOBRIN_WEB_FIRST_FRAME_ONLY set, only that, for
+// scripts/bench-web). Screenshots of the menu, play and results go to ZOBRIN_WEB_SHOTS (a folder)
+// when it is set.
+//
+//   node scripts/web-smoke-test.mjs BUILD_DIR
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import http from 'node:http';
+import https from 'node:https';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+
+// Node 22 has a WebSocket client built in, node 20 behind --experimental-websocket, Debian 12's
+// node 18 none: Debian's node-ws then.
+const WebSocketClient = globalThis.WebSocket || createRequire(import.meta.url)('/usr/share/nodejs/ws');
+
+const root = path.resolve(process.argv[2] || 'build-web');
+const shots = process.env.ZOBRIN_WEB_SHOTS || '';
+const width = Number(process.env.ZOBRIN_WEB_WIDTH || 540);
+const height = Number(process.env.ZOBRIN_WEB_HEIGHT || 960);
+const scale = Number(process.env.ZOBRIN_WEB_SCALE || 1);
+const language = process.env.ZOBRIN_WEB_LANG || 'en-US';
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.svg': 'image/svg+xml', '.data': 'application/octet-stream' };
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  const file = path.join(root, name === '/' ? 'index.html' : name);
+  if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                       'Cache-Control': 'no-cache' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const pageUrl = `http://127.0.0.1:${server.address().port}/`;
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-web-'));
+
+// The kits' endpoints: an HTTPS server on 127.0.0.1 with CORS for the page, as a deployment
+// needs (a self-signed certificate, which this Chromium is told to accept).
+execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '1', '-subj', '/CN=127.0.0.1',
+  '-addext', 'subjectAltName=IP:127.0.0.1', '-keyout', path.join(profile, 'key.pem'),
+  '-out', path.join(profile, 'cert.pem')], { stdio: 'ignore' });
+const seen = [];
+const endpoints = https.createServer({ key: fs.readFileSync(path.join(profile, 'key.pem')),
+                                       cert: fs.readFileSync(path.join(profile, 'cert.pem')) }, (req, res) => {
+  let body = '';
+  req.on('data', (d) => { body += d; });
+  req.on('end', () => {
+    seen.push({ method: req.method, path: req.url, body });
+    const cors = { 'Access-Control-Allow-Origin': req.headers.origin || '*',
+                   'Access-Control-Allow-Headers': 'Content-Type', 'Access-Control-Allow-Methods': 'GET, POST' };
+    if (req.method === 'OPTIONS') return res.writeHead(204, cors).end();
+    if (req.method === 'GET' && req.url === '/settings.json') {
+      return res.writeHead(200, { ...cors, 'Content-Type': 'application/json' }).end('{"webSmokeTest": 7}');
+    }
+    if (req.method === 'POST' && req.url === '/batch/') {
+      return res.writeHead(200, { ...cors, 'Content-Type': 'application/json' }).end('{"status": 1}');
+    }
+    res.writeHead(404, cors).end();
+  });
+});
+await new Promise((r) => endpoints.listen(0, '127.0.0.1', r));
+const endpointBase = `https://127.0.0.1:${endpoints.address().port}`;
+const browser = spawn('chromium', ['--headless', '--no-sandbox', '--remote-debugging-port=0',
+  `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required',
+  '--no-first-run', '--disable-gpu', '--enable-unsafe-swiftshader', '--ignore-certificate-errors',
+  ...(process.env.ZOBRIN_WEB_CHROMIUM_FLAGS || '').split(' ').filter(Boolean), 'about:blank'],
+  // Its own process group, so that its helper processes end with it.
+  { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+let browserLog = '';
+browser.stderr.on('data', (d) => { browserLog += d; });
+
+let failed = false;
+function fail(message) {
+  console.error(`web-smoke-test: FAIL: ${message}`);
+  failed = true;
+  throw new Error(message);
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function until(what, test, ms = 20000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() > end) fail(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
+let ws;
+try {
+  const portFile = path.join(profile, 'DevToolsActivePort');
+  await until('Chromium to start', () => fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').includes('\n'));
+  const [port, browserPath] = fs.readFileSync(portFile, 'utf8').trim().split('\n');
+  ws = new WebSocketClient(`ws://127.0.0.1:${port}${browserPath}`);
+  await new Promise((r, j) => { ws.onopen = r; ws.onerror = j; });
+
+  let nextId = 1;
+  const waiting = new Map();
+  const errors = [];
+  ws.onmessage = (m) => {
+    const msg = JSON.parse(m.data);
+    if (msg.id && waiting.has(msg.id)) {
+      const { resolve, reject } = waiting.get(msg.id);
+      waiting.delete(msg.id);
+      if (msg.error) reject(new Error(JSON.stringify(msg.error)));
+      else resolve(msg.result);
+      return;
+    }
+    const p = msg.params || {};
+    if (msg.method === 'Runtime.exceptionThrown') errors.push(p.exceptionDetails.exception?.description || p.exceptionDetails.text);
+    if (msg.method === 'Runtime.consoleAPICalled' && process.env.ZOBRIN_WEB_VERBOSE) {
+      console.log(`console.${p.type} @${p.timestamp.toFixed(0)}: ${p.args.map((a) => a.value ?? a.description).join(" ")}`);
+    }
+    if (msg.method === 'Runtime.consoleAPICalled' && p.type === 'error') errors.push(p.args.map((a) => a.value ?? a.description).join(' '));
+    if (msg.method === 'Log.entryAdded' && p.entry.level === 'error') errors.push(`${p.entry.text} ${p.entry.url || ''}`);
+  };
+  const call = (method, params = {}, sessionId) => new Promise((resolve, reject) => {
+    const id = nextId++;
+    waiting.set(id, { resolve, reject });
+    ws.send(JSON.stringify({ id, method, params, sessionId }));
+  });
+
+  const { targetId } = await call('Target.createTarget', { url: 'about:blank' });
+  const { sessionId } = await call('Target.attachToTarget', { targetId, flatten: true });
+  const page = (method, params) => call(method, params, sessionId);
+  const evaluate = async (expression) => {
+    const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+    if (r.exceptionDetails) fail(`page: ${expression}: ${r.exceptionDetails.exception?.description}`);
+    return r.result.value;
+  };
+  await page('Runtime.enable');
+  await page('Log.enable');
+  await page('Page.enable');
+  await page('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: false });
+  // The game takes its language from navigator.languages.
+  const { userAgent } = await call('Browser.getVersion');
+  await page('Emulation.setUserAgentOverride', { userAgent, acceptLanguage: language });
+
+  const frames = () => evaluate('window.Module && Module.zobrinFrames ? Module.zobrinFrames() : 0');
+  const state = () => evaluate('window.zobrinState()');
+  const find = (s, name) => s.objects.find((o) => (o.path === name || o.name === name) && o.activeInHierarchy);
+  const waitFrames = async (n) => { const f = await frames(); await until(`${n} frames`, async () => (await frames()) >= f + n); };
+  const shot = async (name) => {
+    if (!shots) return;
+    fs.mkdirSync(shots, { recursive: true });
+    const { data } = await page('Page.captureScreenshot', { format: 'png' });
+    fs.writeFileSync(path.join(shots, name), Buffer.from(data, 'base64'));
+  };
+  // A tap at a point of the 1080 x 1920 design (centre origin, y up), as the UI lays it out.
+  const tapDesign = async (x, y) => {
+    const at = await evaluate(`(() => {
+      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+      const k = Math.min(c.width / 1080, c.height / 1920);
+      const px = c.width / 2 + ${x} * k, py = c.height / 2 - ${y} * k;
+      return [r.left + px * r.width / c.width, r.top + py * r.height / c.height];
+    })()`);
+    await tap(at[0], at[1]);
+  };
+  // A mouse reaches a point before it presses there (SDL takes the press's position from the
+  // last move).
+  const tap = async (x, y) => {
+    await page('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+    await waitFrames(1);
+    await page('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
+    await waitFrames(2);
+    await page('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
+    await waitFrames(2);
+  };
+
+  // The first load.
+  await page('Page.navigate', { url: pageUrl });
+  await until('the first frame', async () => (await frames()) > 0);
+  const [firstFrameMs, readyMs] = await evaluate('[Module.zobrinFirstFrameMs, Module.zobrinRuntimeReadyMs]');
+  console.log(`web-smoke-test: first frame ${firstFrameMs.toFixed(0)} ms after navigation ` +
+              `(files loaded and compiled at ${readyMs.toFixed(0)} ms)`);
+  if (process.env.ZOBRIN_WEB_FIRST_FRAME_ONLY) {
+    console.log(`first-frame-ms ${firstFrameMs.toFixed(1)} ready-ms ${readyMs.toFixed(1)}`);
+    process.exitCode = 0;
+    throw new Error('measured');
+  }
+  await waitFrames(5);
+  let s = await state();
+  if (s.scene !== 'MenuScene') fail(`first scene is ${s.scene}, not MenuScene`);
+  const title = await evaluate('document.title');
+  if (title !== 'Zobrin Run') fail(`page title is "${title}"`);
+  await shot('menu.png');
+
+  const play = find(s, 'Menu/Play') || fail('no Play button in the menu');
+  await tapDesign(play.position.x, play.position.y);
+  await until('the game scene', async () => (await state()).scene === 'GameScene');
+  await waitFrames(30);
+
+  // Taps on the free side, as a player would: the character's row and the one that comes down
+  // onto it must not hold an obstacle on the tapped side.
+  const safeSide = (st) => {
+    const look = find(st, 'PlayField/Character/Look');
+    const rows = st.objects.filter((o) => o.activeInHierarchy && /segment/.test(o.sprite || '') &&
+                                          o.position.y >= look.position.y - 0.5)
+      .sort((a, b) => a.position.y - b.position.y).slice(0, 2);
+    return rows.some((o) => /_left$/.test(o.sprite)) ? 'right' : 'left';
+  };
+  let score = 0;
+  const canvasRect = await evaluate('(() => { const r = document.getElementById("canvas").getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()');
+  for (let i = 0; i < 8; ++i) {
+    const st = await state();
+    if (!find(st, 'Hud/Score') || !find(st, 'PlayField/Character/Look')) break;  // the game is over
+    const side = safeSide(st);
+    await tap(canvasRect[0] + canvasRect[2] * (side === 'right' ? 0.75 : 0.25), canvasRect[1] + canvasRect[3] * 0.6);
+    await waitFrames(6);
+    score = Math.max(score, Number(find(await state(), 'Hud/Score')?.text || 0));
+    if (i === 3) await shot("play.png");
+  }
+  if (score < 1) fail('taps scored no points');
+  console.log(`web-smoke-test: scored ${score}`);
+
+  // No more taps: the game ends; the revive offer is declined and the results show.
+  await until('the results panel', async () => {
+    const st = await state();
+    const noRevive = find(st, 'GameOver/RevivePanel/Window/NoReviveButton');
+    if (noRevive) await tapDesign(noRevive.position.x, noRevive.position.y);
+    return !!find(st, 'GameOver/StatsPanel/Window/ScoreText');
+  }, 30000);
+  await waitFrames(30);
+  await shot('results.png');
+  s = await state();
+  const best = s.prefs.BEST_SCORE;
+  if (!(best >= 1)) fail(`best score after a game is ${best}`);
+  // Share: the text to the clipboard, the screenshot as a download (headless Chromium has no
+  // share sheet for files).
+  const downloads = path.join(profile, 'downloads');
+  fs.mkdirSync(downloads);
+  await call('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await call('Browser.grantPermissions', { origin: pageUrl.replace(/\/$/, ''),
+                                           permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+  const shareRow = async (row) => {
+    const button = find(await state(), 'GameOver/StatsPanel/Window/ShareButton') || fail('no Share button');
+    await tapDesign(button.position.x, button.position.y);
+    const target = await until('the share chooser', async () => find(await state(), `ShareChooser/Sheet/${row}`));
+    await tapDesign(target.position.x, target.position.y);
+    await until('the share chooser to close', async () => !find(await state(), 'ShareChooser'));
+  };
+  await shareRow('CopyText');
+  const copied = await until('the copied text', () => evaluate('navigator.clipboard.readText().catch((e) => "")'));
+  if (!copied.includes(String(best))) fail(`the clipboard holds "${copied}", not the score`);
+  await shareRow('SharePicture');
+  const picture = await until('the downloaded picture', () =>
+    fs.readdirSync(downloads).find((f) => f.endsWith('.jpg')));
+  const bytes = fs.readFileSync(path.join(downloads, picture));
+  if (bytes[0] !== 0xff || bytes[1] !== 0xd8) fail(`the downloaded ${picture} is no JPEG`);
+  console.log(`web-smoke-test: shared: text copied, ${picture} downloaded (${bytes.length} bytes)`);
+
+  // Back to the menu; the sounds off and the language switched, as a player would.
+  const press = async (name) => {
+    const target = await until(`${name} on screen`, async () => find(await state(), name));
+    await tapDesign(target.position.x, target.position.y);
+  };
+  await press('HomeButton');
+  await until('the menu', async () => (await state()).scene === 'MenuScene');
+  await press('SettingsButton');
+  await press('SoundsButton');
+  await press('LanguageButton');
+  await until('the language switch', async () => find(await state(), 'LangText')?.text === 'RU');
+  await waitFrames(5);
+  const kept = { ...(await state()).prefs };
+  delete kept.LAUNCHES;
+
+  // From the next start on, the kits have endpoints (the deployment settings in the data folder).
+  const settings = { remoteSettingsUrl: `${endpointBase}/settings.json`, analyticsHost: endpointBase,
+                     analyticsApiKey: 'web-smoke-test' };
+  await evaluate(`Module.FS.writeFile('/data/settings.json', ${JSON.stringify(JSON.stringify(settings))})`);
+  await waitFrames(2);
+  await until('the store to reach IndexedDB', () => evaluate('Module.zobrinDataSaved()'));
+
+  await page('Page.reload', { ignoreCache: true });
+  await until('the first frame after the reload', async () => (await frames()) > 0);
+  await waitFrames(5);
+  s = await state();
+  if (s.prefs.BEST_SCORE !== best) fail(`best score after a reload is ${s.prefs.BEST_SCORE}, not ${best}`);
+  if (!(s.prefs.LAUNCHES >= 2)) fail(`launch count after a reload is ${s.prefs.LAUNCHES}`);
+  // Every stored value (best and lifetime scores, sound switch, language, ...) came back.
+  for (const [key, value] of Object.entries(kept)) {
+    if (JSON.stringify(s.prefs[key]) !== JSON.stringify(value)) {
+      fail(`${key} after a reload is ${JSON.stringify(s.prefs[key])}, not ${JSON.stringify(value)}`);
+    }
+  }
+  const bestText = find(s, 'BestScoreText')?.text || '';
+  if (!bestText.includes(String(best)) || !bestText.includes('Лучший')) {
+    fail(`the menu shows "${bestText}", not the best score ${best} in Russian`);
+  }
+  console.log(`web-smoke-test: kept across a reload: ${JSON.stringify(kept)}`);
+
+  // The remote settings were fetched and the events of the game before the reload, kept in the
+  // outbox, were posted in a batch: both through the browser's fetch, across origins.
+  await until('the remote settings fetch', () => seen.some((r) => r.method === 'GET' && r.path === '/settings.json'));
+  const batch = await until('an analytics batch', () => seen.find((r) => r.method === 'POST' && r.path === '/batch/'));
+  const events = JSON.parse(batch.body).batch || [];
+  if (events.length < 1) fail(`the analytics batch holds no events: ${batch.body.slice(0, 200)}`);
+  console.log(`web-smoke-test: kits over fetch: remote settings fetched, ${events.length} events posted`);
+
+  if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
+  console.log(`web-smoke-test: ok (best ${best} kept across a reload)`);
+} catch (e) {
+  if (e.message !== 'measured') {
+    if (!failed) console.error(`web-smoke-test: FAIL: ${e.stack || e}`);
+    failed = true;
+  }
+  if (browserLog && process.env.ZOBRIN_WEB_VERBOSE) console.error(browserLog);
+} finally {
+  try { ws?.close(); } catch { /* closing anyway */ }
+  const exited = new Promise((r) => (browser.exitCode !== null ? r() : browser.on('exit', r)));
+  try { process.kill(-browser.pid, 'SIGTERM'); } catch { /* already gone */ }
+  server.close();
+  endpoints.close();
+  await exited;
+  await sleep(300);  // its helpers leave the profile
+  try {
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+  } catch (e) {
+    console.error(`web-smoke-test: could not remove ${profile}: ${e.message}`);
+  }
+}
+process.exit(failed ? 1 : 0);

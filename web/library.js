@@ -1,0 +1,53 @@
+// The browser's side of the game's web seams (emcc --js-library), called from C++.
+mergeInto(LibraryManager.library, {
+  // After every frame: the page saves the data folder if the frame changed it (pre.js).
+  zobrin_web_after_frame: function () {
+    if (Module['zobrinAfterFrame']) Module['zobrinAfterFrame']();
+  },
+
+  // The player's clipboard. Called within moments of the tap that asked, which the browser
+  // still counts as the player's act.
+  zobrin_web_copy_text: function (textPtr) {
+    var text = UTF8ToString(textPtr);
+    if (!navigator.clipboard || !navigator.clipboard.writeText) {
+      console.warn('Clipboard: this browser gives pages no clipboard');
+      return;
+    }
+    navigator.clipboard.writeText(text).catch(function (e) { console.warn('Clipboard: ' + e); });
+  },
+
+  // A new tab that cannot reach back into the game's page.
+  zobrin_web_open_url: function (urlPtr) {
+    window.open(UTF8ToString(urlPtr), '_blank', 'noopener');
+  },
+
+  // The browser's share sheet where it takes files, else a download. 0 when the file cannot
+  // be read.
+  zobrin_web_offer_file: function (pathPtr, textPtr) {
+    var path = UTF8ToString(pathPtr);
+    var text = UTF8ToString(textPtr);
+    var bytes;
+    try {
+      bytes = FS.readFile(path);
+    } catch (e) {
+      return 0;
+    }
+    var name = path.substring(path.lastIndexOf('/') + 1);
+    var type = /\.jpe?g$/i.test(name) ? 'image/jpeg' : /\.png$/i.test(name) ? 'image/png' : 'application/octet-stream';
+    var file = new File([bytes], name, { type: type });
+    if (navigator.canShare && navigator.canShare({ files: [file] })) {
+      navigator.share({ files: [file], text: text }).catch(function (e) {
+        if (e.name !== 'AbortError') console.warn('Share: ' + e);
+      });
+      return 1;
+    }
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(file);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+    return 1;
+  },
+});

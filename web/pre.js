@@ -1,0 +1,84 @@
+// Part of zobrin.js (emcc --pre-js): the data folder on the browser's IndexedDB, loaded before
+// the game starts and written back after a frame that changed it, and when the page is hidden
+// or closed. At most one write-back is in flight; changes made meanwhile go in the next one.
+(function () {
+  var DATA = '/data';
+  Module['arguments'] = Module['arguments'] || ['--data-dir', DATA];
+
+  var changed = false;
+  var saving = false;
+  var warned = false;
+  var frames = 0;
+
+  function inData(path) {
+    return typeof path === 'string' && (path === DATA || path.indexOf(DATA + '/') === 0);
+  }
+
+  // Every change to the folder passes through one of these FS calls.
+  function watch() {
+    function wrap(name, touches) {
+      var original = FS[name];
+      FS[name] = function () {
+        if (!changed && touches.apply(null, arguments)) changed = true;
+        return original.apply(FS, arguments);
+      };
+    }
+    wrap('write', function (stream) { return inData(stream.path); });
+    wrap('ftruncate', function (fd) { var s = FS.getStream(fd); return !!s && inData(s.path); });
+    wrap('truncate', function (path) { return typeof path !== 'string' || inData(path); });
+    wrap('rename', function (from, to) { return inData(from) || inData(to); });
+    wrap('unlink', inData);
+    wrap('rmdir', inData);
+    wrap('mkdir', inData);
+    wrap('open', function (path, flags) {
+      // O_CREAT or O_TRUNC: a new or emptied file.
+      return inData(path) && (typeof flags === 'string' ? /[wa]/.test(flags) : (flags & (64 | 512)) !== 0);
+    });
+  }
+
+  function save() {
+    if (!changed || saving) return;
+    changed = false;
+    saving = true;
+    FS.syncfs(false, function (error) {
+      saving = false;
+      if (error && !warned) {
+        warned = true;
+        console.warn('Zobrin Run: cannot save progress to the browser storage (' + error + ')');
+      }
+      // A change made while saving, on a page that is hidden now, gets no next frame.
+      if (changed && document.visibilityState === 'hidden') save();
+    });
+  }
+
+  Module['onRuntimeInitialized'] = (function (next) {
+    return function () {
+      Module['zobrinRuntimeReadyMs'] = performance.now();
+      if (next) next();
+    };
+  })(Module['onRuntimeInitialized']);
+
+  Module['zobrinAfterFrame'] = function () {
+    if (++frames === 1) Module['zobrinFirstFrameMs'] = performance.now();
+    save();
+  };
+  // True once every change is in the browser storage.
+  Module['zobrinDataSaved'] = function () { return !changed && !saving; };
+  Module['zobrinFrames'] = function () { return frames; };
+
+  Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+    FS.mkdir(DATA);
+    FS.mount(IDBFS, {}, DATA);
+    addRunDependency('zobrin-data');
+    FS.syncfs(true, function (error) {
+      if (error) console.warn('Zobrin Run: no saved progress could be read (' + error + ')');
+      watch();
+      removeRunDependency('zobrin-data');
+    });
+  });
+
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') save();
+  });
+  window.addEventListener('pagehide', save);
+})();
