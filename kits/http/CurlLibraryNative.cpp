@@ -93,6 +93,12 @@ extern "C" {
 ZOBRIN_CURL_FUNCTIONS(ZOBRIN_CURL_DEFINE)
 #undef ZOBRIN_CURL_DEFINE
 
+// libcurl's own signatures end their named parameters with an enum, which clang flags for
+// va_start; an enum of int range is passed as an int, as libcurl's own definitions rely on.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // The value's type follows from the option's number range, as in libcurl itself.
 CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
   const Api* api = Library();
