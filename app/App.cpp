@@ -13,6 +13,7 @@
 #include "engine/core/DataFolderLock.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/script/ScriptCommands.hpp"
 #include "engine/script/ScriptRunner.hpp"
@@ -98,6 +99,7 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   backendOptions.dataPath = options.dataDir;
   backendOptions.editor = options.editor;
   backendOptions.hostPacesFrames = HostPacesFrames();
+  backendOptions.drawListPath = options.drawList;
 
   // Everything the frames use lives here, not on this stack: in the browser the frames run after
   // this function has returned.
@@ -105,6 +107,9 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
     AppOptions options;
     std::chrono::steady_clock::time_point processStart;
     std::unique_ptr<engine::SdlBackend> backend;
+    // What the start stores (a first launch: several values) is committed in one flush, once the
+    // first frame is on screen.
+    std::optional<engine::PlayerPrefs::Batch> startWrites;
     float fixedDt = -1.0f;
     bool fastAutoplay = false;
     long long frames = 0;
@@ -117,8 +122,13 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
       ++frames;
       if (!firstShown && backend->PresentedFrames() > 0) {
         firstShown = true;
-        auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
-        engine::Log::Debug("First frame presented " + std::to_string(ms) + " ms after start");
+        auto now = std::chrono::steady_clock::now();
+        auto ms = std::chrono::duration<double, std::milli>(now - processStart).count();
+        // The clock reading lets a bench count from before the process started (library loading).
+        auto clock = std::chrono::duration<double, std::milli>(now.time_since_epoch()).count();
+        engine::Log::Debug("First frame presented " + std::to_string(ms) + " ms after start (steady clock " +
+                           std::to_string(clock) + " ms)");
+        startWrites.reset();
       }
       return going;
     }
@@ -144,6 +154,7 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
     engine::Log::Debug("Data folder not locked: " + folderLock.Detail());
   }
 
+  state->startWrites.emplace();
   Scenes::PrepareRun(options);
   Scenes::RegisterGameScenes();
 
@@ -198,6 +209,7 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
         if (state->status == 0) state->status = 1;
       }
     }
+    state->startWrites.reset();
     state->backend.reset();
     return state->status;
   };

@@ -74,6 +74,8 @@ const std::vector<Flag>& Flags() {
        [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.script); }},
       {"--dump", "FILE", "write the live state as JSON at the end (- to standard output)",
        [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.dump); }},
+      {"--draw-list", "FILE", "write every presented frame's draw calls (bench/ replays them)",
+       [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.drawList); }},
       {"--seed", "N", "seed the shared random generator, so a scripted or autoplayed run repeats",
        [](AppOptions& o, const std::string& v) -> std::string {
          if (!ParseInt(v, 0, (1LL << 62), o.seed)) return "'" + v + "' is not a seed (a whole number >= 0)";

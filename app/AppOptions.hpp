@@ -17,6 +17,7 @@ struct AppOptions {
   std::string screenshot;  // --screenshot FILE
   std::string script;      // --script FILE
   std::string dump;        // --dump FILE
+  std::string drawList;    // --draw-list FILE
   bool help = false;       // --help
   bool verbose = false;    // --verbose: debug lines too, and repeated lines again
   // The game's own flags.

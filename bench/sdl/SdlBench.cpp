@@ -9,6 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <thread>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -163,29 +166,48 @@ double BareRound(SDL_Renderer* r, const std::vector<Item>& items, double& time) 
   return kFramesPerRound / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The game binary that is timed (--game PATH: another build of it, to compare); the lists are
+// always recorded with this build's.
+const std::string kRecorder = ZOBRIN_BIN;
+std::string kGame = ZOBRIN_BIN;
+const std::string kBare = ZOBRIN_BARE_BIN;
+
+// A whole-process run: its stderr is kept in a file, its rusage read when it ends.
 struct ChildRun {
   int status = -1;
   double wallMs = 0;
-  double firstFrameMs = -1;  // as the app logs it
+  double firstFrameMs = -1;  // from before the fork to the first presented frame
+  double cpuMs = 0;
   long peakKb = 0;
+  long long presented = 0;  // frames presented (the game's count, or the bare program's)
+  std::string log;
 };
 
-// Runs zobrin to the end and reads its own measure of the first frame from its log.
-ChildRun RunZobrin(const std::vector<std::string>& args, const std::string& dir) {
+double SinceEpochMs(Clock::time_point t) { return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count(); }
+
+// Runs exe with args (and extra environment) to the end, or for `seconds` and then SIGTERM.
+ChildRun Run(const std::string& exe, const std::vector<std::string>& args, const std::string& dir,
+             const std::vector<std::string>& env = {}, double seconds = 0) {
   ChildRun run;
-  std::string errPath = dir + "/zobrin.err";
+  std::string errPath = dir + "/child.err";
   std::fflush(stdout);  // or the child would print our buffered lines again
   auto start = Clock::now();
   pid_t pid = fork();
   if (pid == 0) {
     if (!std::freopen(errPath.c_str(), "w", stderr) || !std::freopen("/dev/null", "w", stdout)) _exit(126);
+    for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> argv;
-    std::string bin = ZOBRIN_BIN;
-    argv.push_back(bin.data());
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    // The game prints the lines read here (first frame, frames presented) at debug level.
+    if (exe != kBare) argv.push_back(const_cast<char*>("--verbose"));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);
+  }
+  if (seconds > 0) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    kill(pid, SIGTERM);
   }
   int status = 0;
   struct rusage usage {};
@@ -193,17 +215,196 @@ ChildRun RunZobrin(const std::vector<std::string>& args, const std::string& dir)
   run.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.peakKb = usage.ru_maxrss;
+  run.cpuMs = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
   std::ifstream in(errPath);
+  std::stringstream text;
+  text << in.rdbuf();
+  run.log = text.str();
+  std::istringstream lines(run.log);
   std::string line;
-  while (std::getline(in, line))
-    if (auto at = line.find("First frame presented "); at != std::string::npos)
-      run.firstFrameMs = std::strtod(line.c_str() + at + 22, nullptr);
+  while (std::getline(lines, line)) {
+    if (auto at = line.find("First frame presented"); at != std::string::npos) {
+      if (auto clock = line.find("steady clock ", at); clock != std::string::npos)
+        run.firstFrameMs = std::strtod(line.c_str() + clock + 13, nullptr) - SinceEpochMs(start);
+    }
+    if (auto at = line.find("SDL: "); at != std::string::npos && line.find(" frames presented") != std::string::npos)
+      run.presented = std::atoll(line.c_str() + at + 5);
+    if (line.rfind("frames ", 0) == 0) run.presented = std::atoll(line.c_str() + 7);
+  }
   return run;
+}
+
+bool Check(const ChildRun& r, const std::string& what) {
+  if (r.status == 0) return true;
+  std::fprintf(stderr, "bench_sdl: %s exited with %d:\n%s\n", what.c_str(), r.status, r.log.c_str());
+  return false;
+}
+
+struct Folder {
+  std::string path;
+  explicit Folder(std::string p) : path(std::move(p)) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+};
+
+
+const std::string kDt = "0.0166667";
+
+// A headless bot run draws only what a capture needs unless it runs a script: this empty one
+// keeps every frame drawn, as a player would see it.
+std::vector<std::string> DrawnBotRun(const std::string& dir) {
+  std::string script = dir + "/drawn.txt";
+  std::ofstream(script) << "frames 0\n";
+  return {"--headless", "--autoplay", "--seed", "1", "--fixed-dt", kDt, "--script", script};
+}
+
+// Start-up and memory at one size: the game's first launch (a fresh data folder), a later
+// launch and the bare program drawing the game's first frame, in alternating rounds.
+bool StartUp(const std::string& dir, const std::string& size) {
+  std::string list = dir + "/menu-" + size + ".list";
+  Folder record(dir + "/record");
+  ChildRun r = Run(kRecorder,
+                   {"--headless", "--size", size, "--frames", "1", "--data-dir", record.path, "--draw-list", list}, dir);
+  if (!Check(r, "zobrin")) return false;
+  std::vector<double> first, later, bare, firstExit, bareExit, gameCpu, bareCpu;
+  long gamePeak = 0, barePeak = 0;
+  for (int i = 0; i < 7; ++i) {
+    Folder data(dir + "/data");
+    ChildRun g = Run(kGame, {"--headless", "--size", size, "--frames", "1", "--data-dir", data.path}, dir);
+    ChildRun l = Run(kGame, {"--headless", "--size", size, "--frames", "1", "--data-dir", data.path}, dir);
+    ChildRun b = Run(kBare, {"--list", list, "--size", size, "--frames", "1"}, dir);
+    if (!Check(g, "zobrin") || !Check(l, "zobrin") || !Check(b, "bare_sdl")) return false;
+    first.push_back(g.firstFrameMs);
+    later.push_back(l.firstFrameMs);
+    bare.push_back(b.firstFrameMs);
+    gameCpu.push_back(l.cpuMs);
+    bareCpu.push_back(b.cpuMs);
+    firstExit.push_back(g.wallMs - g.firstFrameMs);
+    bareExit.push_back(b.wallMs - b.firstFrameMs);
+    gamePeak = std::max(gamePeak, std::max(g.peakKb, l.peakKb));
+    barePeak = std::max(barePeak, b.peakKb);
+  }
+  double f = Median(first), l = Median(later), b = Median(bare);
+  std::printf("  %-9s  start to first frame: first launch %6.1f ms (%.2fx), later launch %6.1f ms (%.2fx), bare %6.1f ms\n",
+              size.c_str(), f, f / b, l, l / b, b);
+  std::printf("  %-9s  CPU time of a one-frame run (all threads, later launch): game %6.1f ms (%.2fx), bare %6.1f ms\n",
+              size.c_str(), Median(gameCpu), Median(gameCpu) / Median(bareCpu), Median(bareCpu));
+  std::printf("  %-9s  first frame to exit:  game %6.1f ms, bare %6.1f ms\n", size.c_str(), Median(firstExit),
+              Median(bareExit));
+  std::printf("  %-9s  peak RSS of a one-frame run: game %5.1f MB, bare %5.1f MB, game - bare %+5.1f MB\n",
+              size.c_str(), gamePeak / 1024.0, barePeak / 1024.0, (gamePeak - barePeak) / 1024.0);
+  return true;
+}
+
+// Play at 1080x1920, silent: the bot plays with a fixed frame time; the bare program replays the frames
+// the game presented. Time per presented frame over frames `from` to `to` of each (start-up
+// cancels out).
+bool Drawing(const std::string& dir, long long from, long long to) {
+  std::string size = "1080x1920", list = dir + "/play.list";
+  auto game = [&](long long frames, const std::string& drawList) {
+    Folder data(dir + "/data");
+    std::vector<std::string> args = DrawnBotRun(dir);
+    args.insert(args.end(), {"--size", size, "--frames", std::to_string(frames), "--data-dir", data.path});
+    if (!drawList.empty()) args.insert(args.end(), {"--draw-list", drawList});
+    // Silent (no audio device): the mixing thread would take a core from drawing on a busy machine.
+    return Run(drawList.empty() ? kGame : kRecorder, args, dir, {"SDL_AUDIODRIVER=none"});
+  };
+  ChildRun recorded = game(to, list);
+  if (!Check(recorded, "zobrin")) return false;
+  std::vector<double> gameMs, bareMs, gameCpu, bareCpu;
+  long long presentedFrom = 0, presentedTo = 0;
+  for (int round = 0; round < 3; ++round) {
+    ChildRun a = game(from, ""), b = game(to, "");
+    if (!Check(a, "zobrin") || !Check(b, "zobrin")) return false;
+    presentedFrom = a.presented;
+    presentedTo = b.presented;
+    if (presentedTo <= presentedFrom) {
+      std::fprintf(stderr, "bench_sdl: the game presented no frame in play\n");
+      return false;
+    }
+    double frames = static_cast<double>(presentedTo - presentedFrom);
+    gameMs.push_back((b.wallMs - a.wallMs) / frames);
+    gameCpu.push_back((b.cpuMs - a.cpuMs) / frames);
+    ChildRun c = Run(kBare, {"--list", list, "--size", size, "--frames", std::to_string(presentedFrom)}, dir);
+    ChildRun d = Run(kBare, {"--list", list, "--size", size, "--frames", std::to_string(presentedTo)}, dir);
+    if (!Check(c, "bare_sdl") || !Check(d, "bare_sdl")) return false;
+    bareMs.push_back((d.wallMs - c.wallMs) / frames);
+    bareCpu.push_back((d.cpuMs - c.cpuMs) / frames);
+  }
+  double g = Median(gameMs), b = Median(bareMs), gc = Median(gameCpu), bc = Median(bareCpu);
+  std::printf("  play at %s, frames %lld-%lld (%lld presented): game %.2f ms a frame, bare %.2f ms, "
+              "ratio bare/game %.2f; CPU time a frame: game %.2f ms, bare %.2f ms, ratio %.2f\n",
+              size.c_str(), from, to, presentedTo - presentedFrom, g, b, b / g, gc, bc, bc / gc);
+  return true;
+}
+
+// Peak memory after one game and after `games` games of the bot (the peak should stay flat).
+bool Games(const std::string& dir, int games, const std::string& size) {
+  long peaks[2] = {0, 0};
+  int counts[2] = {1, games};
+  for (int i = 0; i < 2; ++i) {
+    Folder data(dir + "/data");
+    std::vector<std::string> args = DrawnBotRun(dir);
+    args.insert(args.end(), {"--size", size, "--games", std::to_string(counts[i]), "--frames", "1000000000000",
+                             "--data-dir", data.path});
+    ChildRun r = Run(kGame, args, dir);
+    if (!Check(r, "zobrin")) return false;
+    peaks[i] = r.peakKb;
+  }
+  std::printf("  %-9s  peak RSS after 1 game %5.1f MB, after %d games %5.1f MB (%+.1f MB)\n", size.c_str(),
+              peaks[0] / 1024.0, games, peaks[1] / 1024.0, (peaks[1] - peaks[0]) / 1024.0);
+  return true;
+}
+
+// CPU time of a still menu in a window (Xvfb, the accelerated renderer with vsync) against the
+// bare program redrawing the same frame, each for the same wall time.
+bool Idle(const std::string& dir, double seconds) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  pid_t xvfb = fork();
+  if (xvfb == 0) {
+    close(fds[0]);
+    if (!std::freopen("/dev/null", "w", stderr)) _exit(126);
+    std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "600x1000x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  char number[32] = {};
+  ssize_t got = read(fds[0], number, sizeof number - 1);
+  close(fds[0]);
+  if (got <= 0) {
+    std::printf("  idle menu: skipped (Xvfb could not start)\n");
+    waitpid(xvfb, nullptr, 0);
+    return true;
+  }
+  std::string display = "DISPLAY=:" + std::string(number, static_cast<size_t>(got - (number[got - 1] == '\n')));
+  std::vector<std::string> env{display, "SDL_VIDEODRIVER=x11"};
+  Folder data(dir + "/data");
+  ChildRun g = Run(kGame, {"--size", "540x960", "--data-dir", data.path}, dir, env, seconds);
+  ChildRun b = Run(kBare, {"--list", dir + "/menu-540x960.list", "--size", "540x960", "--frames", "0", "--window"}, dir,
+                   env, seconds);
+  kill(xvfb, SIGTERM);
+  waitpid(xvfb, nullptr, 0);
+  if (!Check(g, "zobrin") || !Check(b, "bare_sdl")) return false;
+  double gameCpu = g.cpuMs / g.wallMs * 100, bareCpu = b.cpuMs / b.wallMs * 100;
+  std::printf("  idle menu in a window, %.0f s: game %.1f%% CPU (%lld frames presented), bare redrawing %.1f%% CPU "
+              "(%lld frames), ratio game/bare %.2f\n",
+              seconds, gameCpu, g.presented, bareCpu, b.presented, gameCpu / bareCpu);
+  return true;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  int games = 10;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--games") games = std::max(1, std::atoi(argv[i + 1]));
+    if (std::string(argv[i]) == "--game") kGame = argv[i + 1];
+  }
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   std::string dir = std::filesystem::temp_directory_path() / ("bench_sdl." + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -243,31 +444,12 @@ int main() {
   struct rusage self {};
   getrusage(RUSAGE_SELF, &self);
 
-  std::printf("zobrin (the game, menu scene), whole process, 5 runs each (median):\n");
-  for (const char* size : {"540x960", "1080x1920"}) {
-    std::vector<double> first, wall;
-    long peak = 0;
-    for (int i = 0; i < 5; ++i) {
-      std::filesystem::remove_all(dir + "/run");
-      ChildRun r = RunZobrin({"--headless", "--size", size, "--frames", "1", "--data-dir", dir + "/run"}, dir);
-      if (r.status != 0) {
-        std::fprintf(stderr, "bench_sdl: zobrin exited with %d (see %s/zobrin.err)\n", r.status, dir.c_str());
-        return 1;
-      }
-      first.push_back(r.firstFrameMs);
-      wall.push_back(r.wallMs);
-      peak = std::max(peak, r.peakKb);
-    }
-    ChildRun longer = RunZobrin({"--headless", "--size", size, "--frames", "600", "--fixed-dt", "0.016", "--data-dir",
-                                 dir + "/run"},
-                                dir);
-    std::printf("  %-9s  first frame %6.1f ms after main(), one-frame run %6.1f ms start to exit, peak RSS %5.1f MB"
-                " (1 frame) %5.1f MB (600 frames)\n",
-                size, Median(first), Median(wall), static_cast<double>(peak) / 1024.0,
-                static_cast<double>(longer.peakKb) / 1024.0);
-  }
-  std::printf("\nbench_sdl itself (40 sprites + 10 labels at 1080x1920): peak RSS %.1f MB\n",
+  std::printf("bench_sdl itself (40 sprites + 10 labels at 1080x1920): peak RSS %.1f MB\n\n",
               static_cast<double>(self.ru_maxrss) / 1024.0);
+
+  std::printf("zobrin against bare_sdl (whole processes, medians):\n");
+  bool ok = StartUp(dir, "540x960") && StartUp(dir, "1080x1920") && Drawing(dir, 240, 840) &&
+            Games(dir, games, "540x960") && Idle(dir, 3.0);
   std::filesystem::remove_all(dir);
-  return 0;
+  return ok ? 0 : 1;
 }

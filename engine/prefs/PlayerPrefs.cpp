@@ -13,6 +13,8 @@ struct PrefsState {
   std::unique_ptr<PrefsStore> store;
   // TeardownAll drops its hooks after running them, so the hook is registered again on next open.
   bool teardownRegistered = false;
+  int batches = 0;         // Batch objects alive
+  bool batchOpen = false;  // the store holds the transaction of the outermost one
 };
 
 PrefsState& State() {
@@ -85,7 +87,24 @@ std::vector<PlayerPrefs::Entry> PlayerPrefs::All() {
   return store ? store->All() : std::vector<Entry>{};
 }
 
-void PlayerPrefs::Close() { State().store.reset(); }
+PlayerPrefs::Batch::Batch() {
+  PrefsState& s = State();
+  if (s.batches++ == 0) s.batchOpen = Store() && s.store->Begin();
+}
+
+PlayerPrefs::Batch::~Batch() {
+  PrefsState& s = State();
+  if (--s.batches > 0) return;
+  // The store may have been closed meanwhile; closing committed the batch.
+  if (s.batchOpen && s.store) s.store->End();
+  s.batchOpen = false;
+}
+
+void PlayerPrefs::Close() {
+  PrefsState& s = State();
+  s.store.reset();
+  s.batchOpen = false;
+}
 
 std::string PlayerPrefs::StoreFilePath() {
   PrefsStore* store = Store();

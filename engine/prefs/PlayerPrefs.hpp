@@ -30,6 +30,17 @@ class PlayerPrefs {
   };
   static std::vector<Entry> All();
 
+  // While one lives, writes are committed together when the outermost one ends: one
+  // transaction and one flush to disk for several values (a failed commit keeps none of them).
+  // Reads see the writes at once.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
+
   // Closes the store; the next call opens it again (from the current data path).
   static void Close();
 

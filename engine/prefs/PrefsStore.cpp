@@ -81,6 +81,12 @@ int Exec(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr)
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// A file with no pages yet (just created).
+bool IsEmpty(sqlite3* db) {
+  std::vector<std::string> pages;
+  return Exec(db, "PRAGMA page_count", &pages) == SQLITE_OK && !pages.empty() && pages[0] == "0";
+}
+
 std::string UtcStamp() {
   std::time_t now = std::time(nullptr);
   std::tm utc{};
@@ -350,6 +356,11 @@ std::optional<T> Read(const std::string& key, int type, const Value& found, int 
 PrefsStore::PrefsStore(std::string filePath) : _filePath(std::move(filePath)) {}
 
 PrefsStore::~PrefsStore() {
+  // Closed inside a batch (the app torn down): what was written is kept, not rolled back.
+  if (_batchDepth > 0) {
+    _batchDepth = 1;
+    End();
+  }
   for (sqlite3_stmt* statement : _statements) sqlite3_finalize(statement);
   sqlite3_close_v2(_db);
 }
@@ -452,6 +463,14 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
     if (problems.empty()) return fail(true, "the integrity check gave no result");
     return fail(true, "the integrity check found " + std::to_string(problems.size()) +
                           (problems.size() == 1 ? " problem: " : " problems, the first: ") + Printable(problems[0], 200));
+  }
+  // A new file goes to WAL before its table is made: making it is then one flushed WAL commit
+  // instead of two flushed rollback-journal transactions (schema, then the switch). The switch
+  // writes the file's first page without a journal: the file holds nothing a journal could
+  // save. A failure here is met again, and handled, by the switch below.
+  if (!inMemory && IsEmpty(db)) {
+    Exec(db, "PRAGMA journal_mode=OFF");
+    Exec(db, "PRAGMA journal_mode=WAL");
   }
   // A clash with an existing object of another shape means the file is not a store of ours;
   // neither step writes to such a file.
@@ -738,6 +757,32 @@ std::vector<PlayerPrefs::Entry> PrefsStore::All() {
   }
   if (rc != SQLITE_DONE) LogFailure("list", "the keys", rc);
   return entries;
+}
+
+bool PrefsStore::Begin() {
+  if (_batchDepth > 0) {
+    ++_batchDepth;
+    return true;
+  }
+  // IMMEDIATE: the write lock is taken now (waiting up to the busy timeout), so no write inside
+  // the batch can fail on a lock another process took in between.
+  int rc = Exec(_db, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) {
+    LogFailure("start", "a batch of writes", rc);
+    return false;
+  }
+  _batchDepth = 1;
+  return true;
+}
+
+bool PrefsStore::End() {
+  if (_batchDepth == 0) return false;
+  if (--_batchDepth > 0) return true;
+  int rc = Exec(_db, "COMMIT");
+  if (rc == SQLITE_OK) return true;
+  LogFailure("commit", "a batch of writes", rc);
+  if (!sqlite3_get_autocommit(_db)) Exec(_db, "ROLLBACK");
+  return false;
 }
 
 void PrefsStore::LogFailure(const std::string& what, const std::string& subject, int rc) {

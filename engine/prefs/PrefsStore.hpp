@@ -47,6 +47,11 @@ class PrefsStore {
   void SetInt(const std::string& key, std::int64_t value);
   void SetFloat(const std::string& key, double value);
   void SetString(const std::string& key, const std::string& value);
+  // Writes between Begin and the matching End are committed together at the outermost End,
+  // with one flush to disk; reads see them at once. False (logged) when the transaction cannot
+  // be started or committed; a failed commit rolls the writes back.
+  bool Begin();
+  bool End();
   bool Has(const std::string& key);
   void Delete(const std::string& key);
   std::vector<PlayerPrefs::Entry> All();
@@ -92,6 +97,7 @@ class PrefsStore {
   void Commit(sqlite3_stmt* statement, const std::string& key, const char* action);
   void LogFailure(const std::string& what, const std::string& subject, int rc);
 
+  int _batchDepth = 0;
   std::string _filePath;
   sqlite3* _db = nullptr;
   std::array<sqlite3_stmt*, kStatementCount> _statements{};

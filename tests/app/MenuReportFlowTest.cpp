@@ -34,8 +34,9 @@ TEST(MenuReportFlowTest, ACyrillicReportReachesTheCollector) {
   json settings = {{"reportDsn", "https://k3y@127.0.0.1:" + std::to_string(server.Port()) + "/7"},
                    {"caFile", certificates.CaFile()}};
   sdl_tests::WriteFile(dir.File("settings.json"), settings.dump());
-  // The upload runs on real time while the frames run on a fixed one: the script waits in
-  // steps until the answer is in (a late answer still lands in the result view).
+  // The upload runs on real time while the frames run on a fixed one (and a still screen's
+  // frames take next to no time): the script waits until the answer is in, for up to many
+  // frames (a late answer still lands in the result view).
   std::string script = R"menu(frames 2
 press SettingsButton
 press LanguageButton
@@ -49,8 +50,8 @@ press SubmitReportButton
 expect objects.ReportResultPanel.active true
 expect objects.CloseResultButton.active false
 )menu";
-  for (int i = 0; i < 20; ++i) script += "frames 60\n";
-  script += R"menu(expect objects.CloseResultButton.active true
+  script += R"menu(wait-until objects.CloseResultButton.active == true 200000
+expect objects.CloseResultButton.active true
 expect objects.ResultText.text "Отзыв отправлен. Мы рассмотрим его в ближайшее время. Спасибо)"
 press CloseResultButton
 expect objects.FeedbackPanel.active false

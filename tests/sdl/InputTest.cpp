@@ -272,7 +272,9 @@ TEST_F(InputTest, DropdownOpensDrawsItsOptionsAndATapSelectsOne) {
 
 TEST_F(InputTest, BackgroundStopsDrawingAndGameTimeThenBothResume) {
   Run(2);
-  long long presented = backend->PresentedFrames();
+  // Frames drawn, whether presented or found unchanged.
+  auto drawn = [&] { return backend->PresentedFrames() + backend->UnchangedFrames(); };
+  long long presented = drawn();
   double time = Time::GameTime();
   PushFinger(SDL_FINGERDOWN, 5, 100, 100);
   Run(1);
@@ -283,7 +285,7 @@ TEST_F(InputTest, BackgroundStopsDrawingAndGameTimeThenBothResume) {
   Run(3);
   EXPECT_TRUE(backend->IsInBackground());
   EXPECT_TRUE(Engine::IsPaused());
-  EXPECT_EQ(backend->PresentedFrames(), presented + 1);
+  EXPECT_EQ(drawn(), presented + 1);
   EXPECT_NEAR(Time::GameTime(), time + 1.0 / 60.0, 1e-6);
   EXPECT_EQ(backend->InputRouter().FingersDown(), 0u);  // the touch was cancelled
   e.window.event = SDL_WINDOWEVENT_RESTORED;
@@ -291,7 +293,7 @@ TEST_F(InputTest, BackgroundStopsDrawingAndGameTimeThenBothResume) {
   Run(2);
   EXPECT_FALSE(backend->IsInBackground());
   EXPECT_FALSE(Engine::IsPaused());
-  EXPECT_EQ(backend->PresentedFrames(), presented + 3);
+  EXPECT_EQ(drawn(), presented + 3);
   EXPECT_GT(Time::GameTime(), time + 1.5 / 60.0);
 
   SDL_Event app{};

@@ -26,6 +26,7 @@ const Rgb kBlack{0, 0, 0};
 const Rgb kRed{255, 0, 0};
 const Rgb kBlue{0, 0, 255};
 const Rgb kGreen{0, 255, 0};
+const Rgb kWhite{255, 255, 255};
 
 Camera* MakeCamera(float orthographicSize, Vector3 at = {}) {
   GameObject* o = GameObject::Create("Camera");
@@ -404,6 +405,94 @@ TEST_F(RenderTest, CaptureLeavesOverlaysOutAndTheWindowKeepsShowingThem) {
   std::string error;
   ASSERT_TRUE(LoadImageFile(path, saved, error)) << error;
   EXPECT_TRUE(Near(saved.At(270, 480), kRed, 24)) << saved.At(270, 480);
+}
+
+struct SnapCase {
+  SDL_FRect in;
+  SDL_FRect out;
+};
+
+TEST(SnapToPixelsTest, EdgesGoToTheNearestWholePixelAndNeighboursStillTouch) {
+  const SnapCase cases[] = {
+      {{10.2f, 20.7f, 1499.99988f, 999.999939f}, {10, 21, 1500, 1000}},  // a hair under whole sizes
+      {{0, 100.4f, 50, 100.4f}, {0, 100, 50, 101}},                       // stacked: this one's bottom...
+      {{0, 200.8f, 50, 100.4f}, {0, 201, 50, 100}},                       // ...is the next one's top
+      {{5.1f, 5.1f, 0.3f, 0.2f}, {5, 5, 1, 1}},                           // thinner than a pixel
+      {{-0.6f, -10.5f, 3, 3}, {-1, -11, 3, 3}},
+  };
+  for (const SnapCase& c : cases) {
+    SDL_FRect r = SnapToPixels(c.in);
+    EXPECT_EQ(r.x, c.out.x) << c.in.x;
+    EXPECT_EQ(r.y, c.out.y) << c.in.y;
+    EXPECT_EQ(r.w, c.out.w) << c.in.w;
+    EXPECT_EQ(r.h, c.out.h) << c.in.h;
+  }
+}
+
+TEST_F(RenderTest, SpritesAreDrawnOnWholePixels) {
+  MakeCamera(4.7f);  // 102.13 pixels a unit
+  MakeSprite("red_square", {0.013f, -0.021f, 0});
+  Run(1);
+  int copies = 0;
+  for (const DrawCommand& c : backend->Scene().List().Commands()) {
+    if (c.kind != DrawCommand::Kind::Copy) continue;
+    ++copies;
+    for (float v : {c.rect.x, c.rect.y, c.rect.w, c.rect.h}) EXPECT_EQ(v, std::round(v)) << v;
+  }
+  EXPECT_EQ(copies, 1);
+}
+
+TEST_F(RenderTest, AStillPictureIsPresentedOnceAndEveryChangeAtOnce) {
+  MakeCamera(4.8f);
+  SpriteRenderer* r = MakeSprite("white_square", {0, 0, 0});
+  Run(1);
+  EXPECT_EQ(backend->PresentedFrames(), 1);
+  Run(10);
+  EXPECT_EQ(backend->PresentedFrames(), 1);
+  EXPECT_EQ(backend->UnchangedFrames(), 10);
+  EXPECT_TRUE(Near(Shot().At(270, 480), kWhite, 24));  // the screen still holds it
+
+  r->color = {0, 0, 1, 1};
+  Run(1);
+  EXPECT_EQ(backend->PresentedFrames(), 2);
+  EXPECT_TRUE(Near(Shot().At(270, 480), kBlue, 24)) << Shot().At(270, 480);
+  r->GetTransform().SetPosition({-2, 0, 0});
+  Run(1);
+  EXPECT_EQ(backend->PresentedFrames(), 3);
+  Frame moved = Shot();
+  EXPECT_TRUE(Near(moved.At(270, 480), kBlack, 24));
+  EXPECT_TRUE(Near(moved.At(70, 480), kBlue, 24));
+
+  // Uncovered (or shown again), the window is drawn again though nothing changed.
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  SDL_PushEvent(&e);
+  Run(1);
+  EXPECT_EQ(backend->PresentedFrames(), 4);
+}
+
+TEST_F(RenderTest, ArtNoLongerDrawnIsKeptWithinItsBudgetOnly) {
+  MakeCamera(4.8f);
+  SpriteRenderer* red = MakeSprite("red_square", {-2, 0, 0});
+  SpriteRenderer* white = MakeSprite("white_square", {2, 0, 0});
+  Run(1);
+  SpriteTextures& textures = backend->Scene().Sprites();
+  ASSERT_EQ(textures.TextureCount(), 2u);
+  textures.SetUnusedBudget(60000);  // one 100 x 100 texture (40,000 bytes), not two
+  white->GetGameObject().SetActive(false);
+  Run(3);
+  EXPECT_EQ(textures.TextureCount(), 2u);  // within the budget: kept
+  red->GetGameObject().SetActive(false);
+  Run(1);
+  EXPECT_EQ(textures.TextureCount(), 1u);  // the one unused longer went
+  long long loads = textures.LoadCount();
+  red->GetGameObject().SetActive(true);
+  Run(1);
+  EXPECT_EQ(textures.LoadCount(), loads);  // the one kept came back without loading
+  white->GetGameObject().SetActive(true);
+  Run(1);
+  EXPECT_EQ(textures.LoadCount(), loads + 1);
 }
 
 }  // namespace

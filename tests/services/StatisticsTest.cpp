@@ -9,6 +9,7 @@
 #include "src/constants/Strings.hpp"
 #include "src/modules/Module.hpp"
 #include "tests/services/ServicesTest.hpp"
+#include "tests/support/WalFile.hpp"
 
 namespace services_tests {
 namespace {
@@ -95,6 +96,19 @@ TEST_F(StatisticsTest, BestScoreRisesLiveOnlyOncePassed) {
   EXPECT_EQ(statistics->IncrementAndGetScore(), 81);
   EXPECT_EQ(statistics->GetBestScore(), 81);
   EXPECT_EQ(PlayerPrefs::GetInt("BEST_SCORE"), 80);  // written only at game over
+}
+
+TEST_F(StatisticsTest, AGameOverStoresANewBestAndTheTotalInOneTransaction) {
+  StartApp();
+  Modules::IStatistics* statistics = Modules::Module::GetStatistics();
+  statistics->ResetScore();
+  for (int i = 0; i < 12; ++i) statistics->IncrementAndGetScore();
+  std::string wal = PlayerPrefs::StoreFilePath() + "-wal";
+  int commits = testing_support::WalCommits(wal);
+  statistics->SaveScore();
+  EXPECT_EQ(testing_support::WalCommits(wal), commits + 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("BEST_SCORE"), 12);
+  EXPECT_EQ(PlayerPrefs::GetInt("ALL_SCORE"), 12);
 }
 
 TEST_F(StatisticsTest, LevelAndEvaluationBandsFollowTheScore) {

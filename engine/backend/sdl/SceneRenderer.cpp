@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
@@ -21,6 +22,8 @@ namespace engine {
 namespace {
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
 SDL_FRect ToSdl(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
@@ -69,11 +72,9 @@ bool SceneRenderer::HasOverlay() {
 }
 
 void SceneRenderer::Draw(bool withOverlays) {
+  _list.Reset();
   Camera* camera = Camera::Main();
-  Color bg = camera ? camera->backgroundColor : Color::Black();
-  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(_renderer, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
-  SDL_RenderClear(_renderer);
+  _list.Clear(ToSdl(camera ? camera->backgroundColor : Color::Black()));
 
   // Disabled buttons are not in the draw list, but their images are, and show them disabled.
   _imageButtons.clear();
@@ -121,6 +122,7 @@ void SceneRenderer::DrawSprites(const Camera& camera) {
     Vector2 topLeft = camera.WorldToScreen({wr.x, wr.y + wr.height, 0});
     SDL_FRect dst{topLeft.x, topLeft.y, wr.width / u, wr.height / u};
     if (dst.w <= 0 || dst.h <= 0 || Offscreen(dst, sw, sh)) continue;
+    dst = SnapToPixels(dst);
     const Transform& t = sr->GetTransform();
     Vector3 scale = t.LossyScale();
     int flip = SDL_FLIP_NONE;
@@ -131,9 +133,7 @@ void SceneRenderer::DrawSprites(const Camera& camera) {
       if (sr->sprite->path.empty()) FillRect(dst, sr->color);
       continue;
     }
-    SDL_SetTextureColorMod(texture, Channel(sr->color.r), Channel(sr->color.g), Channel(sr->color.b));
-    SDL_SetTextureAlphaMod(texture, Channel(sr->color.a));
-    SDL_RenderCopyExF(_renderer, texture, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    _list.Copy(texture, dst, ToSdl(sr->color), flip);
   }
 }
 
@@ -145,9 +145,7 @@ void SceneRenderer::DrawWidget(const Widget& widget) {
 
 void SceneRenderer::FillRect(const SDL_FRect& rect, Color color) {
   if (color.a <= 0) return;
-  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(_renderer, Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a));
-  SDL_RenderFillRectF(_renderer, &rect);
+  _list.Fill(rect, ToSdl(color));
 }
 
 void SceneRenderer::DrawImage(const Image& image) {
@@ -166,15 +164,14 @@ void SceneRenderer::DrawImage(const Image& image) {
     float w = sprite->size.x * fit, h = sprite->size.y * fit;
     dst = {dst.x + (dst.w - w) * 0.5f, dst.y + (dst.h - h) * 0.5f, w, h};
   }
+  dst = SnapToPixels(dst);
   SDL_Texture* texture = _sprites.Get(*sprite, dst.w, dst.h);
   if (!texture) {
     if (sprite->path.empty()) FillRect(dst, color);
     return;
   }
-  SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
-  SDL_SetTextureAlphaMod(texture, Channel(color.a));
   if (!image.repeatMirroredX) {
-    SDL_RenderCopyF(_renderer, texture, nullptr, &dst);
+    _list.Copy(texture, dst, ToSdl(color));
     return;
   }
   // Whole pixels, each copy one pixel wider than its step: no seam of the clear colour shows
@@ -185,7 +182,7 @@ void SceneRenderer::DrawImage(const Image& image) {
   if (step < 1) return;
   for (int k = static_cast<int>(std::floor(-left / step)); left + static_cast<float>(k) * step < screenWidth; ++k) {
     SDL_FRect copy{left + static_cast<float>(k) * step, dst.y, step + 1, dst.h};
-    SDL_RenderCopyExF(_renderer, texture, nullptr, &copy, 0.0, nullptr, k % 2 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    _list.Copy(texture, copy, ToSdl(color), k % 2 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
   }
 }
 
@@ -223,10 +220,10 @@ void SceneRenderer::DrawText(const Text& text) {
     if (height > rect.h) verticalAlign = TextVerticalAlign::Bottom;
     const SDL_Rect clip{static_cast<int>(std::floor(rect.x)), static_cast<int>(std::floor(rect.y)),
                         static_cast<int>(std::ceil(rect.w)) + 1, static_cast<int>(std::ceil(rect.h)) + 1};
-    SDL_RenderSetClipRect(_renderer, &clip);
+    _list.Clip(&clip);
   }
-  TextRenderer::Caret caret = _texts.Draw(*block, rect, align, verticalAlign, text.color);
-  if (inField) SDL_RenderSetClipRect(_renderer, nullptr);
+  TextRenderer::Caret caret = _texts.Draw(_list, *block, rect, align, verticalAlign, text.color);
+  if (inField) _list.Clip(nullptr);
   if (caretHere) {
     _caret = caret;
     _caretPlaced = true;
@@ -252,15 +249,11 @@ void SceneRenderer::DrawDropdownArrow(const Dropdown& dropdown) {
   SDL_FRect r = ToSdl(dropdown.ScreenRect());
   if (r.w <= 0 || r.h <= 0) return;
   Color c = dropdown.captionText ? dropdown.captionText->color : Color::Rgba(60, 60, 60);
-  SDL_Color color{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
   float half = r.h * 0.15f;
   float cx = r.x + r.w - r.h * 0.5f, cy = r.y + r.h * 0.5f;
   bool open = dropdown.IsExpanded();
   float tip = open ? -half : half;
-  SDL_Vertex v[3] = {{{cx - half, cy - tip * 0.5f}, color, {0, 0}},
-                     {{cx + half, cy - tip * 0.5f}, color, {0, 0}},
-                     {{cx, cy + tip * 0.5f}, color, {0, 0}}};
-  SDL_RenderGeometry(_renderer, nullptr, v, 3, nullptr, 0);
+  _list.Triangle({{cx - half, cy - tip * 0.5f}, {cx + half, cy - tip * 0.5f}, {cx, cy + tip * 0.5f}}, ToSdl(c));
 }
 
 void SceneRenderer::DrawDropdownList(const Dropdown& dropdown) {
@@ -270,16 +263,69 @@ void SceneRenderer::DrawDropdownList(const Dropdown& dropdown) {
     SDL_FRect r = ToSdl(dropdown.OptionScreenRect(i));
     bool selected = i == dropdown.Value();
     FillRect(r, selected ? Color::Rgba(214, 232, 255) : Color::White());
-    SDL_SetRenderDrawColor(_renderer, 150, 150, 150, 255);
-    SDL_RenderDrawRectF(_renderer, &r);
+    _list.Outline(r, {150, 150, 150, 255});
     int px = caption ? FontPixels(caption->fontSize) : static_cast<int>(std::lround(r.h * 0.45f));
     const TextRenderer::Block* block = _texts.Get(options[static_cast<size_t>(i)], std::max(px, 1), false, 0);
     if (!block) continue;
     float pad = r.h * 0.2f;
     SDL_FRect inner{r.x + pad, r.y, r.w - 2 * pad, r.h};
-    _texts.Draw(*block, inner, caption ? caption->align : TextAlign::Left, TextVerticalAlign::Middle,
+    _texts.Draw(_list, *block, inner, caption ? caption->align : TextAlign::Left, TextVerticalAlign::Middle,
                 Color::Rgba(30, 30, 30));
   }
+}
+
+void SceneRenderer::Render() { _list.Render(_renderer); }
+
+std::string SceneRenderer::DescribeList() const {
+  std::string out;
+  char buffer[160];
+  auto add = [&](const char* format, auto... values) {
+    std::snprintf(buffer, sizeof buffer, format, values...);
+    out += buffer;
+  };
+  auto rectAndColor = [&](const SDL_FRect& r, SDL_Color c) {
+    add(" %g %g %g %g %d %d %d %d", r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a);
+  };
+  for (const DrawCommand& c : _list.Commands()) {
+    switch (c.kind) {
+      case DrawCommand::Kind::Clear:
+        add("clear %d %d %d\n", c.color.r, c.color.g, c.color.b);
+        break;
+      case DrawCommand::Kind::Copy: {
+        std::string path;
+        int w = 0, h = 0;
+        const TextRenderer::Block* block = nullptr;
+        size_t line = 0;
+        if (_sprites.Find(c.texture, path, w, h)) {
+          add("image %d %d", w, h);
+          rectAndColor(c.rect, c.color);
+          add(" %d ", c.flip);
+          out += path + "\n";
+        } else if (_texts.Find(c.texture, block, line)) {
+          add("text %d %d", block->bold ? 1 : 0, block->pixelSize);
+          rectAndColor(c.rect, c.color);
+          add(" %d ", c.flip);
+          out += (line < block->texts.size() ? block->texts[line] : std::string()) + "\n";
+        }
+        break;
+      }
+      case DrawCommand::Kind::Fill:
+      case DrawCommand::Kind::Outline:
+        out += c.kind == DrawCommand::Kind::Fill ? "fill" : "outline";
+        rectAndColor(c.rect, c.color);
+        out += "\n";
+        break;
+      case DrawCommand::Kind::Clip:
+        if (c.flip) add("clip %g %g %g %g\n", c.rect.x, c.rect.y, c.rect.w, c.rect.h);
+        else out += "clip none\n";
+        break;
+      case DrawCommand::Kind::Triangle:
+        add("triangle %g %g %g %g %g %g %d %d %d %d\n", c.points[0].x, c.points[0].y, c.points[1].x, c.points[1].y,
+            c.points[2].x, c.points[2].y, c.color.r, c.color.g, c.color.b, c.color.a);
+        break;
+    }
+  }
+  return out;
 }
 
 void SceneRenderer::EndFrame() {

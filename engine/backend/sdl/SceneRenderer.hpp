@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/backend/sdl/DrawList.hpp"
 #include "engine/backend/sdl/SpriteTextures.hpp"
 #include "engine/backend/sdl/TextRenderer.hpp"
 
@@ -18,10 +19,12 @@ class Image;
 class Text;
 class Widget;
 
-// Draws what the engine holds into the renderer's current target, for the current screen size:
+// Draws what the engine holds, for the current screen size:
 // the camera's background, canvases with a negative sorting order, the world's sprite renderers
 // through Camera::Main() (by sorting order, then creation order), the other canvases, open
-// dropdown lists and the caret of the focused input field on top.
+// dropdown lists and the caret of the focused input field on top. Sprites and images land on
+// whole pixels. Draw builds the frame's list of calls (making the textures it needs); Render sends
+// them to the renderer's current target.
 class SceneRenderer {
  public:
   explicit SceneRenderer(SDL_Renderer* renderer);
@@ -30,12 +33,25 @@ class SceneRenderer {
 
   // Without overlays: what a screen capture shows (canvases marked overlay are left out).
   void Draw(bool withOverlays = true);
+  void Render();
+  // The list the last Draw built.
+  const DrawList& List() const { return _list; }
+  // Changes whenever a texture is destroyed (a list holding it can no longer be trusted).
+  long long TextureGeneration() const { return _sprites.Destroyed() + _texts.Destroyed(); }
   // Whether an active overlay canvas would be drawn.
   static bool HasOverlay();
   // Once a frame after drawing: drops textures not used for a while.
   void EndFrame();
   // Drops every texture (after a render device reset).
   void Clear();
+
+  // The last built list as text, one call a line, each texture named by what it shows (a
+  // sprite's file and pixel size, or a line of text with its font and size), so a program of
+  // its own can make the same textures and replay the frame:
+  //   clear R G B | image TW TH X Y W H R G B A FLIP PATH | text BOLD PX X Y W H R G B A FLIP TEXT
+  //   fill X Y W H R G B A | outline X Y W H R G B A | triangle X0 Y0 X1 Y1 X2 Y2 R G B A
+  //   clip X Y W H | clip none
+  std::string DescribeList() const;
 
   SpriteTextures& Sprites() { return _sprites; }
   TextRenderer& Texts() { return _texts; }
@@ -55,6 +71,7 @@ class SceneRenderer {
   void FillRect(const SDL_FRect& rect, Color color);
 
   SDL_Renderer* _renderer;
+  DrawList _list;
   SpriteTextures _sprites;
   TextRenderer _texts;
   std::unordered_map<const Image*, const Button*> _imageButtons;

@@ -35,6 +35,11 @@ SdlBackend::SdlBackend(Options options) : _options(std::move(options)), _audio(s
 }
 
 SdlBackend::~SdlBackend() {
+  if (_ok)
+    Log::Debug("SDL: " + std::to_string(_presented) + " frames presented, " + std::to_string(_unchanged) +
+               " unchanged and not presented; " + std::to_string(_scene->Sprites().LoadCount()) +
+               " sprite textures made");
+  if (_drawListFile) std::fclose(_drawListFile);
   Engine::Shutdown();
   PlayerPrefs::Close();
   AudioSource::SetOutput(nullptr);
@@ -163,6 +168,9 @@ void SdlBackend::UpdatePixelSize() {
   if (w == _pixelWidth && h == _pixelHeight) return;
   _pixelWidth = w;
   _pixelHeight = h;
+  // Art not on screen may keep up to two screens' worth of pixels: enough for the play field
+  // and the results panel to come back without being rasterised again (a visible hitch).
+  _scene->Sprites().SetUnusedBudget(8LL * w * h);
   _input.SetPixelSize(w, h);
   Application::OnScreenSizeChanged(w, h);
 }
@@ -193,6 +201,8 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
       _scene->Clear();
       break;
     case SDL_WINDOWEVENT:
+      // The window may have been uncovered, resized or shown again: draw it anew.
+      _shownValid = false;
       // Losing the focus alone (another window in front on a desktop) is no trip to the background.
       switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -271,13 +281,10 @@ bool SdlBackend::RunFrame(float fixedDt) {
     SDL_Event event;
     if (!_options.hostPacesFrames && SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
   } else {
-    if (!sceneJustLoaded && (!_drawOnlyForCaptures || !_pendingCaptures.empty())) DrawFrame();
+    bool presented = false;
+    if (!sceneJustLoaded && (!_drawOnlyForCaptures || !_pendingCaptures.empty())) presented = DrawFrame();
     SavePendingCaptures();
-    // Without vsync a window would spin: hold it near 60 frames a second.
-    if (!_vsync && !_offscreen && !_options.hostPacesFrames) {
-      auto elapsed = std::chrono::steady_clock::now() - start;
-      if (elapsed < kFrameBudget) std::this_thread::sleep_for(kFrameBudget - elapsed);
-    }
+    if (!_offscreen && !_options.hostPacesFrames && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }
   return !IsQuitRequested();
 }
@@ -305,16 +312,44 @@ bool SdlBackend::EnsureFrameTarget() {
   return true;
 }
 
-void SdlBackend::DrawFrame() {
-  if (!_ok) return;
+void SdlBackend::WaitRestOfFrame(std::chrono::steady_clock::time_point start, bool wakeOnEvent) {
+  auto left = kFrameBudget - (std::chrono::steady_clock::now() - start);
+  if (left <= std::chrono::milliseconds(0)) return;
+  if (!wakeOnEvent) {
+    // Without vsync a window would spin: hold it near 60 frames a second.
+    std::this_thread::sleep_for(left);
+    return;
+  }
+  // Nothing changed on screen: sleep until input arrives or the next frame is due, whichever
+  // is first; input is handled at once and the next frame then starts without delay.
+  int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, ms)) HandleEvent(event);
+}
+
+bool SdlBackend::ShowsSameFrame() const {
+  return _frameValid && _shownValid && _shownWidth == _pixelWidth && _shownHeight == _pixelHeight &&
+         _shownGeneration == _scene->TextureGeneration() && _scene->List() == _shown;
+}
+
+bool SdlBackend::DrawFrame() {
+  if (!_ok) return false;
   UpdatePixelSize();
-  if (_pixelWidth <= 0 || _pixelHeight <= 0) return;
+  if (_pixelWidth <= 0 || _pixelHeight <= 0) return false;
+  _scene->Draw();
+  if (ShowsSameFrame()) {
+    // The screen already shows this picture (and still holds it for captures).
+    _scene->EndFrame();
+    _shownGeneration = _scene->TextureGeneration();
+    ++_unchanged;
+    return false;
+  }
   // The software renderer draws into the window's own surface, which keeps the presented frame
   // until the next one is drawn: it can be read back directly. Other renderers draw into a
   // target texture (their back buffer is undefined after presenting).
   bool target = !_softwareRenderer && EnsureFrameTarget();
   if (target) SDL_SetRenderTarget(_renderer, _frame);
-  _scene->Draw();
+  _scene->Render();
   if (target) {
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_RenderCopy(_renderer, _frame, nullptr, nullptr);
@@ -322,7 +357,30 @@ void SdlBackend::DrawFrame() {
   SDL_RenderPresent(_renderer);
   _frameValid = target || _softwareRenderer;
   ++_presented;
+  _shown = _scene->List();
+  _shownValid = true;
+  _shownWidth = _pixelWidth;
+  _shownHeight = _pixelHeight;
+  if (!_options.drawListPath.empty()) RecordDrawList();
   _scene->EndFrame();
+  _shownGeneration = _scene->TextureGeneration();
+  return true;
+}
+
+void SdlBackend::RecordDrawList() {
+  if (!_drawListFile) {
+    _drawListFile = std::fopen(_options.drawListPath.c_str(), "w");
+    if (!_drawListFile) {
+      Log::Error("Cannot write the draw list " + _options.drawListPath);
+      _options.drawListPath.clear();
+      return;
+    }
+    for (int bold = 0; bold < 2; ++bold)
+      std::fprintf(_drawListFile, "font %d %s\n", bold, TextRenderer::FontPath(bold != 0).c_str());
+  }
+  std::string list = _scene->DescribeList();
+  std::fprintf(_drawListFile, "frame %lld\n", _presented);
+  std::fwrite(list.data(), 1, list.size(), _drawListFile);
 }
 
 bool SdlBackend::ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
@@ -366,6 +424,7 @@ void SdlBackend::SavePendingCaptures() {
     SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
     SDL_SetRenderTarget(_renderer, texture);
     _scene->Draw(false);
+    _scene->Render();
     rgb.resize(static_cast<size_t>(_pixelWidth) * static_cast<size_t>(_pixelHeight) * 3);
     ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), _pixelWidth * 3) == 0;
     SDL_SetRenderTarget(_renderer, previous);

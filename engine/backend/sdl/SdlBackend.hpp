@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ class SdlBackend {
     // The host calls each frame when it is ready for one (a browser's animation frames): the
     // frame never waits or sleeps, where a blocked call would freeze the page.
     bool hostPacesFrames = false;
+    // When set, every presented frame's draw calls are written there (SceneRenderer::DescribeList,
+    // each frame after a "frame N" line; the fonts first as "font BOLD PATH"), for bench/.
+    std::string drawListPath;
   };
 
   explicit SdlBackend(Options options);
@@ -55,8 +59,9 @@ class SdlBackend {
   bool RunFrame(float fixedDt = -1.0f);
   void PumpEvents();
   void HandleEvent(const SDL_Event& event);
-  // Draws the engine's current state and presents it.
-  void DrawFrame();
+  // Draws the engine's current state and presents it; false, presenting nothing, when the
+  // picture is the one already on screen.
+  bool DrawFrame();
 
   // Frames are drawn only when a screen capture waits for one (a fast headless run that nobody
   // watches); DrawFrame still draws on request.
@@ -64,8 +69,9 @@ class SdlBackend {
 
   bool IsInBackground() const { return _background; }
   bool IsQuitRequested() const;
-  // Frames presented so far.
+  // Frames presented so far, and frames left unpresented because nothing on screen changed.
   long long PresentedFrames() const { return _presented; }
+  long long UnchangedFrames() const { return _unchanged; }
   // Pixels of the last presented frame, RGB, rows top to bottom; false when none was presented.
   bool ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height);
   // The last presented frame as a JPEG file (written next to it, then renamed into place).
@@ -90,11 +96,14 @@ class SdlBackend {
 
  private:
   void SavePendingCaptures();
+  void RecordDrawList();
   static bool SaveRgb(std::vector<std::uint8_t>& rgb, int width, int height, const std::string& path);
   bool Init();
   void UpdatePixelSize();
   bool ResizeWindow(int width, int height);
   bool EnsureFrameTarget();
+  bool ShowsSameFrame() const;
+  void WaitRestOfFrame(std::chrono::steady_clock::time_point start, bool wakeOnEvent);
   void EnterBackground();
   void LeaveBackground();
 
@@ -121,6 +130,15 @@ class SdlBackend {
   bool _background = false;
   bool _drawOnlyForCaptures = false;
   long long _presented = 0;
+  long long _unchanged = 0;
+  // What the screen shows: the list of the last presented frame, at that size, while no
+  // texture has been destroyed since and no window event asked for a redraw.
+  DrawList _shown;
+  std::FILE* _drawListFile = nullptr;
+  bool _shownValid = false;
+  int _shownWidth = 0;
+  int _shownHeight = 0;
+  long long _shownGeneration = 0;
   bool _inStep = false;
   std::vector<std::string> _pendingCaptures;
   std::chrono::steady_clock::time_point _lastFrame;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.hpp"
 
@@ -78,7 +80,9 @@ SDL_Texture* SpriteTextures::Get(const Sprite& sprite, float width, float height
       if (steps.empty()) _textures.erase(sprite.path);
       return nullptr;
     }
-    it = steps.emplace(step, Entry{texture, _frame}).first;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    it = steps.emplace(step, Entry{texture, _frame, 4LL * tw * th}).first;
   }
   it->second.lastUsed = _frame;
   return it->second.texture;
@@ -111,26 +115,61 @@ SDL_Texture* SpriteTextures::Load(const Sprite& sprite, int width, int height, b
   return texture;
 }
 
-void SpriteTextures::EndFrame() {
-  ++_frame;
-  for (auto file = _textures.begin(); file != _textures.end();) {
-    auto& steps = file->second;
-    for (auto it = steps.begin(); it != steps.end();) {
-      if (_frame - it->second.lastUsed > kUnusedFramesKept) {
-        SDL_DestroyTexture(it->second.texture);
-        it = steps.erase(it);
-      } else {
-        ++it;
+bool SpriteTextures::Find(SDL_Texture* texture, std::string& path, int& width, int& height) const {
+  for (const auto& [file, steps] : _textures)
+    for (const auto& [step, entry] : steps)
+      if (entry.texture == texture) {
+        path = file;
+        return SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) == 0;
       }
-    }
-    file = steps.empty() ? _textures.erase(file) : std::next(file);
+  return false;
+}
+
+void SpriteTextures::EndFrame() {
+  // Textures not drawn this frame, oldest first: beyond the budget (or too old) they go, so what
+  // one screen used (the play field after a game over, the panels, an ad) does not stay around.
+  struct Unused {
+    long long lastUsed;
+    long long bytes;
+    const std::string* file;
+    int step;
+  };
+  std::vector<Unused> unused;
+  for (auto& [file, steps] : _textures)
+    for (auto& [step, entry] : steps)
+      if (entry.lastUsed < _frame) unused.push_back({entry.lastUsed, entry.bytes, &file, step});
+  ++_frame;
+  if (unused.empty()) return;
+  std::sort(unused.begin(), unused.end(), [](const Unused& a, const Unused& b) { return a.lastUsed > b.lastUsed; });
+  long long kept = 0;
+  std::vector<std::pair<std::string, int>> drop;
+  for (const Unused& u : unused) {
+    kept += u.bytes;
+    if (kept > _unusedBudget || _frame - u.lastUsed > kUnusedFramesKept) drop.emplace_back(*u.file, u.step);
+  }
+  for (const auto& [file, step] : drop) {
+    auto steps = _textures.find(file);
+    auto it = steps->second.find(step);
+    SDL_DestroyTexture(it->second.texture);
+    steps->second.erase(it);
+    if (steps->second.empty()) _textures.erase(steps);
+    ++_destroyed;
   }
 }
+
+void SpriteTextures::SetUnusedBudget(long long bytes) { _unusedBudget = std::max(0LL, bytes); }
 
 void SpriteTextures::Clear() {
   for (auto& [path, steps] : _textures)
     for (auto& [step, entry] : steps) SDL_DestroyTexture(entry.texture);
+  if (!_textures.empty()) ++_destroyed;
   _textures.clear();
+}
+
+size_t SpriteTextures::TextureCount() const {
+  size_t count = 0;
+  for (const auto& [file, steps] : _textures) count += steps.size();
+  return count;
 }
 
 }  // namespace engine

@@ -14,7 +14,8 @@ namespace engine {
 // step of 2^(1/4), so art stays crisp on a large phone and on a small window. A texture already
 // made is used while it is between 0.9 and 1.5 times the size needed, so a change of a few
 // pixels (or an animated scale) does not rasterise it again. A PNG is loaded once. Textures
-// unused for a while are dropped.
+// not drawn in a frame are kept, most recently used first, up to a budget of bytes (so going
+// back to a screen just left costs nothing) and for at most a few seconds.
 class SpriteTextures {
  public:
   explicit SpriteTextures(SDL_Renderer* renderer);
@@ -30,14 +31,23 @@ class SpriteTextures {
   static int ScaleStep(float scale);
   static float StepScale(int step);
 
+  // The file and pixel size of a texture of this cache; false when it is not one of them.
+  bool Find(SDL_Texture* texture, std::string& path, int& width, int& height) const;
+
   void EndFrame();
   void Clear();
+  // Bytes of textures kept while not drawn (default: 4 MB; the backend sets two screens' worth).
+  void SetUnusedBudget(long long bytes);
+  size_t TextureCount() const;
   long long LoadCount() const { return _loads; }
+  // How many times textures were destroyed.
+  long long Destroyed() const { return _destroyed; }
 
  private:
   struct Entry {
     SDL_Texture* texture = nullptr;
     long long lastUsed = 0;
+    long long bytes = 0;
   };
   SDL_Texture* Load(const Sprite& sprite, int width, int height, bool svg);
 
@@ -47,7 +57,9 @@ class SpriteTextures {
   std::unordered_map<std::string, std::map<int, Entry>> _textures;
   std::set<std::string> _failed;
   long long _frame = 0;
+  long long _unusedBudget = 4LL << 20;
   long long _loads = 0;
+  long long _destroyed = 0;
 };
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/backend/sdl/TextLayout.hpp"
 #include "engine/core/Log.hpp"
@@ -17,11 +16,26 @@ constexpr int kMaxPixelSize = 1024;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 
+// The whole file in one read (SDL's files also reach Android's packaged assets).
 bool ReadFile(const std::string& path, std::vector<char>& data) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !data.empty();
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) return false;
+  Sint64 size = SDL_RWsize(rw);
+  bool ok = size > 0;
+  if (ok) {
+    data.resize(static_cast<size_t>(size));
+    ok = SDL_RWread(rw, data.data(), 1, data.size()) == data.size();
+  }
+  SDL_RWclose(rw);
+  if (!ok) data.clear();
+  return ok;
+}
+
+bool Readable(const std::string& path) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) return false;
+  SDL_RWclose(rw);
+  return true;
 }
 
 }  // namespace
@@ -45,12 +59,12 @@ std::string TextRenderer::FontPath(bool bold) {
 }
 
 bool TextRenderer::Load(std::string& error) {
-  for (int bold = 0; bold < 2; ++bold) {
-    std::string path = FontPath(bold != 0);
-    if (!ReadFile(path, _fontData[bold])) {
-      error = "cannot read the font " + path + " (DejaVu Sans comes from Debian's fonts-dejavu-core)";
-      return false;
-    }
+  // The regular face draws the first frame; the bold one is read when a text first asks for it.
+  std::string regular = FontPath(false), bold = FontPath(true);
+  std::string missing = !ReadFile(regular, _fontData[0]) ? regular : !Readable(bold) ? bold : "";
+  if (!missing.empty()) {
+    error = "cannot read the font " + missing + " (DejaVu Sans comes from Debian's fonts-dejavu-core)";
+    return false;
   }
   return true;
 }
@@ -61,8 +75,15 @@ TTF_Font* TextRenderer::Font(bool bold, int pixelSize) {
     it->second.lastUsed = _frame;
     return it->second.font;
   }
-  const std::vector<char>& data = _fontData[bold ? 1 : 0];
-  if (data.empty()) return nullptr;
+  std::vector<char>& data = _fontData[bold ? 1 : 0];
+  if (data.empty()) {
+    bool& unreadable = _unreadable[bold ? 1 : 0];
+    if (unreadable || !ReadFile(FontPath(bold), data)) {
+      if (!unreadable) Log::Error("Text: cannot read the font " + FontPath(bold));
+      unreadable = true;
+      return nullptr;
+    }
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
   TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
   if (!font) {
@@ -112,6 +133,8 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, int pixelS
   block.lineSkip = TTF_FontLineSkip(font);
   block.lineHeight = TTF_FontHeight(font);
   block.lastUsed = _frame;
+  block.pixelSize = pixelSize;
+  block.bold = bold;
   auto measure = [&](const std::string& s) {
     int w = 0, h = 0;
     if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
@@ -140,7 +163,7 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, int pixelS
   return &_blocks.emplace(std::move(key), std::move(block)).first->second;
 }
 
-TextRenderer::Caret TextRenderer::Draw(const Block& block, const SDL_FRect& rect, TextAlign align,
+TextRenderer::Caret TextRenderer::Draw(DrawList& list, const Block& block, const SDL_FRect& rect, TextAlign align,
                                        TextVerticalAlign verticalAlign, Color color) {
   int count = static_cast<int>(block.lines.size());
   float total = count > 0 ? static_cast<float>((count - 1) * block.lineSkip + block.lineHeight) : 0.0f;
@@ -159,14 +182,23 @@ TextRenderer::Caret TextRenderer::Draw(const Block& block, const SDL_FRect& rect
     float x = std::round(lineX(line.width));
     float y = std::round(top + static_cast<float>(i * block.lineSkip));
     if (line.texture) {
-      SDL_SetTextureColorMod(line.texture, Channel(color.r), Channel(color.g), Channel(color.b));
-      SDL_SetTextureAlphaMod(line.texture, Channel(color.a));
-      SDL_FRect dst{x, y, static_cast<float>(line.width), static_cast<float>(line.height)};
-      SDL_RenderCopyF(_renderer, line.texture, nullptr, &dst);
+      list.Copy(line.texture, {x, y, static_cast<float>(line.width), static_cast<float>(line.height)},
+                {Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)});
     }
     caret = {x + static_cast<float>(line.width), y, static_cast<float>(block.lineHeight)};
   }
   return caret;
+}
+
+bool TextRenderer::Find(SDL_Texture* texture, const Block*& block, size_t& line) const {
+  for (const auto& [key, b] : _blocks)
+    for (size_t i = 0; i < b.lines.size(); ++i)
+      if (b.lines[i].texture == texture) {
+        block = &b;
+        line = i;
+        return true;
+      }
+  return false;
 }
 
 void TextRenderer::EndFrame() {
@@ -181,6 +213,7 @@ void TextRenderer::EndFrame() {
     if (_frame - it->second.lastUsed > kUnusedFramesKept) {
       for (auto& line : it->second.lines)
         if (line.texture) SDL_DestroyTexture(line.texture);
+      ++_destroyed;
       it = _blocks.erase(it);
     } else {
       ++it;
@@ -192,6 +225,7 @@ void TextRenderer::Clear() {
   for (auto& [key, block] : _blocks)
     for (auto& line : block.lines)
       if (line.texture) SDL_DestroyTexture(line.texture);
+  if (!_blocks.empty()) ++_destroyed;
   _blocks.clear();
   _fits.clear();
 }

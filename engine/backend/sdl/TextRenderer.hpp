@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/sdl/DrawList.hpp"
 #include "engine/backend/sdl/TextLayout.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/ui/Text.hpp"
@@ -26,6 +27,8 @@ class TextRenderer {
   struct Block {
     std::vector<Line> lines;
     std::vector<std::string> texts;  // the lines' text
+    int pixelSize = 0;
+    bool bold = false;
     int lineSkip = 0;
     int lineHeight = 0;
     long long lastUsed = 0;
@@ -42,7 +45,8 @@ class TextRenderer {
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;
 
-  // Reads both font files; false, with the reason, when one is missing or unreadable.
+  // Reads the regular font file and checks the bold one can be read (it is read on first use);
+  // false, with the reason, when one is missing or unreadable.
   bool Load(std::string& error);
   // Regular or bold DejaVu Sans: the assets folder's fonts/ first, then the build's copy.
   static std::string FontPath(bool bold);
@@ -50,8 +54,11 @@ class TextRenderer {
   // `text` laid out (wrapped at wrapWidth pixels when > 0) and rendered at pixelSize; nullptr
   // when it cannot be rendered.
   const Block* Get(const std::string& text, int pixelSize, bool bold, int wrapWidth);
-  Caret Draw(const Block& block, const SDL_FRect& rect, TextAlign align, TextVerticalAlign verticalAlign,
+  // Adds the block's lines to the list.
+  Caret Draw(DrawList& list, const Block& block, const SDL_FRect& rect, TextAlign align, TextVerticalAlign verticalAlign,
              Color color);
+  // The block and line number a texture of this cache draws; false when it is not one of them.
+  bool Find(SDL_Texture* texture, const Block*& block, size_t& line) const;
   // Width in pixels of one line of text.
   int Measure(const std::string& text, int pixelSize, bool bold);
   // The pixel size at which the text fits the box (TextLayout::FitPixels), remembered.
@@ -62,12 +69,15 @@ class TextRenderer {
   // Drops every texture (the renderer lost them).
   void Clear();
   size_t OpenFonts() const { return _fonts.size(); }
+  // How many times textures were destroyed.
+  long long Destroyed() const { return _destroyed; }
 
  private:
   TTF_Font* Font(bool bold, int pixelSize);
 
   SDL_Renderer* _renderer;
-  std::vector<char> _fontData[2];
+  std::vector<char> _fontData[2];  // regular, bold; empty until read
+  bool _unreadable[2] = {false, false};
   // Fitting and resizing open many sizes; one not used for a while is closed again.
   struct OpenFont {
     TTF_Font* font = nullptr;
@@ -81,6 +91,7 @@ class TextRenderer {
   };
   std::unordered_map<std::string, Fit> _fits;
   long long _frame = 0;
+  long long _destroyed = 0;
   bool _loggedFailure = false;
 };
 

@@ -40,6 +40,8 @@ int Statistics::IncrementAndGetScore() {
 void Statistics::ResetScore() { _currentScore = 0; }
 
 void Statistics::SaveScore() {
+  // Both values in one transaction: one flush, and never a best without its lifetime total.
+  PlayerPrefs::Batch batch;
   // Compared with the store, not with memory: after a revive the same game is saved again.
   int storedBest = PlayerPrefs::GetInt(CKey::BestScore, 0);
   if (_bestScore > storedBest) PlayerPrefs::SetInt(CKey::BestScore, _bestScore);
