@@ -12,8 +12,10 @@ FUZZERS       ?=
 JOBS       ?= $(shell nproc)
 ARGS       ?=
 
-# Line tables only (-g1): stack traces keep file and line, the build stays fast on two cores.
-CMAKE_FLAGS      = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+# The game and the suite as a packager builds them: CMake's own Release flags (-O3), so the tests
+# check the build that ships and CI needs no second optimised build. The sanitizer build keeps line
+# tables (-g1) for stack traces.
+CMAKE_FLAGS      = -G Ninja -DCMAKE_BUILD_TYPE=Release
 ASAN_CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
 # A packager's plain build: CMake's own Release flags (-O3), nothing else.
 RELEASE_CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOBRIN_BENCH=OFF
