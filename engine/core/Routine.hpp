@@ -2,8 +2,8 @@
 #include <exception>
 #include <utility>
 
-// libc++ 14 (the web build's) ships the coroutine support library only as the Technical
-// Specification's <experimental/coroutine>; the language feature is the same.
+// libc++ 14 (the web build's) ships the coroutine support library only as the pre-standard
+// <experimental/coroutine>; the language feature is the same.
 #if __has_include(<coroutine>)
 #include <coroutine>
 namespace engine::coro {
