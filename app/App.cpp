@@ -210,6 +210,8 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
       }
     }
     state->startWrites.reset();
+    // Nothing runs after this but the exit.
+    state->backend->SetProcessEndsAfter(true);
     state->backend.reset();
     return state->status;
   };

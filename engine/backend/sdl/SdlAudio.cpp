@@ -60,13 +60,31 @@ SdlAudio::SdlAudio() = default;
 SdlAudio::~SdlAudio() {
   if (AudioSource::Output() == this) AudioSource::SetOutput(nullptr);
   if (!_open) return;
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  for (auto& [path, chunk] : _chunks) Mix_FreeChunk(chunk);
-  for (auto& [path, music] : _music) Mix_FreeMusic(music);
+  FreeClips();
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::FreeClips() {
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  // Each free takes the mixer's lock: the mixing thread never reads a freed clip.
+  for (auto& [path, chunk] : _chunks) Mix_FreeChunk(chunk);
+  for (auto& [path, music] : _music) Mix_FreeMusic(music);
+  _chunks.clear();
+  _music.clear();
+  _voices.clear();
+  _channelOwners.clear();
+}
+
+void SdlAudio::SilenceForExit() {
+  if (AudioSource::Output() == this) AudioSource::SetOutput(nullptr);
+  if (!_open) return;
+  FreeClips();
+  // Nothing left to mix: the thread mixes silence until the process ends.
+  Mix_Pause(-1);
+  _open = false;
 }
 
 bool SdlAudio::Open() {

@@ -24,6 +24,11 @@ class SdlAudio : public AudioOutput {
   // Opens the device; false (after one warning) when there is none.
   bool Open();
   bool IsOpen() const { return _open; }
+  // For a process that ends right after: everything stops and the clips are freed, but the
+  // device stays open for the exit to take down. Closing it would wait for SDL's mixing thread
+  // to wake from its sleep and then sleep out two more buffers "to drain" (about 35 ms here)
+  // for sound nobody will hear. Afterwards this output is closed as far as the game can tell.
+  void SilenceForExit();
 
   void Play(AudioSource& source) override;
   void Pause(AudioSource& source) override;
@@ -51,6 +56,8 @@ class SdlAudio : public AudioOutput {
   Mix_Music* Music(const std::string& path);
   void Halt(AudioSource& source, Voice& voice);
   void Finished(AudioSource* source);
+
+  void FreeClips();
 
   bool _open = false;
   bool _background = false;

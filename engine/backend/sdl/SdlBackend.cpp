@@ -4,6 +4,9 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -40,6 +43,13 @@ SdlBackend::~SdlBackend() {
                " unchanged and not presented; " + std::to_string(_scene->Sprites().LoadCount()) +
                " sprite textures made");
   if (_drawListFile) std::fclose(_drawListFile);
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
+  const bool leaveAudio = false;
+#else
+  const bool leaveAudio = _processEndsAfter && _audio->IsOpen();
+#endif
+  // Silenced first: the scene's sources stop as the engine shuts down, with nothing to play on.
+  if (leaveAudio) _audio->SilenceForExit();
   Engine::Shutdown();
   PlayerPrefs::Close();
   AudioSource::SetOutput(nullptr);
@@ -52,7 +62,9 @@ SdlBackend::~SdlBackend() {
   if (_sdlStarted) {
     if (SDL_IsTextInputActive()) SDL_StopTextInput();
     IMG_Quit();
-    SDL_Quit();
+    // SDL_Quit would close the audio device that was left open, and wait for it after all.
+    if (leaveAudio) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    else SDL_Quit();
   }
   Application::SetPlatform(nullptr);
   Application::SetEditor(false);
@@ -339,8 +351,7 @@ bool SdlBackend::DrawFrame() {
   _scene->Draw();
   if (ShowsSameFrame()) {
     // The screen already shows this picture (and still holds it for captures).
-    _scene->EndFrame();
-    _shownGeneration = _scene->TextureGeneration();
+    EndFrame();
     ++_unchanged;
     return false;
   }
@@ -362,9 +373,15 @@ bool SdlBackend::DrawFrame() {
   _shownWidth = _pixelWidth;
   _shownHeight = _pixelHeight;
   if (!_options.drawListPath.empty()) RecordDrawList();
+  EndFrame();
+  return true;
+}
+
+void SdlBackend::EndFrame() {
+  long long before = _scene->TextureGeneration();
   _scene->EndFrame();
   _shownGeneration = _scene->TextureGeneration();
-  return true;
+  if (_shownGeneration != before) ReleaseFreeMemory();
 }
 
 void SdlBackend::RecordDrawList() {
@@ -413,27 +430,50 @@ void SdlBackend::SavePendingCaptures() {
   paths.swap(_pendingCaptures);
   if (!SceneRenderer::HasOverlay()) {
     for (const auto& path : paths) SaveLastFrame(path);
+    ReleaseFreeMemory();
     return;
   }
-  // An ad or the chooser lies over the game: the capture shows the game under it, drawn again
-  // into a texture of its own (the window keeps what it showed).
+  // An ad or the chooser lies over the game: the capture shows the game under it. It is drawn
+  // where the frame is kept (the window's surface, or the frame texture), read back, and the
+  // frame on screen is drawn there again from its list, unpresented, so the screen never
+  // changes. No full-screen texture of its own: made at a game over, beside the play field's
+  // and the panel's textures, it would set the run's peak memory.
+  bool ok = _softwareRenderer || EnsureFrameTarget();
   std::vector<std::uint8_t> rgb;
-  bool ok = false;
-  if (SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                               _pixelWidth, _pixelHeight)) {
+  if (ok) {
+    const bool restorable = _frameValid && _shownValid && _shownGeneration == _scene->TextureGeneration();
     SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
-    SDL_SetRenderTarget(_renderer, texture);
+    SDL_SetRenderTarget(_renderer, _softwareRenderer ? nullptr : _frame);
     _scene->Draw(false);
     _scene->Render();
     rgb.resize(static_cast<size_t>(_pixelWidth) * static_cast<size_t>(_pixelHeight) * 3);
     ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), _pixelWidth * 3) == 0;
+    // Drawing the capture made textures but destroyed none: the shown list is still good.
+    if (restorable) {
+      _shown.Render(_renderer);
+    } else {
+      _frameValid = false;
+      _shownValid = false;
+    }
     SDL_SetRenderTarget(_renderer, previous);
-    SDL_DestroyTexture(texture);
   }
   if (!ok) Log::Error(std::string("Cannot draw the capture: ") + SDL_GetError());
   for (const auto& path : paths) {
     if (ok) SaveRgb(rgb, _pixelWidth, _pixelHeight, path);
   }
+  rgb = {};
+  ReleaseFreeMemory();
+}
+
+void SdlBackend::ReleaseFreeMemory() {
+#ifdef __GLIBC__
+  // Large blocks freed inside glibc's heap (texture pixels, capture buffers) leave holes that
+  // the blocks around them keep resident, and over many games the holes add up to megabytes.
+  // Trimming hands the free pages in the middle of the heap back to the system, so resident
+  // memory follows what is alive. Called on rare events (a screen's textures went, a capture
+  // was saved); it takes a fraction of a millisecond.
+  malloc_trim(0);
+#endif
 }
 
 bool SdlBackend::SaveLastFrame(const std::string& path) {

@@ -67,6 +67,12 @@ class SdlBackend {
   // watches); DrawFrame still draws on request.
   void SetDrawOnlyForCaptures(bool on) { _drawOnlyForCaptures = on; }
 
+  // The process ends as soon as this backend is gone (the desktop app's last step): closing
+  // then leaves the audio device to the exit instead of waiting for SDL's mixing thread to
+  // sleep out its buffers (SdlAudio::SilenceForExit); the window and the store close as
+  // always. Ignored on Android and in the browser, where the process outlives the game's run.
+  void SetProcessEndsAfter(bool ends) { _processEndsAfter = ends; }
+
   bool IsInBackground() const { return _background; }
   bool IsQuitRequested() const;
   // Frames presented so far, and frames left unpresented because nothing on screen changed.
@@ -103,6 +109,9 @@ class SdlBackend {
   bool ResizeWindow(int width, int height);
   bool EnsureFrameTarget();
   bool ShowsSameFrame() const;
+  // The scene's end of frame (unused textures go), and the memory they held with them.
+  void EndFrame();
+  static void ReleaseFreeMemory();
   void WaitRestOfFrame(std::chrono::steady_clock::time_point start, bool wakeOnEvent);
   void EnterBackground();
   void LeaveBackground();
@@ -128,6 +137,7 @@ class SdlBackend {
   SdlInput _input;
   std::shared_ptr<SdlPlatform> _platform;
   bool _background = false;
+  bool _processEndsAfter = false;
   bool _drawOnlyForCaptures = false;
   long long _presented = 0;
   long long _unchanged = 0;
