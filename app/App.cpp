@@ -100,6 +100,7 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   backendOptions.editor = options.editor;
   backendOptions.hostPacesFrames = HostPacesFrames();
   backendOptions.drawListPath = options.drawList;
+  backendOptions.audioAfterFirstFrame = true;
 
   // Everything the frames use lives here, not on this stack: in the browser the frames run after
   // this function has returned.

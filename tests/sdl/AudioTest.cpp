@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/audio/AudioSource.hpp"
@@ -154,6 +155,56 @@ TEST_F(MixerTest, MissingClipIsLoggedOnce) {
   EXPECT_EQ(log.Count(LogLevel::Error, "none.wav"), 1);
 }
 
+// The device opens after the first frame; what the first frame's step played starts then.
+class LateAudioTest : public MixerTest {
+ protected:
+  void Configure(SdlBackend::Options& options) override { options.audioAfterFirstFrame = true; }
+};
+
+TEST_F(LateAudioTest, WhatPlaysBeforeTheFirstFrameStartsAfterItAsItStands) {
+  AudioSource* music = MakeSource("sound/tone.ogg", true);
+  AudioSource* loop = MakeSource("sound/blip.wav", true);
+  AudioSource* paused = MakeSource("sound/blip.wav", true);
+  AudioSource* stopped = MakeSource("sound/blip.wav", true);
+  AudioSource* gone = MakeSource("sound/blip.wav", true);
+  for (AudioSource* a : {music, loop, paused, stopped, gone}) a->Play();
+  paused->Pause();
+  stopped->Stop();
+  GameObject::Destroy(&gone->GetGameObject());
+  EXPECT_FALSE(backend->Audio().IsOpen());
+  EXPECT_FALSE(Mix_PlayingMusic());
+
+  Run(1);
+  ASSERT_TRUE(backend->Audio().IsOpen());
+  EXPECT_EQ(backend->PresentedFrames(), 1);
+  EXPECT_EQ(backend->Audio().ChannelOf(*music), -2);
+  EXPECT_TRUE(Mix_PlayingMusic());
+  int loopChannel = backend->Audio().ChannelOf(*loop);
+  int pausedChannel = backend->Audio().ChannelOf(*paused);
+  ASSERT_GE(loopChannel, 0);
+  ASSERT_GE(pausedChannel, 0);
+  EXPECT_FALSE(Mix_Paused(loopChannel));
+  EXPECT_TRUE(Mix_Paused(pausedChannel));
+  EXPECT_EQ(backend->Audio().ChannelOf(*stopped), -1);
+  EXPECT_EQ(Mix_Playing(-1), 2);  // the loop and the paused one; the destroyed source never started
+}
+
+// A process that ends right after its backend: the window closes, the audio device is left
+// running silence for the exit to take down (closing it would wait out SDL's drain sleep).
+TEST_F(MixerTest, AtTheProcessEndTheDeviceIsSilencedNotClosed) {
+  EXPECT_EXIT(
+      {
+        AudioSource* music = MakeSource("sound/tone.ogg", true);
+        music->Play();
+        backend->SetProcessEndsAfter(true);
+        backend.reset();
+        bool ok = SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_WasInit(SDL_INIT_AUDIO) != 0 && !Mix_PlayingMusic() &&
+                  Mix_Playing(-1) == 0 && AudioSource::Output() == nullptr;
+        std::_Exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // No audio device at all: a silent run with one warning.
 class NoAudioDeviceTest : public SdlTest {
  protected:
@@ -165,6 +216,25 @@ class NoAudioDeviceTest : public SdlTest {
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   }
 };
+
+class NoAudioDeviceLateTest : public NoAudioDeviceTest {
+ protected:
+  void Configure(SdlBackend::Options& options) override {
+    NoAudioDeviceTest::Configure(options);
+    options.audioAfterFirstFrame = true;
+  }
+};
+
+TEST_F(NoAudioDeviceLateTest, FindingNoDeviceAfterTheFirstFrameLeavesTheGameSilent) {
+  AudioSource* a = MakeSource("sound/blip.wav", true);
+  a->Play();
+  Run(2);
+  EXPECT_FALSE(backend->Audio().IsOpen());
+  EXPECT_EQ(AudioSource::Output(), nullptr);
+  EXPECT_TRUE(a->IsPlaying());
+  a->Play();
+  EXPECT_EQ(log.Count(LogLevel::Warning, "no audio device"), 1);
+}
 
 TEST_F(NoAudioDeviceTest, GameRunsSilentlyWithOneWarning) {
   EXPECT_FALSE(backend->Audio().IsOpen());

@@ -89,6 +89,9 @@ void SdlAudio::SilenceForExit() {
 
 bool SdlAudio::Open() {
   if (_open) return true;
+  _expected = false;
+  std::vector<AudioSource*> waiting;
+  waiting.swap(_waiting);
   std::string reason;
   QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -109,7 +112,17 @@ bool SdlAudio::Open() {
   _open = true;
   const char* driver = SDL_GetCurrentAudioDriver();
   Log::Debug(std::string("Audio: SDL_mixer on the ") + (driver ? driver : "?") + " driver");
+  for (AudioSource* source : waiting) {
+    if (!source->IsPlaying() && !source->IsPaused()) continue;
+    Play(*source);
+    if (source->IsPaused()) Pause(*source);
+  }
   return true;
+}
+
+void SdlAudio::Wait(AudioSource& source, bool waits) {
+  std::erase(_waiting, &source);
+  if (waits) _waiting.push_back(&source);
 }
 
 Mix_Chunk* SdlAudio::Chunk(const std::string& path) {
@@ -158,6 +171,7 @@ void SdlAudio::Halt(AudioSource& source, Voice& voice) {
 }
 
 void SdlAudio::Play(AudioSource& source) {
+  if (_expected) Wait(source, true);
   if (!_open || source.clip.empty()) return;
   if (auto it = _voices.find(&source); it != _voices.end()) {
     Halt(source, it->second);
@@ -225,6 +239,7 @@ void SdlAudio::Resume(AudioSource& source) {
 }
 
 void SdlAudio::Stop(AudioSource& source) {
+  Wait(source, false);
   auto it = _voices.find(&source);
   if (it == _voices.end()) return;
   Halt(source, it->second);

@@ -21,8 +21,14 @@ class SdlAudio : public AudioOutput {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // Opens the device; false (after one warning) when there is none.
+  // Opens the device; false (after one warning) when there is none. Sources played since
+  // ExpectOpen start then, as they stand (playing, or paused where they were paused).
   bool Open();
+  // The device opens later (after the first frame is on screen: opening it, and loading the
+  // music a menu starts with, is no part of showing that frame); until then what is played is
+  // remembered, not heard.
+  void ExpectOpen() { _expected = true; }
+  bool IsExpected() const { return _expected; }
   bool IsOpen() const { return _open; }
   // For a process that ends right after: everything stops and the clips are freed, but the
   // device stays open for the exit to take down. Closing it would wait for SDL's mixing thread
@@ -56,10 +62,15 @@ class SdlAudio : public AudioOutput {
   Mix_Music* Music(const std::string& path);
   void Halt(AudioSource& source, Voice& voice);
   void Finished(AudioSource* source);
+  // Whether the source waits for the device to open.
+  void Wait(AudioSource& source, bool waits);
 
   void FreeClips();
 
   bool _open = false;
+  bool _expected = false;
+  // Played before the device opened, in order.
+  std::vector<AudioSource*> _waiting;
   bool _background = false;
   std::map<AudioSource*, Voice> _voices;
   std::map<int, AudioSource*> _channelOwners;

@@ -148,7 +148,12 @@ bool SdlBackend::Init() {
       Application::SetPersistentDataPath(path);
     }
   }
-  if (_options.audio && _audio->Open()) AudioSource::SetOutput(_audio.get());
+  if (_options.audio && _options.audioAfterFirstFrame) {
+    _audio->ExpectOpen();
+    AudioSource::SetOutput(_audio.get());
+  } else if (_options.audio && _audio->Open()) {
+    AudioSource::SetOutput(_audio.get());
+  }
 
   // Desktop SDL starts with text input on; it follows the focused input field instead.
   SDL_StopTextInput();
@@ -296,6 +301,7 @@ bool SdlBackend::RunFrame(float fixedDt) {
     bool presented = false;
     if (!sceneJustLoaded && (!_drawOnlyForCaptures || !_pendingCaptures.empty())) presented = DrawFrame();
     SavePendingCaptures();
+    if (_audio->IsExpected() && !_audio->Open()) AudioSource::SetOutput(nullptr);
     if (!_offscreen && !_options.hostPacesFrames && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }
   return !IsQuitRequested();

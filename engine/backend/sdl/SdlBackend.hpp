@@ -37,6 +37,10 @@ class SdlBackend {
     std::string dataPath;
     bool editor = false;
     bool audio = true;
+    // The audio device opens once the first frame is on screen instead of before it (what plays
+    // meanwhile starts then): a game's start is the picture, and opening the device and
+    // loading the music cost it milliseconds.
+    bool audioAfterFirstFrame = false;
     // The host calls each frame when it is ready for one (a browser's animation frames): the
     // frame never waits or sleeps, where a blocked call would freeze the page.
     bool hostPacesFrames = false;
