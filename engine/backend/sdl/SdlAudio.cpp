@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.hpp"
+#include "engine/backend/sdl/MixerLibrary.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/render/Sprite.hpp"
 
@@ -61,17 +62,17 @@ SdlAudio::~SdlAudio() {
   if (AudioSource::Output() == this) AudioSource::SetOutput(nullptr);
   if (!_open) return;
   FreeClips();
-  Mix_CloseAudio();
-  Mix_Quit();
+  _mix->CloseAudio();
+  _mix->Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudio::FreeClips() {
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
+  _mix->HaltChannel(-1);
+  _mix->HaltMusic();
   // Each free takes the mixer's lock: the mixing thread never reads a freed clip.
-  for (auto& [path, chunk] : _chunks) Mix_FreeChunk(chunk);
-  for (auto& [path, music] : _music) Mix_FreeMusic(music);
+  for (auto& [path, chunk] : _chunks) _mix->FreeChunk(chunk);
+  for (auto& [path, music] : _music) _mix->FreeMusic(music);
   _chunks.clear();
   _music.clear();
   _voices.clear();
@@ -83,7 +84,7 @@ void SdlAudio::SilenceForExit() {
   if (!_open) return;
   FreeClips();
   // Nothing left to mix: the thread mixes silence until the process ends.
-  Mix_Pause(-1);
+  _mix->Pause(-1);
   _open = false;
 }
 
@@ -93,22 +94,25 @@ bool SdlAudio::Open() {
   std::vector<AudioSource*> waiting;
   waiting.swap(_waiting);
   std::string reason;
-  QuietAlsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    reason = SDL_GetError();
-  } else {
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
-      reason = Mix_GetError();
-      Mix_Quit();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  _mix = Mixer(reason);
+  if (_mix) {
+    QuietAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      reason = SDL_GetError();
+    } else {
+      _mix->Init(MIX_INIT_OGG);
+      if (_mix->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
+        reason = SDL_GetError();
+        _mix->Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      }
     }
   }
-  if (!reason.empty()) {
+  if (!_mix || !reason.empty()) {
     Log::Warning("Audio: no audio device (" + reason + "); the game runs silently");
     return false;
   }
-  Mix_AllocateChannels(kInitialChannels);
+  _mix->AllocateChannels(kInitialChannels);
   _open = true;
   const char* driver = SDL_GetCurrentAudioDriver();
   Log::Debug(std::string("Audio: SDL_mixer on the ") + (driver ? driver : "?") + " driver");
@@ -128,9 +132,9 @@ void SdlAudio::Wait(AudioSource& source, bool waits) {
 Mix_Chunk* SdlAudio::Chunk(const std::string& path) {
   if (auto it = _chunks.find(path); it != _chunks.end()) return it->second;
   if (_failed.count(path)) return nullptr;
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  Mix_Chunk* chunk = _mix->LoadWAV(path.c_str());
   if (!chunk) {
-    Log::Error("Audio: cannot load " + path + ": " + Mix_GetError());
+    Log::Error("Audio: cannot load " + path + ": " + SDL_GetError());
     _failed.insert(path);
     return nullptr;
   }
@@ -141,9 +145,9 @@ Mix_Chunk* SdlAudio::Chunk(const std::string& path) {
 Mix_Music* SdlAudio::Music(const std::string& path) {
   if (auto it = _music.find(path); it != _music.end()) return it->second;
   if (_failed.count(path)) return nullptr;
-  Mix_Music* music = Mix_LoadMUS(path.c_str());
+  Mix_Music* music = _mix->LoadMUS(path.c_str());
   if (!music) {
-    Log::Error("Audio: cannot load " + path + ": " + Mix_GetError());
+    Log::Error("Audio: cannot load " + path + ": " + SDL_GetError());
     _failed.insert(path);
     return nullptr;
   }
@@ -163,8 +167,8 @@ void SdlAudio::Finished(AudioSource* source) {
 void SdlAudio::Halt(AudioSource& source, Voice& voice) {
   auto owner = _channelOwners.find(voice.channel);
   if (owner != _channelOwners.end() && owner->second == &source) {
-    if (voice.channel == kMusic) Mix_HaltMusic();
-    else Mix_HaltChannel(voice.channel);
+    if (voice.channel == kMusic) _mix->HaltMusic();
+    else _mix->HaltChannel(voice.channel);
     _channelOwners.erase(owner);
   }
   voice.channel = -1;
@@ -184,12 +188,12 @@ void SdlAudio::Play(AudioSource& source) {
     if (Mix_Music* music = Music(path)) {
       if (auto owner = _channelOwners.find(kMusic); owner != _channelOwners.end() && owner->second != &source)
         Finished(owner->second);  // the music channel is taken over
-      Mix_VolumeMusic(voice.volume);
-      if (Mix_PlayMusic(music, -1) != 0) {
-        Log::Error("Audio: cannot play " + path + ": " + Mix_GetError());
+      _mix->VolumeMusic(voice.volume);
+      if (_mix->PlayMusic(music, -1) != 0) {
+        Log::Error("Audio: cannot play " + path + ": " + SDL_GetError());
         return;
       }
-      if (_background) Mix_PauseMusic();
+      if (_background) _mix->PauseMusic();
       voice.channel = kMusic;
       voice.resumeOnReturn = _background;
       _channelOwners[kMusic] = &source;
@@ -199,10 +203,10 @@ void SdlAudio::Play(AudioSource& source) {
   }
   Mix_Chunk* chunk = Chunk(path);
   if (!chunk) return;
-  int channel = Mix_PlayChannel(-1, chunk, source.loop ? -1 : 0);
-  if (channel < 0 && Mix_AllocateChannels(-1) < kMaxChannels) {
-    Mix_AllocateChannels(std::min(kMaxChannels, Mix_AllocateChannels(-1) * 2));
-    channel = Mix_PlayChannel(-1, chunk, source.loop ? -1 : 0);
+  int channel = _mix->PlayChannel(-1, chunk, source.loop ? -1 : 0);
+  if (channel < 0 && _mix->AllocateChannels(-1) < kMaxChannels) {
+    _mix->AllocateChannels(std::min(kMaxChannels, _mix->AllocateChannels(-1) * 2));
+    channel = _mix->PlayChannel(-1, chunk, source.loop ? -1 : 0);
   }
   if (channel < 0) {
     Log::Warning("Audio: no free channel for " + path);
@@ -211,8 +215,8 @@ void SdlAudio::Play(AudioSource& source) {
   // A channel is only free once its sound ended: its previous owner has finished.
   if (auto owner = _channelOwners.find(channel); owner != _channelOwners.end() && owner->second != &source)
     Finished(owner->second);
-  Mix_Volume(channel, voice.volume);
-  if (_background) Mix_Pause(channel);
+  _mix->Volume(channel, voice.volume);
+  if (_background) _mix->Pause(channel);
   voice.channel = channel;
   voice.resumeOnReturn = _background;
   _channelOwners[channel] = &source;
@@ -223,8 +227,8 @@ void SdlAudio::Pause(AudioSource& source) {
   auto it = _voices.find(&source);
   if (it == _voices.end()) return;
   it->second.resumeOnReturn = false;
-  if (it->second.channel == kMusic) Mix_PauseMusic();
-  else if (it->second.channel >= 0) Mix_Pause(it->second.channel);
+  if (it->second.channel == kMusic) _mix->PauseMusic();
+  else if (it->second.channel >= 0) _mix->Pause(it->second.channel);
 }
 
 void SdlAudio::Resume(AudioSource& source) {
@@ -234,8 +238,8 @@ void SdlAudio::Resume(AudioSource& source) {
     it->second.resumeOnReturn = true;
     return;
   }
-  if (it->second.channel == kMusic) Mix_ResumeMusic();
-  else if (it->second.channel >= 0) Mix_Resume(it->second.channel);
+  if (it->second.channel == kMusic) _mix->ResumeMusic();
+  else if (it->second.channel >= 0) _mix->Resume(it->second.channel);
 }
 
 void SdlAudio::Stop(AudioSource& source) {
@@ -253,7 +257,7 @@ void SdlAudio::Update() {
   std::vector<AudioSource*> ended;
   for (auto& [source, voice] : _voices) {
     if (source->IsPaused()) continue;
-    bool sounding = voice.channel == kMusic ? Mix_PlayingMusic() != 0 : Mix_Playing(voice.channel) != 0;
+    bool sounding = voice.channel == kMusic ? _mix->PlayingMusic() != 0 : _mix->Playing(voice.channel) != 0;
     if (!sounding) {
       ended.push_back(source);
       continue;
@@ -261,8 +265,8 @@ void SdlAudio::Update() {
     int volume = MixVolume(source->volume);
     if (volume != voice.volume) {
       voice.volume = volume;
-      if (voice.channel == kMusic) Mix_VolumeMusic(volume);
-      else Mix_Volume(voice.channel, volume);
+      if (voice.channel == kMusic) _mix->VolumeMusic(volume);
+      else _mix->Volume(voice.channel, volume);
     }
   }
   for (AudioSource* s : ended) Finished(s);
@@ -275,8 +279,8 @@ void SdlAudio::PauseAll() {
   for (auto& [source, voice] : _voices) {
     voice.resumeOnReturn = source->IsPlaying();
     if (!voice.resumeOnReturn) continue;
-    if (voice.channel == kMusic) Mix_PauseMusic();
-    else Mix_Pause(voice.channel);
+    if (voice.channel == kMusic) _mix->PauseMusic();
+    else _mix->Pause(voice.channel);
   }
 }
 
@@ -287,8 +291,8 @@ void SdlAudio::ResumeAll() {
   for (auto& [source, voice] : _voices) {
     if (!voice.resumeOnReturn) continue;
     voice.resumeOnReturn = false;
-    if (voice.channel == kMusic) Mix_ResumeMusic();
-    else Mix_Resume(voice.channel);
+    if (voice.channel == kMusic) _mix->ResumeMusic();
+    else _mix->Resume(voice.channel);
   }
 }
 

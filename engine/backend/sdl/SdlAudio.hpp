@@ -10,6 +10,8 @@
 
 namespace engine {
 
+struct MixerLibrary;
+
 // Audio sources through SDL_mixer. A looping source with a streamed clip (.ogg, .mp3, .flac)
 // plays on the music channel (one at a time: a second one takes it over); everything else is
 // a chunk on a mixing channel. With no audio device it stays silent after one warning and the
@@ -67,6 +69,7 @@ class SdlAudio : public AudioOutput {
 
   void FreeClips();
 
+  const MixerLibrary* _mix = nullptr;  // loaded by Open
   bool _open = false;
   bool _expected = false;
   // Played before the device opened, in order.

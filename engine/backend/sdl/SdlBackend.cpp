@@ -373,7 +373,7 @@ bool SdlBackend::DrawFrame() {
   }
   SDL_RenderPresent(_renderer);
   _frameValid = target || _softwareRenderer;
-  ++_presented;
+  if (++_presented == 1) _firstPresent = std::chrono::steady_clock::now();
   _shown = _scene->List();
   _shownValid = true;
   _shownWidth = _pixelWidth;

@@ -82,6 +82,8 @@ class SdlBackend {
   // Frames presented so far, and frames left unpresented because nothing on screen changed.
   long long PresentedFrames() const { return _presented; }
   long long UnchangedFrames() const { return _unchanged; }
+  // When the first frame was presented (meaningful once PresentedFrames() > 0).
+  std::chrono::steady_clock::time_point FirstPresentTime() const { return _firstPresent; }
   // Pixels of the last presented frame, RGB, rows top to bottom; false when none was presented.
   bool ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height);
   // The last presented frame as a JPEG file (written next to it, then renamed into place).
@@ -144,6 +146,7 @@ class SdlBackend {
   bool _processEndsAfter = false;
   bool _drawOnlyForCaptures = false;
   long long _presented = 0;
+  std::chrono::steady_clock::time_point _firstPresent;
   long long _unchanged = 0;
   // What the screen shows: the list of the last presented frame, at that size, while no
   // texture has been destroyed since and no window event asked for a redraw.
