@@ -1,6 +1,8 @@
 #include <SDL_image.h>
 #include <signal.h>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -494,6 +496,45 @@ TEST_F(RenderTest, ArtNoLongerDrawnIsKeptWithinItsBudgetOnly) {
   Run(1);
   EXPECT_EQ(textures.LoadCount(), loads + 1);
 }
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+long ResidentBytes() {
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Over many games textures come and go by the hundred; what they held must leave the process
+// with them, or resident memory climbs game after game.
+TEST_F(RenderTest, TexturesThatGoGiveTheirMemoryBackToTheSystem) {
+  // Where a long run leaves glibc: after large blocks were freed it keeps blocks below their
+  // size in its heap, and hands back free memory at the heap's top only beyond twice that.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  MakeCamera(9.6f);  // 50 pixels a unit: the largest square still fits the screen
+  std::vector<GameObject*> art;
+  long long bytes = 0;
+  for (const char* name : {"red_square", "white_square"})
+    for (float scale : {3.0f, 5.5f, 10.0f}) {  // far enough apart to be textures of their own
+      SpriteRenderer* r = MakeSprite(name, {0, 0, 0});
+      r->GetTransform().SetLocalScale({scale, scale, 1});
+      art.push_back(&r->GetGameObject());
+      bytes += static_cast<long long>(4 * (50 * scale) * (50 * scale));
+    }
+  Run(1);
+  SpriteTextures& textures = backend->Scene().Sprites();
+  ASSERT_EQ(textures.TextureCount(), art.size());
+  long before = ResidentBytes();
+  textures.SetUnusedBudget(0);
+  for (GameObject* o : art) GameObject::Destroy(o);
+  Run(2);
+  long released = before - ResidentBytes();
+  mallopt(M_MMAP_THRESHOLD, 128 << 10);
+  mallopt(M_TRIM_THRESHOLD, 128 << 10);
+  EXPECT_EQ(textures.TextureCount(), 0u);
+  EXPECT_GT(released, bytes / 2) << "of " << bytes << " bytes of textures, " << released << " left the process";
+}
+#endif
 
 }  // namespace
 }  // namespace sdl_tests
