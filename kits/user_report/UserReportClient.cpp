@@ -46,23 +46,11 @@ UserReportClient::UserReportClient(UserReportOptions options)
     engine::Log::Warning("User report: the report server's address (reportDsn) " + why +
                          "; reports will not be sent");
   }
-#ifndef __EMSCRIPTEN__
-  _worker = std::thread([this] { Run(); });
-#endif
+  _worker.Start([this] { Run(); });
 }
 
-UserReportClient::~UserReportClient() {
-  {
-    std::lock_guard lock(_mutex);
-    _stopping = true;
-  }
-  // An upload in flight stops at once, not at its next progress report.
-  _cancellation->Cancel();
-#ifndef __EMSCRIPTEN__
-  _wake.notify_all();
-  _worker.join();
-#endif
-}
+// An upload in flight stops at once, not at its next progress report.
+UserReportClient::~UserReportClient() { _worker.Stop(); }
 
 void UserReportClient::Configure(const UserReportConfiguration& configuration) {
   _configuration = configuration;
@@ -173,37 +161,35 @@ void UserReportClient::Enqueue(http::HttpRequest request, std::function<void(htt
   // No worker in the browser: the request is finished here and sent by the page's fetch; its
   // progress and answer are delivered in later updates, as on the desktop.
   if (prepare) prepare(request);
-  request.cancellation = _cancellation;
+  request.cancellation = _worker.Cancellation();
   auto filter = std::make_shared<ProgressFilter>();
   request.progress = [this, filter, progress](double upload, double download) {
     if (progress && filter->Advances(upload)) Deliver([progress, upload, download] { progress(upload, download); });
     return true;
   };
-  std::weak_ptr<int> alive = _alive;
-  http::HttpClient::Start(std::move(request), [alive, settle, filter, progress = std::move(progress),
-                                               done = std::move(done)](http::HttpResponse response) mutable {
-    if (!alive.expired()) settle(std::move(response), *filter, progress, std::move(done));
-  });
+  http::HttpClient::Start(std::move(request), _worker.Guard([settle, filter, progress = std::move(progress),
+                                                              done = std::move(done)](http::HttpResponse response) mutable {
+                            settle(std::move(response), *filter, progress, std::move(done));
+                          }));
 #else
   auto job = [this, settle, request = std::move(request), prepare = std::move(prepare), progress = std::move(progress),
               done = std::move(done)]() mutable {
     if (prepare) prepare(request);
-    request.cancellation = _cancellation;
+    request.cancellation = _worker.Cancellation();
     ProgressFilter filter;
     request.progress = [this, &filter, &progress](double upload, double download) {
       if (progress && filter.Advances(upload)) {
         Deliver([progress, upload, download] { progress(upload, download); });
       }
-      std::lock_guard lock(_mutex);
-      return !_stopping;
+      return !_worker.Stopping();
     };
     settle(http::HttpClient::Send(request), filter, progress, std::move(done));
   };
   {
-    std::lock_guard lock(_mutex);
+    std::lock_guard lock(_worker.Mutex());
     _jobs.push_back(std::move(job));
   }
-  _wake.notify_one();
+  _worker.Wake();
 #endif
 }
 
@@ -260,9 +246,8 @@ void UserReportClient::Run() {
   for (;;) {
     Call job;
     {
-      std::unique_lock lock(_mutex);
-      _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
-      if (_stopping) return;
+      std::unique_lock lock(_worker.Mutex());
+      if (!_worker.Wait(lock, [this] { return !_jobs.empty(); })) return;
       job = std::move(_jobs.front());
       _jobs.pop_front();
     }

@@ -1,14 +1,13 @@
 #pragma once
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "kits/common/KitWorker.hpp"
 #include "kits/http/HttpRequest.hpp"
 #include "kits/user_report/Dsn.hpp"
 #include "kits/user_report/FrameMeasures.hpp"
@@ -71,15 +70,10 @@ class UserReportClient final : public IUserReportClient {
   std::size_t _errorsSeen = 0;
   std::optional<double> _lastSelfReportAt;
 
-  std::mutex _mutex;
-  std::condition_variable _wake;
-  std::deque<Call> _jobs;
+  std::mutex _mutex;  // guards _delivered
   std::deque<Call> _delivered;
-  bool _stopping = false;
-  std::shared_ptr<http::HttpCancellation> _cancellation = std::make_shared<http::HttpCancellation>();
-  std::thread _worker;
-  // Expires with the client: in the browser, an answer arriving later then finds no one to tell.
-  std::shared_ptr<int> _alive = std::make_shared<int>(0);
+  std::deque<Call> _jobs;  // guarded by _worker.Mutex()
+  common::KitWorker _worker;
 };
 
 }  // namespace kits::user_report
