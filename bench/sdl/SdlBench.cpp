@@ -340,21 +340,26 @@ bool Drawing(const std::string& dir, long long from, long long to) {
   return true;
 }
 
-// Peak memory after one game and after `games` games of the bot (the peak should stay flat).
+// Peak memory after one game, after ten and after `games` games of the bot: from ten on (every
+// screen of the game has been seen) the peak should stay flat.
 bool Games(const std::string& dir, int games, const std::string& size) {
-  long peaks[2] = {0, 0};
-  int counts[2] = {1, games};
-  for (int i = 0; i < 2; ++i) {
+  std::vector<int> counts{1};
+  for (int n : {10, games})
+    if (n > counts.back()) counts.push_back(n);
+  std::vector<long> peaks;
+  for (int count : counts) {
     Folder data(dir + "/data");
     std::vector<std::string> args = DrawnBotRun(dir);
-    args.insert(args.end(), {"--size", size, "--games", std::to_string(counts[i]), "--frames", "1000000000000",
+    args.insert(args.end(), {"--size", size, "--games", std::to_string(count), "--frames", "1000000000000",
                              "--data-dir", data.path});
     ChildRun r = Run(kGame, args, dir);
     if (!Check(r, "zobrin")) return false;
-    peaks[i] = r.peakKb;
+    peaks.push_back(r.peakKb);
   }
-  std::printf("  %-9s  peak RSS after 1 game %5.1f MB, after %d games %5.1f MB (%+.1f MB)\n", size.c_str(),
-              peaks[0] / 1024.0, games, peaks[1] / 1024.0, (peaks[1] - peaks[0]) / 1024.0);
+  std::printf("  %-9s  peak RSS after 1 game %5.1f MB", size.c_str(), peaks[0] / 1024.0);
+  for (size_t i = 1; i < counts.size(); ++i)
+    std::printf(", after %d games %5.1f MB (%+.1f MB)", counts[i], peaks[i] / 1024.0, (peaks[i] - peaks[i - 1]) / 1024.0);
+  std::printf("\n");
   return true;
 }
 
