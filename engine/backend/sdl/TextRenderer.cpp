@@ -1,5 +1,13 @@
 #include "engine/backend/sdl/TextRenderer.hpp"
 
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#define ZOBRIN_MAP_FONTS 1
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -40,6 +48,31 @@ bool Readable(const std::string& path) {
 
 }  // namespace
 
+TextRenderer::FontBytes::~FontBytes() {
+#ifdef ZOBRIN_MAP_FONTS
+  if (_map) munmap(_map, _mapSize);
+#endif
+}
+
+bool TextRenderer::FontBytes::Load(const std::string& path) {
+#ifdef ZOBRIN_MAP_FONTS
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat st {};
+    void* map = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+      map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (map != MAP_FAILED) {
+      _map = map;
+      _mapSize = static_cast<size_t>(st.st_size);
+      return true;
+    }
+  }
+#endif
+  return ReadFile(path, _copy);
+}
+
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : _renderer(renderer) {}
 
 TextRenderer::~TextRenderer() {
@@ -61,7 +94,7 @@ std::string TextRenderer::FontPath(bool bold) {
 bool TextRenderer::Load(std::string& error) {
   // The regular face draws the first frame; the bold one is read when a text first asks for it.
   std::string regular = FontPath(false), bold = FontPath(true);
-  std::string missing = !ReadFile(regular, _fontData[0]) ? regular : !Readable(bold) ? bold : "";
+  std::string missing = !_fontData[0].Load(regular) ? regular : !Readable(bold) ? bold : "";
   if (!missing.empty()) {
     error = "cannot read the font " + missing + " (DejaVu Sans comes from Debian's fonts-dejavu-core)";
     return false;
@@ -75,16 +108,16 @@ TTF_Font* TextRenderer::Font(bool bold, int pixelSize) {
     it->second.lastUsed = _frame;
     return it->second.font;
   }
-  std::vector<char>& data = _fontData[bold ? 1 : 0];
-  if (data.empty()) {
+  FontBytes& data = _fontData[bold ? 1 : 0];
+  if (data.Empty()) {
     bool& unreadable = _unreadable[bold ? 1 : 0];
-    if (unreadable || !ReadFile(FontPath(bold), data)) {
+    if (unreadable || !data.Load(FontPath(bold))) {
       if (!unreadable) Log::Error("Text: cannot read the font " + FontPath(bold));
       unreadable = true;
       return nullptr;
     }
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+  SDL_RWops* rw = SDL_RWFromConstMem(data.Data(), static_cast<int>(data.Size()));
   TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
   if (!font) {
     if (!_loggedFailure) Log::Error(std::string("Text: cannot open the font: ") + TTF_GetError());

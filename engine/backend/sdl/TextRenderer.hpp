@@ -75,8 +75,28 @@ class TextRenderer {
  private:
   TTF_Font* Font(bool bold, int pixelSize);
 
+  // A font file's bytes for FreeType. On the Linux desktop the file is mapped: only the pages
+  // FreeType and HarfBuzz read become resident, where a copy would keep all of a 0.7 MB face.
+  // Elsewhere (Android's packaged assets) it is read whole, in one call.
+  class FontBytes {
+   public:
+    FontBytes() = default;
+    FontBytes(const FontBytes&) = delete;
+    FontBytes& operator=(const FontBytes&) = delete;
+    ~FontBytes();
+    bool Load(const std::string& path);
+    bool Empty() const { return Size() == 0; }
+    const void* Data() const { return _map ? _map : _copy.data(); }
+    size_t Size() const { return _map ? _mapSize : _copy.size(); }
+
+   private:
+    std::vector<char> _copy;
+    void* _map = nullptr;
+    size_t _mapSize = 0;
+  };
+
   SDL_Renderer* _renderer;
-  std::vector<char> _fontData[2];  // regular, bold; empty until read
+  FontBytes _fontData[2];  // regular, bold; empty until read
   bool _unreadable[2] = {false, false};
   // Fitting and resizing open many sizes; one not used for a while is closed again.
   struct OpenFont {
