@@ -123,7 +123,7 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
       ++frames;
       if (!firstShown && backend->PresentedFrames() > 0) {
         firstShown = true;
-        // The moment of the present, not of this line: the frame may go on (the audio opens).
+        // The moment of the present, not of this line: the frame goes on after it.
         auto now = backend->FirstPresentTime();
         auto ms = std::chrono::duration<double, std::milli>(now - processStart).count();
         // The clock reading lets a bench count from before the process started (library loading).

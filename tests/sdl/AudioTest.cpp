@@ -155,7 +155,7 @@ TEST_F(MixerTest, MissingClipIsLoggedOnce) {
   EXPECT_EQ(log.Count(LogLevel::Error, "none.wav"), 1);
 }
 
-// The device opens after the first frame; what the first frame's step played starts then.
+// The device opens as the second frame starts; what the first frame's step played starts then.
 class LateAudioTest : public MixerTest {
  protected:
   void Configure(SdlBackend::Options& options) override { options.audioAfterFirstFrame = true; }
@@ -171,12 +171,13 @@ TEST_F(LateAudioTest, WhatPlaysBeforeTheFirstFrameStartsAfterItAsItStands) {
   paused->Pause();
   stopped->Stop();
   GameObject::Destroy(&gone->GetGameObject());
+  Run(1);
+  EXPECT_EQ(backend->PresentedFrames(), 1);
   EXPECT_FALSE(backend->Audio().IsOpen());
   EXPECT_FALSE(Mix_PlayingMusic());
 
   Run(1);
   ASSERT_TRUE(backend->Audio().IsOpen());
-  EXPECT_EQ(backend->PresentedFrames(), 1);
   EXPECT_EQ(backend->Audio().ChannelOf(*music), -2);
   EXPECT_TRUE(Mix_PlayingMusic());
   int loopChannel = backend->Audio().ChannelOf(*loop);

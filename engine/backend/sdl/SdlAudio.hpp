@@ -26,7 +26,7 @@ class SdlAudio : public AudioOutput {
   // Opens the device; false (after one warning) when there is none. Sources played since
   // ExpectOpen start then, as they stand (playing, or paused where they were paused).
   bool Open();
-  // The device opens later (after the first frame is on screen: opening it, and loading the
+  // The device opens later (once the first frame is on screen: opening it, and loading the
   // music a menu starts with, is no part of showing that frame); until then what is played is
   // remembered, not heard.
   void ExpectOpen() { _expected = true; }

@@ -276,6 +276,9 @@ void SdlBackend::LeaveBackground() {
 bool SdlBackend::RunFrame(float fixedDt) {
   if (!_ok) return false;
   auto start = std::chrono::steady_clock::now();
+  // The first frame is up: the audio opens now, before this frame's sources play (a run that
+  // ends after one frame never opens it).
+  if (_framesRun++ > 0 && _audio->IsExpected() && !_audio->Open()) AudioSource::SetOutput(nullptr);
   PumpEvents();
   float dt = 1.0f / 60.0f;
   if (fixedDt >= 0) dt = fixedDt;
@@ -301,7 +304,6 @@ bool SdlBackend::RunFrame(float fixedDt) {
     bool presented = false;
     if (!sceneJustLoaded && (!_drawOnlyForCaptures || !_pendingCaptures.empty())) presented = DrawFrame();
     SavePendingCaptures();
-    if (_audio->IsExpected() && !_audio->Open()) AudioSource::SetOutput(nullptr);
     if (!_offscreen && !_options.hostPacesFrames && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }
   return !IsQuitRequested();
@@ -384,10 +386,12 @@ bool SdlBackend::DrawFrame() {
 }
 
 void SdlBackend::EndFrame() {
-  long long before = _scene->TextureGeneration();
+  // Art going is a screen left behind (the play field, a panel, an ad): megabytes. Lines of
+  // text come and go with every point scored and are small.
+  long long artBefore = _scene->Sprites().Destroyed();
   _scene->EndFrame();
   _shownGeneration = _scene->TextureGeneration();
-  if (_shownGeneration != before) ReleaseFreeMemory();
+  if (_scene->Sprites().Destroyed() != artBefore) ReleaseFreeMemory();
 }
 
 void SdlBackend::RecordDrawList() {
@@ -476,8 +480,8 @@ void SdlBackend::ReleaseFreeMemory() {
   // Large blocks freed inside glibc's heap (texture pixels, capture buffers) leave holes that
   // the blocks around them keep resident, and over many games the holes add up to megabytes.
   // Trimming hands the free pages in the middle of the heap back to the system, so resident
-  // memory follows what is alive. Called on rare events (a screen's textures went, a capture
-  // was saved); it takes a fraction of a millisecond.
+  // memory follows what is alive. Called on rare events (a screen's art went, a capture was
+  // saved); it takes a fraction of a millisecond.
   malloc_trim(0);
 #endif
 }

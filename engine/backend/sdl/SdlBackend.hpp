@@ -37,8 +37,8 @@ class SdlBackend {
     std::string dataPath;
     bool editor = false;
     bool audio = true;
-    // The audio device opens once the first frame is on screen instead of before it (what plays
-    // meanwhile starts then): a game's start is the picture, and opening the device and
+    // The audio device opens as the second frame starts instead of before the first (what
+    // played meanwhile starts then): a game's start is the picture, and opening the device and
     // loading the music cost it milliseconds.
     bool audioAfterFirstFrame = false;
     // The host calls each frame when it is ready for one (a browser's animation frames): the
@@ -146,6 +146,7 @@ class SdlBackend {
   bool _processEndsAfter = false;
   bool _drawOnlyForCaptures = false;
   long long _presented = 0;
+  long long _framesRun = 0;
   std::chrono::steady_clock::time_point _firstPresent;
   long long _unchanged = 0;
   // What the screen shows: the list of the last presented frame, at that size, while no
