@@ -154,6 +154,36 @@ TEST_F(MixerTest, MissingClipIsLoggedOnce) {
   EXPECT_EQ(log.Count(LogLevel::Error, "none.wav"), 1);
 }
 
+// The audio device opens in the frame after the first one shown (the web build's start).
+class AudioAfterFirstFrameTest : public MixerTest {
+ protected:
+  void Configure(SdlBackend::Options& options) override { options.audioAfterFirstFrame = true; }
+};
+
+TEST_F(AudioAfterFirstFrameTest, WhatLoopsBeforeTheFirstFrameIsHeardOnceItOpens) {
+  EXPECT_FALSE(backend->Audio().IsOpen());
+  AudioSource* music = MakeSource("sound/tone.ogg", true);
+  AudioSource* effect = MakeSource("sound/blip.wav", false);
+  AudioSource* paused = MakeSource("sound/blip.wav", true);
+  music->Play();
+  effect->Play();
+  paused->Play();
+  paused->Pause();
+  EXPECT_FALSE(Mix_PlayingMusic());
+  Run(1);
+  ASSERT_EQ(backend->PresentedFrames(), 1);
+  EXPECT_FALSE(backend->Audio().IsOpen());
+  Run(1);
+  ASSERT_TRUE(backend->Audio().IsOpen());
+  EXPECT_EQ(backend->Audio().ChannelOf(*music), -2);
+  EXPECT_TRUE(Mix_PlayingMusic());
+  // A short sound from before the device is over; a paused loop stays paused, as the game left it.
+  EXPECT_EQ(backend->Audio().ChannelOf(*effect), -1);
+  EXPECT_EQ(backend->Audio().ChannelOf(*paused), -1);
+  effect->Play();
+  EXPECT_GE(backend->Audio().ChannelOf(*effect), 0);
+}
+
 // No audio device at all: a silent run with one warning.
 class NoAudioDeviceTest : public SdlTest {
  protected:

@@ -15,6 +15,7 @@
 #include "engine/core/Input.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "engine/core/World.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 
 namespace engine {
@@ -136,7 +137,8 @@ bool SdlBackend::Init() {
       Application::SetPersistentDataPath(path);
     }
   }
-  if (_options.audio && _audio->Open()) AudioSource::SetOutput(_audio.get());
+  _audioPending = _options.audio && _options.audioAfterFirstFrame;
+  if (_options.audio && !_audioPending) OpenAudio();
 
   // Desktop SDL starts with text input on; it follows the focused input field instead.
   SDL_StopTextInput();
@@ -258,6 +260,12 @@ void SdlBackend::LeaveBackground() {
 
 bool SdlBackend::RunFrame(float fixedDt) {
   if (!_ok) return false;
+  // In the frame after the first one shown: a browser puts a frame on screen when its frame
+  // callback returns.
+  if (_audioPending && _presented > 0) {
+    _audioPending = false;
+    OpenAudio();
+  }
   auto start = std::chrono::steady_clock::now();
   PumpEvents();
   float dt = 1.0f / 60.0f;
@@ -287,6 +295,17 @@ bool SdlBackend::RunFrame(float fixedDt) {
     if (!_offscreen && !_options.hostPacesFrames && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }
   return !IsQuitRequested();
+}
+
+void SdlBackend::OpenAudio() {
+  if (!_audio->Open()) return;
+  AudioSource::SetOutput(_audio.get());
+  // What started to loop while there was no output (the menu music) is heard from now on; a
+  // short sound started then is over.
+  for (Component* c : World::Components()) {
+    auto* source = dynamic_cast<AudioSource*>(c);
+    if (source && source->loop && source->IsPlaying() && source->IsActiveAndEnabled()) _audio->Play(*source);
+  }
 }
 
 bool SdlBackend::ResizeWindow(int width, int height) {

@@ -37,6 +37,14 @@ class SdlBackend {
     std::string dataPath;
     bool editor = false;
     bool audio = true;
+    // The audio device opens once the first frame is on screen, not before it. A browser takes a
+    // tenth of a second to make its audio context, and plays nothing before the player's first
+    // tap anyway; a looping sound started before then (the menu music) starts when it opens.
+#ifdef __EMSCRIPTEN__
+    bool audioAfterFirstFrame = true;
+#else
+    bool audioAfterFirstFrame = false;
+#endif
     // The host calls each frame when it is ready for one (a browser's animation frames): the
     // frame never waits or sleeps, where a blocked call would freeze the page.
     bool hostPacesFrames = false;
@@ -105,6 +113,7 @@ class SdlBackend {
   bool ShowsSameFrame() const;
   void WaitRestOfFrame(std::chrono::steady_clock::time_point start, bool wakeOnEvent);
   void EnterBackground();
+  void OpenAudio();
   void LeaveBackground();
 
   Options _options;
@@ -125,6 +134,7 @@ class SdlBackend {
   int _pixelHeight = 0;
   std::unique_ptr<SceneRenderer> _scene;
   std::unique_ptr<SdlAudio> _audio;
+  bool _audioPending = false;  // to open after the first presented frame
   SdlInput _input;
   std::shared_ptr<SdlPlatform> _platform;
   bool _background = false;
