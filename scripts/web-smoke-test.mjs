@@ -29,6 +29,9 @@ const width = Number(process.env.ZOBRIN_WEB_WIDTH || 540);
 const height = Number(process.env.ZOBRIN_WEB_HEIGHT || 960);
 const scale = Number(process.env.ZOBRIN_WEB_SCALE || 1);
 const language = process.env.ZOBRIN_WEB_LANG || 'en-US';
+// The game starts in the browser's language; the test switches it, so the second half runs in
+// the other one.
+const switchedToRussian = !language.toLowerCase().startsWith('ru');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.svg': 'image/svg+xml', '.data': 'application/octet-stream' };
@@ -280,7 +283,7 @@ try {
   await press('SettingsButton');
   await press('SoundsButton');
   await press('LanguageButton');
-  await until('the language switch', async () => find(await state(), 'LangText')?.text === 'RU');
+  await until('the language switch', async () => find(await state(), 'LangText')?.text === (switchedToRussian ? 'RU' : 'EN'));
   await waitFrames(5);
   const kept = { ...(await state()).prefs };
   delete kept.LAUNCHES;
@@ -304,9 +307,10 @@ try {
       fail(`${key} after a reload is ${JSON.stringify(s.prefs[key])}, not ${JSON.stringify(value)}`);
     }
   }
+  await shot('menu-switched.png');
   const bestText = find(s, 'BestScoreText')?.text || '';
-  if (!bestText.includes(String(best)) || !bestText.includes('Лучший')) {
-    fail(`the menu shows "${bestText}", not the best score ${best} in Russian`);
+  if (!bestText.includes(String(best)) || !bestText.includes(switchedToRussian ? 'Лучший' : 'Best')) {
+    fail(`the menu shows "${bestText}", not the best score ${best} in the language switched to`);
   }
   console.log(`web-smoke-test: kept across a reload: ${JSON.stringify(kept)}`);
 
@@ -373,7 +377,8 @@ try {
   await touchDesign(0, -330);  // between the e-mail field and the buttons
   await until('the keyboard to go', async () => !(await keyboardFocused()) && !find(await state(), 'DescriptionField')?.input?.focused);
   await press('SubmitReportButton');
-  const sentText = 'Отзыв отправлен. Мы рассмотрим его в ближайшее время. Спасибо)';
+  const sentText = switchedToRussian ? 'Отзыв отправлен. Мы рассмотрим его в ближайшее время. Спасибо)'
+                                     : 'Report submited. We will investigate it. Thanks)';
   await until('the report sent', async () => find(await state(), 'ResultText')?.text === sentText, 30000)
     .catch(async () => fail(`the report's result says ${JSON.stringify(find(await state(), 'ResultText')?.text)}`));
   const envelope = seen.find((r) => r.method === 'POST' && r.path === '/api/7/envelope/');
