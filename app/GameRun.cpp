@@ -13,6 +13,7 @@
 #include "src/tools/AutoPlayer.hpp"
 #include "src/modules/Module.hpp"
 #include "src/modules/external/ShareChooserOverlay.hpp"
+#include "src/modules/internal/Sharer.hpp"
 #include "src/settings/DeploymentSettings.hpp"
 #include "src/tools/ScriptHooks.hpp"
 
@@ -27,6 +28,7 @@ void PrepareRun(const app::AppOptions& options) {
   if (!options.settings.empty() && !std::filesystem::exists(path))
     engine::Log::Warning("Settings file " + path + " not found: using the built-in settings");
   Settings::DeploymentSettings::SetCurrent(Settings::DeploymentSettings::Load(path));
+  Modules::Internal::Sharer::RemoveOldScreenshot();
 
   engine::java::DesktopBridge::Options bridgeOptions;
   bridgeOptions.registryObjectName = Modules::Module::ObjectName;

@@ -23,12 +23,6 @@
 #include "kits/common/TextFile.hpp"
 #include "kits/http/HttpClient.hpp"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-
-#include <functional>
-#endif
-
 namespace kits::analytics {
 namespace {
 
@@ -174,15 +168,13 @@ void AnalyticsClient::Worker::Run() {
     std::deque<Queued> queued;
     bool stopping = false;
     {
-      std::unique_lock lock(_client._mutex);
-      auto woken = [this] { return !_client._queue.empty() || _client._stopping.load(); };
-      if (uploading && _outbox.Count() > 0) {
-        _client._wake.wait_until(lock, _nextAttempt, woken);
-      } else {
-        _client._wake.wait(lock, woken);
-      }
+      common::KitWorker& worker = _client._worker;
+      std::unique_lock lock(worker.Mutex());
+      auto woken = [this] { return !_client._queue.empty(); };
+      const bool going = uploading && _outbox.Count() > 0 ? worker.WaitUntil(lock, _nextAttempt, woken)
+                                                          : worker.Wait(lock, woken);
       queued.swap(_client._queue);
-      stopping = _client._stopping.load();
+      stopping = !going;
     }
     Store(std::move(queued));
     if (stopping) break;
@@ -231,7 +223,7 @@ http::HttpRequest AnalyticsClient::Worker::PrepareUpload(std::vector<Outbox::Ent
   request.timeout = _options.requestTimeout;
   request.caFile = _options.caFile;
   request.maxResponseBytes = 64 * 1024;
-  request.cancellation = _client._cancellation;
+  request.cancellation = _client._worker.Cancellation();
   // Runs on this thread while the upload is in flight, so an event logged meanwhile is on disk
   // within a second.
   request.progress = [this](double, double) {
@@ -320,28 +312,17 @@ AnalyticsClient::AnalyticsClient(AnalyticsOptions options) : _options(std::move(
   _pumped->Load();
   if (!_pumped->Uploading()) engine::Log::Debug("Analytics: no server configured; events wait in the outbox on this device");
   UploadNext();
-#else
-  _worker = std::thread([this] { Worker(*this).Run(); });
 #endif
+  _worker.Start([this] { Worker(*this).Run(); });
 }
 
-AnalyticsClient::~AnalyticsClient() {
-  {
-    std::lock_guard lock(_mutex);
-    _stopping = true;
-  }
-  _cancellation->Cancel();
-#ifndef __EMSCRIPTEN__
-  _wake.notify_all();
-  _worker.join();
-#endif
-}
+AnalyticsClient::~AnalyticsClient() { _worker.Stop(); }
 
 void AnalyticsClient::CustomEvent(const std::string& name,
                                   const std::map<std::string, EventParameter>& parameters) {
   std::int64_t unixMs = UnixMs();
   {
-    std::lock_guard lock(_mutex);
+    std::lock_guard lock(_worker.Mutex());
     _queue.push_back({name, parameters, unixMs});
   }
 #ifdef __EMSCRIPTEN__
@@ -350,52 +331,41 @@ void AnalyticsClient::CustomEvent(const std::string& name,
   _pumped->Store(TakeQueued());
   UploadNext();
 #else
-  _wake.notify_one();
+  _worker.Wake();
 #endif
 }
 
 #ifdef __EMSCRIPTEN__
 
-namespace {
-void RunLater(void* user) {
-  std::unique_ptr<std::function<void()>> call(static_cast<std::function<void()>*>(user));
-  (*call)();
-}
-}  // namespace
-
 void AnalyticsClient::UploadNext() {
   if (_uploadInFlight || !_pumped->Uploading() || !_pumped->HasEvents()) return;
-  std::weak_ptr<int> alive = _alive;
   auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(_pumped->NextAttempt() - Clock::now());
   if (wait.count() > 0) {
     // A browser timer, not a wait: the page goes on meanwhile.
     if (_retryScheduled) return;
     _retryScheduled = true;
-    auto* retry = new std::function<void()>([this, alive] {
-      if (alive.expired()) return;
+    _worker.After(wait, [this] {
       _retryScheduled = false;
       UploadNext();
     });
-    emscripten_async_call(&RunLater, retry, static_cast<int>(wait.count()));
     return;
   }
   auto batch = std::make_shared<std::vector<Outbox::Entry>>();
   http::HttpRequest request = _pumped->PrepareUpload(*batch);
   request.progress = nullptr;  // events logged meanwhile are stored at once anyway
   _uploadInFlight = true;
-  http::HttpClient::Start(std::move(request), [this, alive, batch](http::HttpResponse response) {
-    if (alive.expired()) return;
-    _uploadInFlight = false;
-    _pumped->Settle(*batch, response);
-    UploadNext();
-  });
+  http::HttpClient::Start(std::move(request), _worker.Guard([this, batch](http::HttpResponse response) {
+                            _uploadInFlight = false;
+                            _pumped->Settle(*batch, response);
+                            UploadNext();
+                          }));
 }
 
 #endif
 
 std::deque<AnalyticsClient::Queued> AnalyticsClient::TakeQueued() {
   std::deque<Queued> queued;
-  std::lock_guard lock(_mutex);
+  std::lock_guard lock(_worker.Mutex());
   queued.swap(_queue);
   return queued;
 }

@@ -1,16 +1,12 @@
 #pragma once
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "kits/analytics/AnalyticsOptions.hpp"
 #include "kits/analytics/IAnalyticsClient.hpp"
-#include "kits/http/HttpCancellation.hpp"
+#include "kits/common/KitWorker.hpp"
 
 namespace kits::analytics {
 
@@ -51,18 +47,12 @@ class AnalyticsClient final : public IAnalyticsClient {
   std::unique_ptr<Worker> _pumped;
   bool _uploadInFlight = false;
   bool _retryScheduled = false;
-  // Expires with the client, so an answer or a timer arriving later does nothing.
-  std::shared_ptr<int> _alive = std::make_shared<int>(0);
 #endif
 
   AnalyticsOptions _options;
   std::string _folder;
-  std::mutex _mutex;
-  std::condition_variable _wake;
-  std::deque<Queued> _queue;
-  std::atomic<bool> _stopping{false};
-  std::shared_ptr<http::HttpCancellation> _cancellation = std::make_shared<http::HttpCancellation>();
-  std::thread _worker;
+  std::deque<Queued> _queue;  // guarded by _worker.Mutex()
+  common::KitWorker _worker;
 };
 
 }  // namespace kits::analytics

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/FileRead.hpp"
 #include "engine/core/FileWrite.hpp"
 
 namespace kits::common {
@@ -31,19 +32,16 @@ TextFile::ReadResult TextFile::Read(const std::filesystem::path& path, std::size
     return result;
   }
   // Read one byte past the limit rather than trusting the size reported before opening.
-  std::string content(maxBytes + 1, '\0');
-  in.read(content.data(), static_cast<std::streamsize>(content.size()));
-  if (in.bad()) {
+  std::string content;
+  if (!engine::FileRead::UpTo(in, maxBytes, content)) {
     result.error = "read failed";
     return result;
   }
-  std::size_t got = static_cast<std::size_t>(in.gcount());
-  if (got > maxBytes) {
+  if (content.size() > maxBytes) {
     result.status = Status::TooLarge;
     result.error = "larger than " + std::to_string(maxBytes) + " bytes";
     return result;
   }
-  content.resize(got);
   result.status = Status::Ok;
   result.content = std::move(content);
   return result;

@@ -188,19 +188,13 @@ RemoteConfigClient::RemoteConfigClient(RemoteConfigOptions options) : _options(s
 #ifdef __EMSCRIPTEN__
   // No threads in the browser: the fetch runs in the page's event loop and its answer arrives on
   // the main thread, unless this client is gone by then.
-  std::weak_ptr<int> alive = _alive;
-  http::HttpClient::Start(FetchRequest(), [this, alive](http::HttpResponse response) {
-    if (!alive.expired()) Apply(response);
-  });
+  http::HttpClient::Start(FetchRequest(), _worker.Guard([this](http::HttpResponse response) { Apply(response); }));
 #else
-  _worker = std::thread([this] { Apply(http::HttpClient::Send(FetchRequest())); });
+  _worker.Start([this] { Apply(http::HttpClient::Send(FetchRequest())); });
 #endif
 }
 
-RemoteConfigClient::~RemoteConfigClient() {
-  _cancellation->Cancel();
-  if (_worker.joinable()) _worker.join();
-}
+RemoteConfigClient::~RemoteConfigClient() { _worker.Stop(); }
 
 std::shared_ptr<const RemoteConfigClient::Document> RemoteConfigClient::Snapshot() const {
   std::lock_guard lock(_mutex);
@@ -255,7 +249,7 @@ http::HttpRequest RemoteConfigClient::FetchRequest() {
   request.timeout = _options.fetchTimeout;
   request.caFile = _options.caFile;
   request.maxResponseBytes = _options.maxDocumentBytes;
-  request.cancellation = _cancellation;
+  request.cancellation = _worker.Cancellation();
   return request;
 }
 

@@ -2,9 +2,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
-#include "kits/http/HttpCancellation.hpp"
+#include "kits/common/KitWorker.hpp"
 #include "kits/http/HttpRequest.hpp"
 #include "kits/http/HttpResponse.hpp"
 #include "kits/remote_config/IRemoteConfigClient.hpp"
@@ -53,10 +52,7 @@ class RemoteConfigClient final : public IRemoteConfigClient {
   bool _hasCache = false;
   std::string _etag;
   std::string _lastModified;
-  std::shared_ptr<http::HttpCancellation> _cancellation = std::make_shared<http::HttpCancellation>();
-  std::thread _worker;
-  // Expires with the client: a fetch answered later in the browser then finds no one to tell.
-  std::shared_ptr<int> _alive = std::make_shared<int>(0);
+  common::KitWorker _worker;
 };
 
 }  // namespace kits::remote_config

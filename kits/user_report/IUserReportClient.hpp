@@ -18,7 +18,7 @@ class IUserReportClient {
  public:
   virtual ~IUserReportClient() = default;
 
-  // Starts afresh with these settings (kept events and measures are dropped).
+  // Applies these settings; the measures start afresh, the log lines kept so far stay.
   virtual void Configure(const UserReportConfiguration& configuration) = 0;
   // The project reports go to; empty when the service is not configured.
   virtual std::string ProjectIdentifier() const = 0;

@@ -46,22 +46,12 @@ UserReportClient::UserReportClient(UserReportOptions options)
     engine::Log::Warning("User report: the report server's address (reportDsn) " + why +
                          "; reports will not be sent");
   }
-#ifndef __EMSCRIPTEN__
-  _worker = std::thread([this] { Run(); });
-#endif
+  for (Lane* lane : {&_reports, &_posts}) lane->worker.Start([this, lane] { Run(*lane); });
 }
 
+// An upload in flight stops at once, not at its next progress report.
 UserReportClient::~UserReportClient() {
-  {
-    std::lock_guard lock(_mutex);
-    _stopping = true;
-  }
-  // An upload in flight stops at once, not at its next progress report.
-  _cancellation->Cancel();
-#ifndef __EMSCRIPTEN__
-  _wake.notify_all();
-  _worker.join();
-#endif
+  for (Lane* lane : {&_reports, &_posts}) lane->worker.Stop();
 }
 
 void UserReportClient::Configure(const UserReportConfiguration& configuration) {
@@ -87,7 +77,7 @@ void UserReportClient::Post(const std::string& url, const std::string& contentTy
   request.url = url;
   request.headers = {{"Content-Type", contentType}};
   request.body = std::move(body);
-  Enqueue(std::move(request), nullptr, std::move(progress),
+  Enqueue(_posts, std::move(request), nullptr, std::move(progress),
           [result = std::move(result)](bool success, const std::string& response, const std::string&) {
             if (result) result(success, response);
           });
@@ -138,8 +128,8 @@ void UserReportClient::SendUserReport(std::shared_ptr<UserReport> report, Progre
   };
   // The envelope is made on the worker (a full report takes a millisecond or two); the report
   // is copied as it is now, so that later changes by the caller do not race with it.
-  Enqueue(std::move(request), [copy = *report, identity](http::HttpRequest& r) { r.body = Envelope::Build(copy, identity); },
-          std::move(progress),
+  auto build = [copy = *report, identity](http::HttpRequest& r) { r.body = Envelope::Build(copy, identity); };
+  Enqueue(_reports, std::move(request), std::move(build), std::move(progress),
           [finish, eventId = identity.eventId](bool success, const std::string&, const std::string& error) {
             if (success) {
               engine::Log::Debug("User report: sent, event id " + eventId);
@@ -150,8 +140,8 @@ void UserReportClient::SendUserReport(std::shared_ptr<UserReport> report, Progre
           });
 }
 
-void UserReportClient::Enqueue(http::HttpRequest request, std::function<void(http::HttpRequest&)> prepare,
-                               ProgressCallback progress,
+void UserReportClient::Enqueue(Lane& lane, http::HttpRequest request,
+                               std::function<void(http::HttpRequest&)> prepare, ProgressCallback progress,
                                std::function<void(bool, const std::string&, const std::string&)> done) {
   request.caFile = _options.caFile;
   request.connectTimeout = _options.connectTimeout;
@@ -173,37 +163,36 @@ void UserReportClient::Enqueue(http::HttpRequest request, std::function<void(htt
   // No worker in the browser: the request is finished here and sent by the page's fetch; its
   // progress and answer are delivered in later updates, as on the desktop.
   if (prepare) prepare(request);
-  request.cancellation = _cancellation;
+  request.cancellation = lane.worker.Cancellation();
   auto filter = std::make_shared<ProgressFilter>();
   request.progress = [this, filter, progress](double upload, double download) {
     if (progress && filter->Advances(upload)) Deliver([progress, upload, download] { progress(upload, download); });
     return true;
   };
-  std::weak_ptr<int> alive = _alive;
-  http::HttpClient::Start(std::move(request), [alive, settle, filter, progress = std::move(progress),
-                                               done = std::move(done)](http::HttpResponse response) mutable {
-    if (!alive.expired()) settle(std::move(response), *filter, progress, std::move(done));
-  });
+  auto answered = [settle, filter, progress = std::move(progress),
+                   done = std::move(done)](http::HttpResponse response) mutable {
+    settle(std::move(response), *filter, progress, std::move(done));
+  };
+  http::HttpClient::Start(std::move(request), lane.worker.Guard(std::move(answered)));
 #else
-  auto job = [this, settle, request = std::move(request), prepare = std::move(prepare), progress = std::move(progress),
-              done = std::move(done)]() mutable {
+  auto job = [this, &lane, settle, request = std::move(request), prepare = std::move(prepare),
+              progress = std::move(progress), done = std::move(done)]() mutable {
     if (prepare) prepare(request);
-    request.cancellation = _cancellation;
+    request.cancellation = lane.worker.Cancellation();
     ProgressFilter filter;
-    request.progress = [this, &filter, &progress](double upload, double download) {
+    request.progress = [this, &lane, &filter, &progress](double upload, double download) {
       if (progress && filter.Advances(upload)) {
         Deliver([progress, upload, download] { progress(upload, download); });
       }
-      std::lock_guard lock(_mutex);
-      return !_stopping;
+      return !lane.worker.Stopping();
     };
     settle(http::HttpClient::Send(request), filter, progress, std::move(done));
   };
   {
-    std::lock_guard lock(_mutex);
-    _jobs.push_back(std::move(job));
+    std::lock_guard lock(lane.worker.Mutex());
+    lane.jobs.push_back(std::move(job));
   }
-  _wake.notify_one();
+  lane.worker.Wake();
 #endif
 }
 
@@ -256,15 +245,14 @@ void UserReportClient::SelfReport() {
   SendUserReport(report, nullptr, nullptr);
 }
 
-void UserReportClient::Run() {
+void UserReportClient::Run(Lane& lane) {
   for (;;) {
     Call job;
     {
-      std::unique_lock lock(_mutex);
-      _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
-      if (_stopping) return;
-      job = std::move(_jobs.front());
-      _jobs.pop_front();
+      std::unique_lock lock(lane.worker.Mutex());
+      if (!lane.worker.Wait(lock, [&lane] { return !lane.jobs.empty(); })) return;
+      job = std::move(lane.jobs.front());
+      lane.jobs.pop_front();
     }
     job();
   }

@@ -1,14 +1,13 @@
 #pragma once
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "kits/common/KitWorker.hpp"
 #include "kits/http/HttpRequest.hpp"
 #include "kits/user_report/Dsn.hpp"
 #include "kits/user_report/FrameMeasures.hpp"
@@ -19,10 +18,11 @@
 namespace kits::user_report {
 
 // Reports to an error-tracking server that speaks the envelope protocol: one envelope POSTed
-// per report to the DSN's project, with the public key in the X-Sentry-Auth header. Uploads
-// and posts run one at a time on a worker thread; their progress and results are queued and
-// delivered by Update/UpdateOnEndOfFrame on the main thread. Any 2xx answer counts as sent;
-// anything else (no connection, timeout, TLS failure, another status) as not sent.
+// per report to the DSN's project, with the public key in the X-Sentry-Auth header. Reports
+// go one at a time on one worker thread, raw posts (the ping) on another, so that a slow post
+// never holds a report back; their progress and results are queued and delivered by
+// Update/UpdateOnEndOfFrame on the main thread. Any 2xx answer counts as sent; anything else
+// (no connection, timeout, TLS failure, another status) as not sent.
 // Nothing the player wrote is ever logged.
 class UserReportClient final : public IUserReportClient {
  public:
@@ -49,16 +49,22 @@ class UserReportClient final : public IUserReportClient {
 
  private:
   using Call = std::function<void()>;
+  // A worker of its own with its queue of requests (the queue guarded by the worker's mutex).
+  struct Lane {
+    std::deque<Call> jobs;
+    common::KitWorker worker;
+  };
 
   std::shared_ptr<UserReport> MakeReport();
   // Runs the request on the worker (`prepare`, if given, finishes it there first); progress and
   // the response go to the main thread.
-  void Enqueue(http::HttpRequest request, std::function<void(http::HttpRequest&)> prepare, ProgressCallback progress,
+  void Enqueue(Lane& lane, http::HttpRequest request, std::function<void(http::HttpRequest&)> prepare,
+               ProgressCallback progress,
                std::function<void(bool success, const std::string& body, const std::string& error)> done);
   void Deliver(Call call);
   void DeliverQueued();
   void SelfReport();
-  void Run();
+  void Run(Lane& lane);
 
   UserReportOptions _options;
   std::optional<Dsn> _dsn;
@@ -71,15 +77,10 @@ class UserReportClient final : public IUserReportClient {
   std::size_t _errorsSeen = 0;
   std::optional<double> _lastSelfReportAt;
 
-  std::mutex _mutex;
-  std::condition_variable _wake;
-  std::deque<Call> _jobs;
+  std::mutex _mutex;  // guards _delivered
   std::deque<Call> _delivered;
-  bool _stopping = false;
-  std::shared_ptr<http::HttpCancellation> _cancellation = std::make_shared<http::HttpCancellation>();
-  std::thread _worker;
-  // Expires with the client: in the browser, an answer arriving later then finds no one to tell.
-  std::shared_ptr<int> _alive = std::make_shared<int>(0);
+  Lane _reports;
+  Lane _posts;
 };
 
 }  // namespace kits::user_report

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.hpp"
+#include "engine/core/FileRead.hpp"
 #include "engine/core/Log.hpp"
 
 namespace Settings {
@@ -128,17 +129,15 @@ DeploymentSettings DeploymentSettings::Load(const std::string& path) {
     return settings;
   }
   std::ifstream in(path, std::ios::binary);
-  std::string content(MaxFileBytes + 1, '\0');
-  if (in) in.read(content.data(), static_cast<std::streamsize>(content.size()));
-  if (!in && !in.eof()) {
+  std::string content;
+  if (!in || !engine::FileRead::UpTo(in, MaxFileBytes, content)) {
     warnAllDefaults("cannot be read");
     return settings;
   }
-  if (static_cast<std::size_t>(in.gcount()) > MaxFileBytes) {
+  if (content.size() > MaxFileBytes) {
     warnAllDefaults("is larger than " + std::to_string(MaxFileBytes) + " bytes");
     return settings;
   }
-  content.resize(static_cast<std::size_t>(in.gcount()));
 
   json root = json::parse(content, nullptr, /*allow_exceptions=*/false);
   if (root.is_discarded()) {

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/Application.hpp"
 #include "engine/core/Messages.hpp"
 #include "src/constants/CEvent.hpp"
 #include "src/constants/Strings.hpp"
 #include "src/modules/Module.hpp"
+#include "src/modules/internal/Sharer.hpp"
 #include "tests/ads/AppFixture.hpp"
 
 namespace ads_tests {
@@ -134,6 +136,54 @@ TEST_F(SharerTest, TheScreenshotIsAttachedWhenItExistsWhateverItsAge) {
   EXPECT_EQ(choosers[1].mimeType, "image/*");
   ASSERT_TRUE(choosers[1].filePath);
   EXPECT_EQ(std::filesystem::path(*choosers[1].filePath).filename(), "share_screenshot.jpg");
+}
+
+// Older versions kept the screenshot at the top of the data folder. That one file goes at the
+// start of a run; whatever else stands there, or bears its name in another form, stays.
+TEST_F(SharerTest, TheOldScreenshotAtTheTopOfTheDataFolderGoesAndNothingElse) {
+  namespace fs = std::filesystem;
+  const fs::path data = engine::Application::PersistentDataPath();
+  const fs::path old = data / "share_screenshot.jpg";
+  const fs::path elsewhere = dir.File("outside.jpg");
+  struct Case {
+    const char* name;
+    std::function<void()> place;  // what stands at the old name
+    bool removed;
+  };
+  const Case cases[] = {
+      {"the old screenshot", [&] { std::ofstream(old) << "old jpeg"; }, true},
+      {"nothing", [] {}, false},
+      {"a folder of that name",
+       [&] {
+         fs::create_directory(old);
+         std::ofstream(old / "keep.txt") << "keep";
+       },
+       false},
+      {"a link of that name", [&] { fs::create_symlink(elsewhere, old); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(elsewhere) << "not ours";
+    WriteScreenshot();  // the current one, in the shared folder
+    for (const char* neighbour : {"share_screenshot.jpg.part", "share_screenshot.png", "Share_Screenshot.jpg"})
+      std::ofstream(data / neighbour) << "keep";
+    c.place();
+    const bool wasThere = fs::exists(fs::symlink_status(old));
+
+    Modules::Internal::Sharer::RemoveOldScreenshot();
+    Modules::Internal::Sharer::RemoveOldScreenshot();  // the next start finds nothing to do
+
+    EXPECT_EQ(!fs::exists(fs::symlink_status(old)), c.removed || !wasThere);
+    EXPECT_TRUE(fs::is_regular_file(Screenshot()));
+    EXPECT_TRUE(fs::is_regular_file(elsewhere));
+    for (const char* neighbour : {"share_screenshot.jpg.part", "share_screenshot.png", "Share_Screenshot.jpg"})
+      EXPECT_TRUE(fs::is_regular_file(data / neighbour)) << neighbour;
+    if (fs::is_directory(old)) {
+      EXPECT_TRUE(fs::is_regular_file(old / "keep.txt"));
+    }
+    fs::remove_all(old);
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
 }
 
 TEST_F(SharerTest, TheReceiversMessageReachesTheSharerThroughTheRegistry) {

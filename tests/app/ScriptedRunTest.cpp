@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/sdl/Process.hpp"
@@ -129,6 +131,18 @@ TEST_F(ScriptedRunTest, ResizeChangesTheScreenBetweenFrames) {
   ASSERT_EQ(r.status, 0) << r.err;
   json end = json::parse(r.out);
   EXPECT_EQ(end["screen"]["height"], 1170);
+}
+
+// A data folder from an older version still holds the score screenshot beside the store; the
+// game removes that copy when it starts and keeps the one in the shared folder.
+TEST_F(ScriptedRunTest, StartingRemovesTheScreenshotAnOlderVersionLeftBesideTheStore) {
+  std::filesystem::create_directories(dir.File("data/share"));
+  sdl_tests::WriteFile(dir.File("data/share_screenshot.jpg"), "old jpeg");
+  sdl_tests::WriteFile(dir.File("data/share/share_screenshot.jpg"), "current jpeg");
+  ProcessResult r = Run("frames 1\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("data/share_screenshot.jpg")));
+  EXPECT_EQ(sdl_tests::ReadFile(dir.File("data/share/share_screenshot.jpg")), "current jpeg");
 }
 
 TEST_F(ScriptedRunTest, BadScriptsAndFailingCommandsExitWithTheirLine) {

@@ -6,7 +6,6 @@
 #include "engine/render/Sprite.hpp"
 #include "src/constants/CAnim.hpp"
 #include "src/constants/CGame.hpp"
-#include "src/modules/Module.hpp"
 #include "src/scenes/GameScene.hpp"
 
 namespace game_tests {
@@ -34,14 +33,7 @@ void PlaySceneTest::SetUp() {
   engine::Assets::SetRoot(ZOBRIN_TEST_ASSETS);
   platform->SetScreenSize(options.width, options.height);
   engine::Application::SetPlatform(platform);
-  Modules::Module::SetServicesForTests({.sharer = &sharer,
-                                         .sounds = &sounds,
-                                         .content = &content,
-                                         .statistics = &statistics,
-                                         .sceneLoader = &sceneLoader,
-                                         .language = &language,
-                                         .adLoader = &adLoader,
-                                         .proposal = &proposal});
+  InstallPlayServices();
 
   // The product's play scene, as the scene manager builds it.
   Scenes::GameScene::Build();

@@ -17,6 +17,7 @@
 #include "src/game/Tap.hpp"
 #include "tests/game/FakeServices.hpp"
 #include "tests/support/EngineTest.hpp"
+#include "tests/support/FakePlayServices.hpp"
 
 namespace game_tests {
 
@@ -25,7 +26,7 @@ std::vector<std::shared_ptr<const engine::AnimationClip>> CharacterClips();
 
 // The product's play scene (Scenes::GameScene) on the headless engine with every service
 // faked. SetUp runs the first frame (everybody's set-up) after BeforeStart.
-class PlaySceneTest : public testing_support::EngineTest {
+class PlaySceneTest : public testing_support::EngineTest, protected testing_support::FakePlayServices {
  protected:
   static constexpr float Frame = 1.0f / 60.0f;
   static constexpr float LeftX = 100.0f;
@@ -56,15 +57,6 @@ class PlaySceneTest : public testing_support::EngineTest {
   float CharacterX() const;
   const std::vector<std::string>& AnimHistory() const { return animator->History(); }
 
-  CallLog calls;
-  FakeLanguage language;
-  FakeStatistics statistics{calls};
-  FakeSounds sounds{calls};
-  FakeContent content;
-  FakeAdLoader adLoader{calls};
-  FakeProposal proposal{calls};
-  FakeSharer sharer{calls};
-  FakeSceneLoader sceneLoader{calls};
   std::shared_ptr<RecordingPlatform> platform = std::make_shared<RecordingPlatform>();
   engine::HeadlessBackend::Options options;
 

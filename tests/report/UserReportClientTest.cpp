@@ -313,6 +313,24 @@ TEST_F(UserReportClientTest, APostGoesOutAsGivenAndItsAnswerComesInAnUpdate) {
   EXPECT_EQ(type, "application/json");
 }
 
+TEST_F(UserReportClientTest, AStalledPostDoesNotHoldAReportBack) {
+  server.Server().Post("/api/userreporting/projects/42/ping", [this](const httplib::Request&, httplib::Response& res) {
+    gate.Wait();
+    res.status = 200;
+  });
+  UserReportClient client(Options(GoodDsn()));
+  client.Configure({});
+  std::optional<bool> pinged;
+  client.Post(client.ServiceUrl() + "/api/userreporting/projects/42/ping", "application/json", "\"Ping\"", nullptr,
+              [&](bool ok, const std::string&) { pinged = ok; });
+  ASSERT_TRUE(gate.WaitForArrival());
+  EXPECT_EQ(Send(client, Create(client)).results, std::vector<bool>{true});
+  EXPECT_FALSE(pinged.has_value());
+  gate.Open();
+  EXPECT_TRUE(FramesUntil(client, [&] { return pinged.has_value(); }));
+  EXPECT_TRUE(*pinged);
+}
+
 TEST_F(UserReportClientTest, SelfReportingFilesOneReportPerIntervalForErrorsInTheLog) {
   UserReportOptions options = Options(GoodDsn());
   options.selfReportInterval = std::chrono::seconds(60);

@@ -16,10 +16,9 @@
 #include "src/game/BottomThreat.hpp"
 #include "src/game/Segment.hpp"
 #include "src/game/Tap.hpp"
-#include "src/modules/Module.hpp"
 #include "src/scenes/CharacterAnimations.hpp"
-#include "tests/game/FakeServices.hpp"
 #include "tests/scenes/ScenesFixture.hpp"
+#include "tests/support/FakePlayServices.hpp"
 
 namespace scenes_tests {
 namespace {
@@ -123,31 +122,14 @@ TEST_F(ScenesTest, EveryGameOverButtonIsNamedAndBound) {
 }
 
 // The play scene on recording services, so that a press can be traced to the handler behind it.
-class GameSceneOnFakesTest : public ScenesTest {
+class GameSceneOnFakesTest : public ScenesTest, protected testing_support::FakePlayServices {
  protected:
   void SetUp() override {
     ScenesTest::SetUp();
-    Modules::Module::SetServicesForTests({.sharer = &sharer,
-                                         .sounds = &sounds,
-                                         .content = &content,
-                                         .statistics = &statistics,
-                                         .sceneLoader = &sceneLoader,
-                                         .language = &language,
-                                         .adLoader = &adLoader,
-                                         .proposal = &proposal});
+    InstallPlayServices();
     engine::SceneManager::LoadSceneNow(CGame::SceneGame);
     backend->Step(1, Frame);
   }
-
-  game_tests::CallLog calls;
-  game_tests::FakeLanguage language;
-  game_tests::FakeStatistics statistics{calls};
-  game_tests::FakeSounds sounds{calls};
-  game_tests::FakeContent content;
-  game_tests::FakeAdLoader adLoader{calls};
-  game_tests::FakeProposal proposal{calls};
-  game_tests::FakeSharer sharer{calls};
-  game_tests::FakeSceneLoader sceneLoader{calls};
 };
 
 // Each button, pressed on its panel after a game over, runs its own handler: exactly the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Application.hpp"
+#include "engine/core/Log.hpp"
 #include "src/constants/CShare.hpp"
 #include "src/constants/Strings.hpp"
 #include "src/modules/Module.hpp"
@@ -74,6 +75,18 @@ void Sharer::OnShareAppChosen() {
   if (_isLastShareGame) _events->GameShare();
   if (_isLastShareScore) _events->ScoreShare();
   _isShareAppChosen = true;
+}
+
+void Sharer::RemoveOldScreenshot() {
+  const std::filesystem::path old =
+      std::filesystem::path(engine::Application::PersistentDataPath()) / Constants::CShare::ShareScoreScreenshotName;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(old, ec))) return;
+  if (std::filesystem::remove(old, ec)) {
+    engine::Log::Debug("Removed the old share screenshot " + old.string());
+  } else if (ec) {
+    engine::Log::Warning("Cannot remove the old share screenshot " + old.string() + ": " + ec.message());
+  }
 }
 
 std::string Sharer::GetScreenshotsPath() {

@@ -16,6 +16,10 @@ namespace Modules::Internal {
 class Sharer final : public ISharer {
  public:
   static Sharer* Instance();
+  // Removes the score screenshot an older version kept at the top of the data folder, before
+  // the screenshot moved to the shared folder: nothing reads that copy any more. Only that one
+  // regular file; nothing else, not even a link or a folder of that name. For the start of a run.
+  static void RemoveOldScreenshot();
 
   void ShareScore() override;
   void ShareGame() override;
