@@ -358,10 +358,15 @@ try {
   await page('Input.insertText', { text: 'Рекорд не сохраняется!' });
   await key('Backspace', 8);  // the keyboard's backspace
   await until('the subject typed', async () => (await fieldText('SubjectField')) === 'Рекорд не сохраняется');
+  // Enter ends a one-line entry, and the keyboard goes with it.
+  await key('Enter', 13, '\r');
+  await until('the subject entry to end', async () => !find(await state(), 'SubjectField')?.input?.focused &&
+                                                      !(await keyboardFocused()));
+  if ((await fieldText('SubjectField')) !== 'Рекорд не сохраняется') fail('Enter changed the subject');
   const description = find(await state(), 'DescriptionField');
   await touchDesign(description.position.x, description.position.y);
   await until('the description field focused', async () => find(await state(), 'DescriptionField')?.input?.focused);
-  if (!(await keyboardFocused())) fail('the text element lost the focus to the next field');
+  if (!(await keyboardFocused())) fail('a tap on the description field did not focus the text element');
   await page('Input.insertText', { text: 'После перезапуска' });
   // A desktop's keys, into the same element: each character once (SDL's own keyboard handling
   // must not type it too), Enter a new line in this field.
