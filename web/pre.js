@@ -78,7 +78,7 @@
         removeRunDependency('zobrin-data');
       });
     }
-    // The page may have opened the database already (page.js).
+    // The page has usually opened the database already (index.html).
     var opened = Module['zobrinSavedData'];
     if (!opened) return load();
     opened.then(function (db) {

@@ -113,8 +113,8 @@ class SdlBackend {
   bool ShowsSameFrame() const;
   void WaitRestOfFrame(std::chrono::steady_clock::time_point start, bool wakeOnEvent);
   void EnterBackground();
-  void OpenAudio();
   void LeaveBackground();
+  void OpenAudio();
 
   Options _options;
   bool _ok = false;
