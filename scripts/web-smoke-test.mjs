@@ -2,7 +2,9 @@
 // the page loads without console errors, the menu's first frame is drawn, a tap on Play starts a
 // game, taps score, the game ends on the results panel, sharing copies the text and hands over
 // the screenshot, and a reload keeps the best score, the settings and the language; after it the
-// kits reach their endpoints through the browser's fetch.
+// kits reach their endpoints through the browser's fetch, and a report typed in the menu's form
+// (on a touch screen, through the page's text element that brings up a phone's keyboard, and
+// with a desktop's keys) reaches the report collector.
 // Prints the first-frame time (with ZOBRIN_WEB_FIRST_FRAME_ONLY set, only that, for
 // scripts/bench-web). Screenshots of the menu, play and results go to ZOBRIN_WEB_SHOTS (a folder)
 // when it is set.
@@ -27,6 +29,9 @@ const width = Number(process.env.ZOBRIN_WEB_WIDTH || 540);
 const height = Number(process.env.ZOBRIN_WEB_HEIGHT || 960);
 const scale = Number(process.env.ZOBRIN_WEB_SCALE || 1);
 const language = process.env.ZOBRIN_WEB_LANG || 'en-US';
+// The game starts in the browser's language; the test switches it, so the second half runs in
+// the other one.
+const switchedToRussian = !language.toLowerCase().startsWith('ru');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.svg': 'image/svg+xml', '.data': 'application/octet-stream' };
@@ -54,15 +59,21 @@ execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days
 const seen = [];
 const endpoints = https.createServer({ key: fs.readFileSync(path.join(profile, 'key.pem')),
                                        cert: fs.readFileSync(path.join(profile, 'cert.pem')) }, (req, res) => {
-  let body = '';
-  req.on('data', (d) => { body += d; });
+  const chunks = [];
+  req.on('data', (d) => { chunks.push(d); });
   req.on('end', () => {
+    const body = Buffer.concat(chunks).toString('utf8');
     seen.push({ method: req.method, path: req.url, body });
     const cors = { 'Access-Control-Allow-Origin': req.headers.origin || '*',
-                   'Access-Control-Allow-Headers': 'Content-Type', 'Access-Control-Allow-Methods': 'GET, POST' };
+                   'Access-Control-Allow-Headers': 'Content-Type, X-Sentry-Auth',
+                   'Access-Control-Allow-Methods': 'GET, POST' };
     if (req.method === 'OPTIONS') return res.writeHead(204, cors).end();
     if (req.method === 'GET' && req.url === '/settings.json') {
       return res.writeHead(200, { ...cors, 'Content-Type': 'application/json' }).end('{"webSmokeTest": 7}');
+    }
+    // The report collector: the report's envelope, and the ping that says it is up.
+    if (req.method === 'POST' && (req.url === '/api/7/envelope/' || req.url === '/api/userreporting/projects/7/ping')) {
+      return res.writeHead(200, { ...cors, 'Content-Type': 'application/json' }).end('{}');
     }
     if (req.method === 'POST' && req.url === '/batch/') {
       return res.writeHead(200, { ...cors, 'Content-Type': 'application/json' }).end('{"status": 1}');
@@ -272,14 +283,14 @@ try {
   await press('SettingsButton');
   await press('SoundsButton');
   await press('LanguageButton');
-  await until('the language switch', async () => find(await state(), 'LangText')?.text === 'RU');
+  await until('the language switch', async () => find(await state(), 'LangText')?.text === (switchedToRussian ? 'RU' : 'EN'));
   await waitFrames(5);
   const kept = { ...(await state()).prefs };
   delete kept.LAUNCHES;
 
   // From the next start on, the kits have endpoints (the deployment settings in the data folder).
   const settings = { remoteSettingsUrl: `${endpointBase}/settings.json`, analyticsHost: endpointBase,
-                     analyticsApiKey: 'web-smoke-test' };
+                     analyticsApiKey: 'web-smoke-test', reportDsn: endpointBase.replace('https://', 'https://k3y@') + '/7' };
   await evaluate(`Module.FS.writeFile('/data/settings.json', ${JSON.stringify(JSON.stringify(settings))})`);
   await waitFrames(2);
   await until('the store to reach IndexedDB', () => evaluate('Module.zobrinDataSaved()'));
@@ -296,9 +307,10 @@ try {
       fail(`${key} after a reload is ${JSON.stringify(s.prefs[key])}, not ${JSON.stringify(value)}`);
     }
   }
+  await shot('menu-switched.png');
   const bestText = find(s, 'BestScoreText')?.text || '';
-  if (!bestText.includes(String(best)) || !bestText.includes('Лучший')) {
-    fail(`the menu shows "${bestText}", not the best score ${best} in Russian`);
+  if (!bestText.includes(String(best)) || !bestText.includes(switchedToRussian ? 'Лучший' : 'Best')) {
+    fail(`the menu shows "${bestText}", not the best score ${best} in the language switched to`);
   }
   console.log(`web-smoke-test: kept across a reload: ${JSON.stringify(kept)}`);
 
@@ -309,6 +321,77 @@ try {
   const events = JSON.parse(batch.body).batch || [];
   if (events.length < 1) fail(`the analytics batch holds no events: ${batch.body.slice(0, 200)}`);
   console.log(`web-smoke-test: kits over fetch: remote settings fetched, ${events.length} events posted`);
+
+  // A report, typed as on a phone: a tap on a field focuses the page's text element during the
+  // tap (or no on-screen keyboard would come up), the keyboard's text reaches the field.
+  const touchDesign = async (x, y) => {
+    const [px, py] = await evaluate(`(() => {
+      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+      const k = Math.min(c.width / 1080, c.height / 1920);
+      return [r.left + (c.width / 2 + ${x} * k) * r.width / c.width, r.top + (c.height / 2 - ${y} * k) * r.height / c.height];
+    })()`);
+    await page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: px, y: py }] });
+    await waitFrames(2);
+    await page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await waitFrames(2);
+  };
+  const fieldText = async (name) => find(await state(), name)?.input?.text;
+  const keyboardFocused = () => evaluate('document.activeElement && document.activeElement.id === "zobrin-keyboard"');
+  const key = async (keyName, code, text) => {
+    const common = { key: keyName, code: keyName, windowsVirtualKeyCode: code, nativeVirtualKeyCode: code };
+    await page('Input.dispatchKeyEvent', { type: text ? 'keyDown' : 'rawKeyDown', text, ...common });
+    await page('Input.dispatchKeyEvent', { type: 'keyUp', ...common });
+  };
+  await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await press('SettingsButton');
+  await press('ReportButton');
+  const subject = await until('the report form', async () => find(await state(), 'SubjectField'));
+  // What has the focus when the tap's touchend has been handled, before any frame ran.
+  await evaluate(`window.addEventListener('touchend', () => {
+    window.focusAtTouchEnd = document.activeElement && document.activeElement.id;
+  }, { once: true }), true`);
+  if (await keyboardFocused()) fail('the text element has the focus before any field');
+  await touchDesign(subject.position.x, subject.position.y);
+  const focusAtTouchEnd = await evaluate('window.focusAtTouchEnd');
+  if (focusAtTouchEnd !== 'zobrin-keyboard') fail(`during the tap on the subject field the focus was on "${focusAtTouchEnd}"`);
+  await until('the subject field focused', async () => find(await state(), 'SubjectField')?.input?.focused);
+  await page('Input.insertText', { text: 'Рекорд не сохраняется!' });
+  await key('Backspace', 8);  // the keyboard's backspace
+  await until('the subject typed', async () => (await fieldText('SubjectField')) === 'Рекорд не сохраняется');
+  // Enter ends a one-line entry, and the keyboard goes with it.
+  await key('Enter', 13, '\r');
+  await until('the subject entry to end', async () => !find(await state(), 'SubjectField')?.input?.focused &&
+                                                      !(await keyboardFocused()));
+  if ((await fieldText('SubjectField')) !== 'Рекорд не сохраняется') fail('Enter changed the subject');
+  const description = find(await state(), 'DescriptionField');
+  await touchDesign(description.position.x, description.position.y);
+  await until('the description field focused', async () => find(await state(), 'DescriptionField')?.input?.focused);
+  if (!(await keyboardFocused())) fail('a tap on the description field did not focus the text element');
+  await page('Input.insertText', { text: 'После перезапуска' });
+  // A desktop's keys, into the same element: each character once (SDL's own keyboard handling
+  // must not type it too), Enter a new line in this field.
+  await key('Enter', 13, '\r');
+  for (const ch of 'Ёж ok') await key(ch === ' ' ? 'Space' : ch, ch.toUpperCase().charCodeAt(0), ch);
+  await until('the description typed', async () => (await fieldText('DescriptionField')) === 'После перезапуска\nЁж ok',
+              5000).catch(async () => fail(`the description holds ${JSON.stringify(await fieldText('DescriptionField'))}`));
+  // The element holds what the field holds, so that the next correction or backspace means the same to both.
+  const mirrored = await evaluate('document.getElementById("zobrin-keyboard").value');
+  if (mirrored !== 'После перезапуска\nЁж ok') fail(`the text element holds ${JSON.stringify(mirrored)}`);
+  await shot('report.png');
+  // A tap outside the fields ends the entry and lets the keyboard go.
+  await touchDesign(0, -330);  // between the e-mail field and the buttons
+  await until('the keyboard to go', async () => !(await keyboardFocused()) && !find(await state(), 'DescriptionField')?.input?.focused);
+  await press('SubmitReportButton');
+  const sentText = switchedToRussian ? 'Отзыв отправлен. Мы рассмотрим его в ближайшее время. Спасибо)'
+                                     : 'Report submited. We will investigate it. Thanks)';
+  await until('the report sent', async () => find(await state(), 'ResultText')?.text === sentText, 30000)
+    .catch(async () => fail(`the report's result says ${JSON.stringify(find(await state(), 'ResultText')?.text)}`));
+  const envelope = seen.find((r) => r.method === 'POST' && r.path === '/api/7/envelope/');
+  if (!envelope || !envelope.body.includes('Рекорд не сохраняется') || !envelope.body.includes('Ёж ok')) {
+    fail(`the collector got no envelope with the typed report: ${envelope ? envelope.body.slice(0, 300) : 'none'}`);
+  }
+  await shot('report-sent.png');
+  console.log(`web-smoke-test: report typed on a touch screen and with keys, sent (${envelope.body.length} bytes)`);
 
   if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
   console.log(`web-smoke-test: ok (best ${best} kept across a reload)`);

@@ -5,6 +5,12 @@ mergeInto(LibraryManager.library, {
     if (Module['zobrinAfterFrame']) Module['zobrinAfterFrame']();
   },
 
+  // The game's focused input field, or none (active 0): the page's text element follows it
+  // (keyboard.js), so that a phone brings up its on-screen keyboard.
+  zobrin_web_text_input: function (active, multiLine, limit, textPtr, x, y, width, height) {
+    if (Module['zobrinKeyboard']) Module['zobrinKeyboard'](active, multiLine, limit, UTF8ToString(textPtr), x, y, width, height);
+  },
+
   // The player's clipboard. Called within moments of the tap that asked, which the browser
   // still counts as the player's act.
   zobrin_web_copy_text: function (textPtr) {

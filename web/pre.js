@@ -66,14 +66,28 @@
   Module['zobrinDataSaved'] = function () { return !changed && !saving; };
   Module['zobrinFrames'] = function () { return frames; };
 
-  Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+  // Read while the game's code still downloads and compiles, not after it.
+  Module['preInit'] = [].concat(Module['preInit'] || [], function () {
     FS.mkdir(DATA);
     FS.mount(IDBFS, {}, DATA);
     addRunDependency('zobrin-data');
-    FS.syncfs(true, function (error) {
-      if (error) console.warn('Zobrin Run: no saved progress could be read (' + error + ')');
-      watch();
-      removeRunDependency('zobrin-data');
+    function load() {
+      FS.syncfs(true, function (error) {
+        if (error) console.warn('Zobrin Run: no saved progress could be read (' + error + ')');
+        watch();
+        removeRunDependency('zobrin-data');
+      });
+    }
+    // The page has usually opened the database already (index.html).
+    var opened = Module['zobrinSavedData'];
+    if (!opened) return load();
+    opened.then(function (db) {
+      if (db && db.version === IDBFS.DB_VERSION && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) {
+        IDBFS.dbs[DATA] = db;
+      } else if (db) {
+        db.close();
+      }
+      load();
     });
   });
 

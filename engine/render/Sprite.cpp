@@ -5,8 +5,8 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 #include "engine/core/Log.hpp"
 
@@ -23,7 +23,47 @@ AssetState& S() {
   return s;
 }
 
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The quoted value of a tag's attribute, or empty. The name must follow white space, so that
+// stroke-width is no width.
+std::string_view Attribute(std::string_view tag, std::string_view name) {
+  for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    if (at == 0 || !IsSpace(tag[at - 1])) continue;
+    size_t i = at + name.size();
+    while (i < tag.size() && IsSpace(tag[i])) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && IsSpace(tag[i])) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+    const char quote = tag[i++];
+    size_t end = tag.find(quote, i);
+    if (end == std::string_view::npos) return {};
+    return tag.substr(i, end - i);
+  }
+  return {};
+}
+
+// The leading numbers of a value ("100", "100px", "0 0 64 32", "0,0,64,32"), at most `count`;
+// reading stops at the first thing that is no number.
+int Numbers(std::string_view value, float* out, int count) {
+  std::string text(value);
+  const char* p = text.c_str();
+  int n = 0;
+  while (n < count) {
+    while (*p == ',' || IsSpace(*p)) ++p;
+    char* end = nullptr;
+    float v = std::strtof(p, &end);
+    if (end == p) break;
+    out[n++] = v;
+    p = end;
+  }
+  return n;
+}
+
 // Width and height of an SVG from its root element (width/height attributes, else the viewBox).
+// A plain scan rather than regular expressions: every sprite is sized this way while the first
+// scene is built, and std::regex costs more than the rest of that put together in the browser.
 bool SvgSize(const std::string& path, Vector2& size) {
   std::ifstream in(path);
   if (!in) return false;
@@ -32,18 +72,16 @@ bool SvgSize(const std::string& path, Vector2& size) {
   head.resize(static_cast<size_t>(in.gcount()));
   auto svgPos = head.find("<svg");
   if (svgPos == std::string::npos) return false;
-  std::string tag = head.substr(svgPos, head.find('>', svgPos) - svgPos);
-  std::smatch m;
-  static const std::regex w(R"(\swidth\s*=\s*["']([0-9.]+))"), h(R"(\sheight\s*=\s*["']([0-9.]+))"),
-      vb(R"(viewBox\s*=\s*["']\s*[-0-9.]+[\s,]+[-0-9.]+[\s,]+([0-9.]+)[\s,]+([0-9.]+))");
+  std::string_view tag = std::string_view(head).substr(svgPos, head.find('>', svgPos) - svgPos);
   float fw = 0, fh = 0;
-  if (std::regex_search(tag, m, w)) fw = std::strtof(m[1].str().c_str(), nullptr);
-  if (std::regex_search(tag, m, h)) fh = std::strtof(m[1].str().c_str(), nullptr);
-  if ((fw <= 0 || fh <= 0) && std::regex_search(tag, m, vb)) {
-    fw = std::strtof(m[1].str().c_str(), nullptr);
-    fh = std::strtof(m[2].str().c_str(), nullptr);
+  Numbers(Attribute(tag, "width"), &fw, 1);
+  Numbers(Attribute(tag, "height"), &fh, 1);
+  float box[4] = {};
+  if ((fw <= 0 || fh <= 0) && Numbers(Attribute(tag, "viewBox"), box, 4) == 4) {
+    fw = box[2];
+    fh = box[3];
   }
-  if (fw <= 0 || fh <= 0) return false;
+  if (!(fw > 0 && fh > 0)) return false;
   size = {fw, fh};
   return true;
 }

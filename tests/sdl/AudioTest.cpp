@@ -155,24 +155,26 @@ TEST_F(MixerTest, MissingClipIsLoggedOnce) {
   EXPECT_EQ(log.Count(LogLevel::Error, "none.wav"), 1);
 }
 
-// The device opens as the second frame starts; what the first frame's step played starts then.
-class LateAudioTest : public MixerTest {
+// The audio device opens in the frame after the first one shown (the game's start).
+class AudioAfterFirstFrameTest : public MixerTest {
  protected:
   void Configure(SdlBackend::Options& options) override { options.audioAfterFirstFrame = true; }
 };
 
-TEST_F(LateAudioTest, WhatPlaysBeforeTheFirstFrameStartsAfterItAsItStands) {
+TEST_F(AudioAfterFirstFrameTest, WhatLoopsBeforeTheFirstFrameIsHeardOnceItOpens) {
+  EXPECT_FALSE(backend->Audio().IsOpen());
   AudioSource* music = MakeSource("sound/tone.ogg", true);
+  AudioSource* effect = MakeSource("sound/blip.wav", false);
   AudioSource* loop = MakeSource("sound/blip.wav", true);
   AudioSource* paused = MakeSource("sound/blip.wav", true);
   AudioSource* stopped = MakeSource("sound/blip.wav", true);
   AudioSource* gone = MakeSource("sound/blip.wav", true);
-  for (AudioSource* a : {music, loop, paused, stopped, gone}) a->Play();
+  for (AudioSource* a : {music, effect, loop, paused, stopped, gone}) a->Play();
   paused->Pause();
   stopped->Stop();
   GameObject::Destroy(&gone->GetGameObject());
   Run(1);
-  EXPECT_EQ(backend->PresentedFrames(), 1);
+  ASSERT_EQ(backend->PresentedFrames(), 1);
   EXPECT_FALSE(backend->Audio().IsOpen());
   EXPECT_FALSE(Mix_PlayingMusic());
 
@@ -181,13 +183,21 @@ TEST_F(LateAudioTest, WhatPlaysBeforeTheFirstFrameStartsAfterItAsItStands) {
   EXPECT_EQ(backend->Audio().ChannelOf(*music), -2);
   EXPECT_TRUE(Mix_PlayingMusic());
   int loopChannel = backend->Audio().ChannelOf(*loop);
-  int pausedChannel = backend->Audio().ChannelOf(*paused);
   ASSERT_GE(loopChannel, 0);
-  ASSERT_GE(pausedChannel, 0);
   EXPECT_FALSE(Mix_Paused(loopChannel));
+  // A paused loop stays paused, as the game left it, and resumes when the game says so.
+  int pausedChannel = backend->Audio().ChannelOf(*paused);
+  ASSERT_GE(pausedChannel, 0);
   EXPECT_TRUE(Mix_Paused(pausedChannel));
+  paused->UnPause();
+  EXPECT_FALSE(Mix_Paused(pausedChannel));
   EXPECT_EQ(backend->Audio().ChannelOf(*stopped), -1);
-  EXPECT_EQ(Mix_Playing(-1), 2);  // the loop and the paused one; the destroyed source never started
+  EXPECT_EQ(Mix_Playing(-1), 2);  // the two loops; the destroyed source never started
+  // A short sound from before the device is over.
+  EXPECT_EQ(backend->Audio().ChannelOf(*effect), -1);
+  EXPECT_FALSE(effect->IsPlaying());
+  effect->Play();
+  EXPECT_GE(backend->Audio().ChannelOf(*effect), 0);
 }
 
 // A process that ends right after its backend: the window closes, the audio device is left

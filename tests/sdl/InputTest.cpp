@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstdio>
+#include <string>
 
+#include "engine/backend/sdl/SdlInput.hpp"
 #include "engine/core/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Input.hpp"
@@ -196,6 +198,32 @@ TEST_F(InputTest, FocusedFieldTakesTypedTextBackspaceAndEnter) {
   EXPECT_FALSE(field->IsFocused());
   EXPECT_FALSE(SDL_IsTextInputActive());
   EXPECT_EQ(field->GetText(), "Приве");
+}
+
+// Typing from the web page's text element: a text longer than an SDL text event holds arrives
+// whole and in order, split only between characters.
+TEST_F(InputTest, PushedTextReachesTheFieldWholeWhateverItsLength) {
+  InputField* field = MakeField(true);
+  field->characterLimit = 0;
+  Tap(270, 480);
+  ASSERT_TRUE(field->IsFocused());
+  std::string cyrillic;
+  for (int i = 0; i < 40; ++i) cyrillic += "Ж";
+  const std::string texts[] = {"", "ab" + cyrillic, "😀😀😀😀😀😀😀😀😀 x", "line one\nline two"};
+  for (const std::string& text : texts) {
+    field->SetText("");
+    SdlInput::PushText(text);
+    Run(1);
+    EXPECT_EQ(field->GetText(), text);
+  }
+  SdlInput::PushKey(SDLK_BACKSPACE);
+  SdlInput::PushText("3");
+  Run(1);
+  EXPECT_EQ(field->GetText(), "line one\nline tw3");
+  SdlInput::PushKey(SDLK_ESCAPE);
+  Run(1);
+  EXPECT_FALSE(field->IsFocused());
+  EXPECT_TRUE(recorder->keys.empty());
 }
 
 TEST_F(InputTest, MultiLineFieldTakesLineFeedsAndTheBackKeyClosesTheEntryFirst) {

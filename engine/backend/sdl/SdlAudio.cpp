@@ -118,6 +118,11 @@ bool SdlAudio::Open() {
   Log::Debug(std::string("Audio: SDL_mixer on the ") + (driver ? driver : "?") + " driver");
   for (AudioSource* source : waiting) {
     if (!source->IsPlaying() && !source->IsPaused()) continue;
+    // A short sound started before is over by now; a loop plays on from here.
+    if (!source->loop) {
+      source->NotifyFinished();
+      continue;
+    }
     Play(*source);
     if (source->IsPaused()) Pause(*source);
   }

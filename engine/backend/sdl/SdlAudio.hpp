@@ -23,8 +23,9 @@ class SdlAudio : public AudioOutput {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // Opens the device; false (after one warning) when there is none. Sources played since
-  // ExpectOpen start then, as they stand (playing, or paused where they were paused).
+  // Opens the device; false (after one warning) when there is none. Loops played since
+  // ExpectOpen start then, as they stand (playing, or paused where they were paused); a short
+  // sound played since is over.
   bool Open();
   // The device opens later (once the first frame is on screen: opening it, and loading the
   // music a menu starts with, is no part of showing that frame); until then what is played is

@@ -149,10 +149,11 @@ bool SdlBackend::Init() {
     }
   }
   if (_options.audio && _options.audioAfterFirstFrame) {
+    // Sources played meanwhile are remembered by the output and start when it opens.
     _audio->ExpectOpen();
     AudioSource::SetOutput(_audio.get());
-  } else if (_options.audio && _audio->Open()) {
-    AudioSource::SetOutput(_audio.get());
+  } else if (_options.audio) {
+    OpenAudio();
   }
 
   // Desktop SDL starts with text input on; it follows the focused input field instead.
@@ -275,10 +276,10 @@ void SdlBackend::LeaveBackground() {
 
 bool SdlBackend::RunFrame(float fixedDt) {
   if (!_ok) return false;
+  // In the frame after the first one shown: a browser puts a frame on screen when its frame
+  // callback returns.
+  if (_audio->IsExpected() && _presented > 0) OpenAudio();
   auto start = std::chrono::steady_clock::now();
-  // The first frame is up: the audio opens now, before this frame's sources play (a run that
-  // ends after one frame never opens it).
-  if (_framesRun++ > 0 && _audio->IsExpected() && !_audio->Open()) AudioSource::SetOutput(nullptr);
   PumpEvents();
   float dt = 1.0f / 60.0f;
   if (fixedDt >= 0) dt = fixedDt;
@@ -308,6 +309,8 @@ bool SdlBackend::RunFrame(float fixedDt) {
   }
   return !IsQuitRequested();
 }
+
+void SdlBackend::OpenAudio() { AudioSource::SetOutput(_audio->Open() ? _audio.get() : nullptr); }
 
 bool SdlBackend::ResizeWindow(int width, int height) {
   if (!_window) return false;

@@ -37,10 +37,17 @@ class SdlBackend {
     std::string dataPath;
     bool editor = false;
     bool audio = true;
-    // The audio device opens as the second frame starts instead of before the first (what
-    // played meanwhile starts then): a game's start is the picture, and opening the device and
-    // loading the music cost it milliseconds.
+    // The audio device opens in the frame after the first one shown, not before the first: a
+    // game's start is the picture, and opening the device and loading the music cost it
+    // milliseconds (a browser takes a tenth of a second to make its audio context, and plays
+    // nothing before the player's first tap anyway). A loop started before then (the menu
+    // music) starts when it opens, paused if the game paused it; a short sound is over. A run
+    // that ends after one frame never opens it.
+#ifdef __EMSCRIPTEN__
+    bool audioAfterFirstFrame = true;
+#else
     bool audioAfterFirstFrame = false;
+#endif
     // The host calls each frame when it is ready for one (a browser's animation frames): the
     // frame never waits or sleeps, where a blocked call would freeze the page.
     bool hostPacesFrames = false;
@@ -121,6 +128,7 @@ class SdlBackend {
   void WaitRestOfFrame(std::chrono::steady_clock::time_point start, bool wakeOnEvent);
   void EnterBackground();
   void LeaveBackground();
+  void OpenAudio();
 
   Options _options;
   bool _ok = false;
@@ -146,7 +154,6 @@ class SdlBackend {
   bool _processEndsAfter = false;
   bool _drawOnlyForCaptures = false;
   long long _presented = 0;
-  long long _framesRun = 0;
   std::chrono::steady_clock::time_point _firstPresent;
   long long _unchanged = 0;
   // What the screen shows: the list of the last presented frame, at that size, while no

@@ -1,9 +1,17 @@
 #include "engine/backend/sdl/SdlInput.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Application.hpp"
 #include "engine/ui/InputField.hpp"
+
+#ifdef __EMSCRIPTEN__
+// web/keyboard.js: the page's text element follows the focused field.
+extern "C" void zobrin_web_text_input(int active, int multiLine, int limit, const char* text, int x, int y, int width,
+                                      int height);
+#endif
 
 namespace engine {
 
@@ -100,6 +108,38 @@ void SdlInput::HandleKey(const SDL_KeyboardEvent& key) {
 
 void SdlInput::ForgetFingers() { _fingers.clear(); }
 
+void SdlInput::PushText(std::string_view utf8) {
+  constexpr size_t room = sizeof(SDL_TextInputEvent::text) - 1;
+  while (!utf8.empty()) {
+    size_t n = std::min(room, utf8.size());
+    // Back to a character's first byte, unless one character is longer than the room.
+    if (n < utf8.size()) {
+      size_t cut = n;
+      while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+      if (cut > 0) n = cut;
+    }
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.timestamp = SDL_GetTicks();
+    std::memcpy(event.text.text, utf8.data(), n);
+    SDL_PushEvent(&event);
+    utf8.remove_prefix(n);
+  }
+}
+
+void SdlInput::PushKey(SDL_Keycode key) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.timestamp = SDL_GetTicks();
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = key;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  SDL_PushEvent(&event);
+  event.type = SDL_KEYUP;
+  event.key.state = SDL_RELEASED;
+  SDL_PushEvent(&event);
+}
+
 void SdlInput::SyncTextInput(SDL_Window* window) {
   InputField* field = InputField::Focused();
   bool want = field != nullptr;
@@ -116,8 +156,16 @@ void SdlInput::SyncTextInput(SDL_Window* window) {
                   static_cast<int>(std::ceil(r.height * sy))};
     SDL_SetTextInputRect(&rect);
     SDL_StartTextInput();
+#ifdef __EMSCRIPTEN__
+    zobrin_web_text_input(1, field->multiLine ? 1 : 0, field->characterLimit, field->GetText().c_str(),
+                          static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(std::ceil(r.width)),
+                          static_cast<int>(std::ceil(r.height)));
+#endif
   } else {
     SDL_StopTextInput();
+#ifdef __EMSCRIPTEN__
+    zobrin_web_text_input(0, 0, 0, "", 0, 0, 0, 0);
+#endif
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/Input.hpp"
@@ -25,6 +26,13 @@ class SdlInput {
   void ForgetFingers();
   // Starts or stops SDL text input (and the on-screen keyboard) to follow the focused field.
   void SyncTextInput(SDL_Window* window);
+
+  // Typing from outside SDL's own keyboard events (the web page's text element, which brings
+  // up a phone's on-screen keyboard), queued as SDL events so that it reaches the focused
+  // field in the next frame, in order with the other input: text in as few text events as
+  // fit (each holds a few bytes, split between characters), and a key as a key press.
+  static void PushText(std::string_view utf8);
+  static void PushKey(SDL_Keycode key);
 
   static std::optional<KeyCode> GameKey(SDL_Keycode key);
   size_t FingersDown() const { return _fingers.size(); }
