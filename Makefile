@@ -9,6 +9,8 @@ WEB_PORT      ?= 8080
 # Seconds each fuzz harness runs for in `make fuzz`; FUZZERS picks harnesses (default: all).
 FUZZ_SECONDS  ?= 60
 FUZZERS       ?=
+# Processes each harness runs on at once (libFuzzer's fork mode) when above 1.
+FUZZ_WORKERS  ?= 1
 JOBS       ?= $(shell nproc)
 ARGS       ?=
 
@@ -63,7 +65,7 @@ release-test: deps
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) $(FUZZ_CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
-	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZERS)
+	FUZZ_WORKERS=$(FUZZ_WORKERS) scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZERS)
 
 # The suite built with clang 14 (the web build's compiler), so code only GCC accepts cannot creep in.
 # Unoptimised: it is there to compile and pass, and -O0 builds fastest.
