@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #include "engine/core/Log.hpp"
@@ -128,33 +127,29 @@ bool SpriteTextures::Find(SDL_Texture* texture, std::string& path, int& width, i
 void SpriteTextures::EndFrame() {
   // Textures not drawn this frame, oldest first: beyond the budget (or too old) they go, so what
   // one screen used (the play field after a game over, the panels, an ad) does not stay around.
-  struct Unused {
-    long long lastUsed;
-    long long bytes;
-    const std::string* file;
-    int step;
-  };
-  std::vector<Unused> unused;
-  for (auto& [file, steps] : _textures)
-    for (auto& [step, entry] : steps)
-      if (entry.lastUsed < _frame) unused.push_back({entry.lastUsed, entry.bytes, &file, step});
+  // The list is a member so that the frame does not allocate it again.
+  _unused.clear();
+  for (auto file = _textures.begin(); file != _textures.end(); ++file)
+    for (auto step = file->second.begin(); step != file->second.end(); ++step)
+      if (step->second.lastUsed < _frame) _unused.push_back({file, step});
   ++_frame;
-  if (unused.empty()) return;
-  std::sort(unused.begin(), unused.end(), [](const Unused& a, const Unused& b) { return a.lastUsed > b.lastUsed; });
+  if (_unused.empty()) return;
+  std::sort(_unused.begin(), _unused.end(), [](const Unused& a, const Unused& b) {
+    return a.step->second.lastUsed > b.step->second.lastUsed;
+  });
   long long kept = 0;
-  std::vector<std::pair<std::string, int>> drop;
-  for (const Unused& u : unused) {
-    kept += u.bytes;
-    if (kept > _unusedBudget || _frame - u.lastUsed > kUnusedFramesKept) drop.emplace_back(*u.file, u.step);
-  }
-  for (const auto& [file, step] : drop) {
-    auto steps = _textures.find(file);
-    auto it = steps->second.find(step);
-    SDL_DestroyTexture(it->second.texture);
-    steps->second.erase(it);
-    if (steps->second.empty()) _textures.erase(steps);
+  for (const Unused& u : _unused) {
+    // Erasing one entry leaves the iterators to the others valid; a file's map goes only with
+    // its last step, after which no entry of it is left in the list.
+    const Entry& entry = u.step->second;
+    kept += entry.bytes;
+    if (kept <= _unusedBudget && _frame - entry.lastUsed <= kUnusedFramesKept) continue;
+    SDL_DestroyTexture(entry.texture);
+    u.file->second.erase(u.step);
+    if (u.file->second.empty()) _textures.erase(u.file);
     ++_destroyed;
   }
+  _unused.clear();
 }
 
 void SpriteTextures::SetUnusedBudget(long long bytes) { _unusedBudget = std::max(0LL, bytes); }

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/Sprite.hpp"
 
@@ -49,13 +50,21 @@ class SpriteTextures {
     long long lastUsed = 0;
     long long bytes = 0;
   };
+  using Steps = std::map<int, Entry>;
+  using Files = std::unordered_map<std::string, Steps>;
+  // A texture not drawn in the frame that ends.
+  struct Unused {
+    Files::iterator file;
+    Steps::iterator step;
+  };
   SDL_Texture* Load(const Sprite& sprite, int width, int height, bool svg);
 
   SDL_Renderer* _renderer;
   int _maxTextureSize = 4096;
   // By file, then by rasterisation step (PNG: step 0 only).
-  std::unordered_map<std::string, std::map<int, Entry>> _textures;
+  Files _textures;
   std::set<std::string> _failed;
+  std::vector<Unused> _unused;
   long long _frame = 0;
   long long _unusedBudget = 4LL << 20;
   long long _loads = 0;
