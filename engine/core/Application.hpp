@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -42,6 +44,20 @@ class Platform {
   virtual bool OfferFile(const std::string& path, const std::string& text) {
     (void)path;
     (void)text;
+    return false;
+  }
+  // How a system share sheet ended: a target was picked, the player dismissed it, or it could
+  // not be shown after all.
+  enum class ShareOutcome { Picked, Dismissed, Failed };
+  // Whether ShareToSystem can open the system's own share sheet with a file (a phone's browser).
+  virtual bool CanShareToSystem() const { return false; }
+  // Opens the system's share sheet with the text and the file, if any; `done` gets the outcome
+  // in a later frame step. False when the sheet cannot be opened (`done` is then never called).
+  virtual bool ShareToSystem(const std::string& text, const std::optional<std::string>& path,
+                             std::function<void(ShareOutcome)> done) {
+    (void)text;
+    (void)path;
+    (void)done;
     return false;
   }
   virtual void Quit() { _quitRequested = true; }
