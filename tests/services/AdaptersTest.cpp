@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Engine.hpp"
+#include "engine/Engine.hpp"
 #include "src/modules/Module.hpp"
 #include "src/modules/external/KitClients.hpp"
 #include "tests/services/ServicesTest.hpp"

@@ -1,6 +1,6 @@
 #include "engine/backend/headless/HeadlessBackend.hpp"
 
-#include "engine/core/Engine.hpp"
+#include "engine/Engine.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 
