@@ -55,7 +55,10 @@ RunHooks GameRunHooks() {
   RunHooks hooks;
   hooks.registerScenes = &Scenes::RegisterGameScenes;
   hooks.firstScene = Scenes::FirstSceneName();
-  hooks.registerScriptCommands = [](const AppOptions&) { Tools::ScriptHooks::Register(); };
+  hooks.registerScriptCommands = [](const AppOptions& options) {
+    Tools::ScriptHooks::Register();
+    if (!options.script.empty() || !options.dump.empty()) Tools::ScriptHooks::InstallForScriptedRun();
+  };
   hooks.prepareRun = &PrepareRun;
   hooks.isRunDone = &IsRunDone;
   hooks.finishRun = &FinishRun;
