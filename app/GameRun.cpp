@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "app/AppOptions.hpp"
+#include "app/ShareChooserOverlay.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/java/DesktopBridge.hpp"
 #include "engine/java/JavaBridge.hpp"
 #include "src/tools/AutoPlayer.hpp"
 #include "src/modules/Module.hpp"
-#include "src/modules/external/ShareChooserOverlay.hpp"
 #include "src/modules/internal/Sharer.hpp"
 #include "src/scenes/Scenes.hpp"
 #include "src/settings/DeploymentSettings.hpp"
@@ -33,7 +33,7 @@ void PrepareRun(const app::AppOptions& options) {
   bridgeOptions.registryObjectName = Modules::Module::ObjectName;
   bridgeOptions.sdkInt = options.androidSdk;
   auto bridge = std::make_shared<engine::java::DesktopBridge>(bridgeOptions);
-  Modules::External::ShareChooserOverlay::Install(*bridge);
+  ShareChooserOverlay::Install(*bridge);
   engine::java::JavaBridge::SetCurrent(bridge);
 
   if (options.autoplay) {

@@ -18,7 +18,7 @@
 #include "engine/ui/Text.hpp"
 #include "src/constants/CEvent.hpp"
 #include "src/modules/Module.hpp"
-#include "src/modules/external/ShareChooserOverlay.hpp"
+#include "app/ShareChooserOverlay.hpp"
 #include "tests/ads/AppFixture.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Modules::Module;
-using Modules::External::ShareChooserOverlay;
+using app::ShareChooserOverlay;
 
 // Sets an environment variable for one test.
 class ScopedEnv {
