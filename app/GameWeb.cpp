@@ -1,7 +1,7 @@
 // The game's side of the web page that needs the game itself (web build only).
 #include <emscripten/emscripten.h>
 
-#include "engine/core/Engine.hpp"
+#include "engine/Engine.hpp"
 #include "src/game/Game.hpp"
 
 extern "C" {

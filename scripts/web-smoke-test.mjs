@@ -173,6 +173,15 @@ try {
   await page('Page.enable');
   await call('Browser.grantPermissions', { origin: pageUrl.replace(/\/$/, ''), permissions: ['wakeLockScreen'] });
   await page('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: false });
+  // A phone's notch and rounded corners (ZOBRIN_WEB_INSETS="TOP RIGHT BOTTOM LEFT" in CSS pixels),
+  // and an installed app's window (ZOBRIN_WEB_DISPLAY=standalone), for screenshots.
+  if (process.env.ZOBRIN_WEB_INSETS) {
+    const [top, right, bottom, left] = process.env.ZOBRIN_WEB_INSETS.split(' ').map(Number);
+    await page('Emulation.setSafeAreaInsetsOverride', { insets: { top, right, bottom, left } });
+  }
+  if (process.env.ZOBRIN_WEB_DISPLAY) {
+    await page('Emulation.setEmulatedMedia', { features: [{ name: 'display-mode', value: process.env.ZOBRIN_WEB_DISPLAY }] });
+  }
   // The game takes its language from navigator.languages.
   const { userAgent } = await call('Browser.getVersion');
   await page('Emulation.setUserAgentOverride', { userAgent, acceptLanguage: language });
