@@ -41,8 +41,16 @@ void CheckAddress(const std::string& text) {
   }
 }
 
-// Header line, then each item's header and payload on a line of its own, the length as stated.
-void CheckEnvelope(const std::string& envelope) {
+// Characters (code points) of valid UTF-8.
+std::size_t Characters(const std::string& text) {
+  std::size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// Header line, then each item's header and payload on a line of its own, the length as stated;
+// the report item of the shape asked for, a feedback message within the servers' limit.
+void CheckEnvelope(const std::string& envelope, kits::user_report::ReportItem item) {
   std::vector<std::string> lines;
   std::size_t from = 0;
   while (from < envelope.size()) {
@@ -61,6 +69,15 @@ void CheckEnvelope(const std::string& envelope) {
       fuzz::Fail("an item's length is not its payload's size");
     }
   }
+  const bool feedback = item == kits::user_report::ReportItem::Feedback;
+  if (nlohmann::json::parse(lines[1])["type"] != (feedback ? "feedback" : "event")) {
+    fuzz::Fail("the report item is not of the shape asked for: " + lines[1]);
+  }
+  if (feedback) {
+    auto event = nlohmann::json::parse(lines[2]);
+    const std::string& message = event["contexts"]["feedback"]["message"].get_ref<const std::string&>();
+    if (Characters(message) > Envelope::MaxFeedbackMessage) fuzz::Fail("a feedback message beyond the limit");
+  }
 }
 
 }  // namespace
@@ -76,7 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   report.createdUnixMs = input.ConsumeIntegral<std::int64_t>();
   for (int i = input.ConsumeIntegralInRange(0, 4); i > 0; --i) {
     report.dimensions.push_back({input.ConsumeRandomLengthString(20), input.ConsumeRandomLengthString(40)});
-    report.fields.push_back({input.ConsumeBool() ? std::string(Envelope::EmailField) : input.ConsumeRandomLengthString(20),
+    const int name = input.ConsumeIntegralInRange(0, 2);
+    report.fields.push_back({name == 0   ? std::string(Envelope::EmailField)
+                             : name == 1 ? std::string(Envelope::DescriptionField)
+                                         : input.ConsumeRandomLengthString(20),
                              input.ConsumeRandomLengthString(60)});
     report.deviceMetadata.push_back({input.ConsumeRandomLengthString(12), input.ConsumeRandomLengthString(30)});
     report.events.push_back({static_cast<kits::user_report::EventLevel>(input.ConsumeIntegralInRange(0, 3)),
@@ -91,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   identity.clientName = "zobrin-run";
   identity.clientVersion = input.ConsumeRandomLengthString(16);
   identity.framesPerMeasure = input.ConsumeIntegral<int>();
-  CheckEnvelope(Envelope::Build(report, identity));
+  identity.item = input.ConsumeBool() ? kits::user_report::ReportItem::Event : kits::user_report::ReportItem::Feedback;
+  CheckEnvelope(Envelope::Build(report, identity), identity.item);
   return 0;
 }

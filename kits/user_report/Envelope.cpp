@@ -46,15 +46,41 @@ ordered_json Contexts(const UserReport& report) {
   return contexts;
 }
 
-ordered_json Event(const UserReport& report, const Envelope::Identity& identity) {
+// The first `limit` characters of the text, broken UTF-8 sequences first replaced as in Dump, so
+// that the count is the one a server makes.
+std::string FirstCharacters(const std::string& raw, std::size_t limit) {
+  const std::string text = ordered_json::parse(Dump(raw)).get<std::string>();
+  std::size_t at = 0;
+  for (std::size_t count = 0; at < text.size() && count < limit; ++count) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return text.substr(0, at);
+}
+
+std::string Field(const UserReport& report, const std::string& name) {
+  std::string value;
+  for (const NamedValue& f : report.fields) {
+    if (f.name == name) value = f.value;
+  }
+  return value;
+}
+
+// What both shapes carry, in the order the servers show it.
+ordered_json Common(const UserReport& report, const Envelope::Identity& identity, ordered_json timestamp) {
   ordered_json tags = ordered_json::object();
   for (const NamedValue& d : report.dimensions) tags[d.name] = d.value;
-  ordered_json extra = ordered_json::object();
-  std::string email;
-  for (const NamedValue& f : report.fields) {
-    extra[f.name] = f.value;
-    if (f.name == Envelope::EmailField) email = f.value;
-  }
+  return {
+      {"event_id", identity.eventId},
+      {"timestamp", std::move(timestamp)},
+      {"level", "info"},
+      {"platform", "native"},
+      {"release", identity.clientName + "@" + identity.clientVersion},
+      {"tags", tags},
+  };
+}
+
+void AddTail(ordered_json& event, const UserReport& report, const Envelope::Identity& identity) {
   ordered_json breadcrumbs = ordered_json::array();
   for (const LogEvent& e : report.events) {
     breadcrumbs.push_back({{"timestamp", Envelope::Timestamp(e.unixMs)},
@@ -63,21 +89,45 @@ ordered_json Event(const UserReport& report, const Envelope::Identity& identity)
                            {"level", LevelName(e.level)},
                            {"message", e.message}});
   }
-  ordered_json event = {
-      {"event_id", identity.eventId},
-      {"timestamp", Envelope::Timestamp(identity.sentUnixMs)},
-      {"level", "info"},
-      {"platform", "native"},
-      {"logger", "user_report"},
-      {"message", report.summary},
-      {"release", identity.clientName + "@" + identity.clientVersion},
-      {"tags", tags},
-      {"extra", extra},
-  };
-  if (!email.empty()) event["user"] = {{"email", email}};
-  event["contexts"] = Contexts(report);
   event["breadcrumbs"] = {{"values", breadcrumbs}};
   event["sdk"] = {{"name", identity.clientName}, {"version", identity.clientVersion}};
+}
+
+ordered_json ErrorEvent(const UserReport& report, const Envelope::Identity& identity) {
+  ordered_json event = Common(report, identity, Envelope::Timestamp(identity.sentUnixMs));
+  event["logger"] = "user_report";
+  event["message"] = report.summary;
+  ordered_json extra = ordered_json::object();
+  for (const NamedValue& f : report.fields) extra[f.name] = f.value;
+  event["extra"] = extra;
+  std::string email = Field(report, Envelope::EmailField);
+  if (!email.empty()) event["user"] = {{"email", email}};
+  event["contexts"] = Contexts(report);
+  AddTail(event, report, identity);
+  return event;
+}
+
+ordered_json FeedbackEvent(const UserReport& report, const Envelope::Identity& identity) {
+  ordered_json event = {{"type", "feedback"}};
+  event.update(Common(report, identity, static_cast<double>(identity.sentUnixMs) / 1000.0));
+  std::string description = Field(report, Envelope::DescriptionField);
+  std::string message = report.summary;
+  if (!message.empty() && !description.empty()) message += "\n\n";
+  message += description;
+  ordered_json feedback = {{"message", FirstCharacters(message, Envelope::MaxFeedbackMessage)}};
+  std::string email = Field(report, Envelope::EmailField);
+  if (!email.empty()) feedback["contact_email"] = email;
+  feedback["name"] = "";
+  feedback["source"] = Envelope::FeedbackSource;
+  ordered_json contexts = {{"feedback", feedback}};
+  contexts.update(Contexts(report));
+  event["contexts"] = contexts;
+  ordered_json extra = ordered_json::object();
+  for (const NamedValue& f : report.fields) {
+    if (f.name != Envelope::EmailField && f.name != Envelope::DescriptionField) extra[f.name] = f.value;
+  }
+  if (!extra.empty()) event["extra"] = extra;
+  AddTail(event, report, identity);
   return event;
 }
 
@@ -108,7 +158,11 @@ std::string Envelope::Build(const UserReport& report, const Identity& identity) 
                           {"sent_at", Timestamp(identity.sentUnixMs)},
                           {"sdk", {{"name", identity.clientName}, {"version", identity.clientVersion}}}});
   out += '\n';
-  AppendItem(out, {{"type", "event"}, {"content_type", "application/json"}}, Dump(Event(report, identity)));
+  if (identity.item == ReportItem::Feedback) {
+    AppendItem(out, {{"type", "feedback"}, {"content_type", "application/json"}}, Dump(FeedbackEvent(report, identity)));
+  } else {
+    AppendItem(out, {{"type", "event"}, {"content_type", "application/json"}}, Dump(ErrorEvent(report, identity)));
+  }
   AppendItem(out,
              {{"type", "attachment"},
               {"filename", MeasuresFileName},

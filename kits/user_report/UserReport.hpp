@@ -13,6 +13,10 @@ struct NamedValue {
 
 enum class EventLevel { Debug, Info, Warning, Error };
 
+// How a report is filed: as user feedback (the servers list it apart from the errors) or as an
+// error event (for servers that keep only those).
+enum class ReportItem { Feedback, Event };
+
 // One line of the game's log, kept for a report.
 struct LogEvent {
   EventLevel level = EventLevel::Info;

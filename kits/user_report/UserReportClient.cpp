@@ -102,6 +102,11 @@ void UserReportClient::CreateUserReport(std::function<void(std::shared_ptr<UserR
 
 void UserReportClient::SendUserReport(std::shared_ptr<UserReport> report, ProgressCallback progress,
                                       std::function<void(bool sent, std::shared_ptr<UserReport>)> result) {
+  Send(std::move(report), _options.reportItem, std::move(progress), std::move(result));
+}
+
+void UserReportClient::Send(std::shared_ptr<UserReport> report, ReportItem item, ProgressCallback progress,
+                            std::function<void(bool sent, std::shared_ptr<UserReport>)> result) {
   auto finish = [this, report, result = std::move(result)](bool sent) {
     if (_sendEventsToAnalytics && _options.reportSentEvent) _options.reportSentEvent(sent);
     if (result) result(sent, report);
@@ -117,6 +122,7 @@ void UserReportClient::SendUserReport(std::shared_ptr<UserReport> report, Progre
   identity.clientName = _options.clientName;
   identity.clientVersion = _options.appVersion;
   identity.framesPerMeasure = _configuration.framesPerMeasure;
+  identity.item = item;
 
   http::HttpRequest request;
   request.method = http::HttpMethod::Post;
@@ -242,7 +248,8 @@ void UserReportClient::SelfReport() {
     }
   }
   report->dimensions.push_back({"Kind", "Self"});
-  SendUserReport(report, nullptr, nullptr);
+  // An error of the game, not the player's word: filed with the errors.
+  Send(report, ReportItem::Event, nullptr, nullptr);
 }
 
 void UserReportClient::Run(Lane& lane) {

@@ -56,6 +56,8 @@ class UserReportClient final : public IUserReportClient {
   };
 
   std::shared_ptr<UserReport> MakeReport();
+  void Send(std::shared_ptr<UserReport> report, ReportItem item, ProgressCallback progress,
+            std::function<void(bool sent, std::shared_ptr<UserReport>)> result);
   // Runs the request on the worker (`prepare`, if given, finishes it there first); progress and
   // the response go to the main thread.
   void Enqueue(Lane& lane, http::HttpRequest request, std::function<void(http::HttpRequest&)> prepare,

@@ -12,6 +12,9 @@ namespace kits::user_report {
 struct UserReportOptions {
   // https://PUBLIC_KEY@HOST[:PORT]/PROJECT_ID; empty or malformed: reports are refused.
   std::string dsn;
+  // How the player's reports are filed; self-filed reports of errors in the log are always error
+  // events.
+  ReportItem reportItem = ReportItem::Feedback;
   // PEM file of the certificate authorities to trust; empty: the system's.
   std::string caFile;
   // Sent as the client's name and version, and as the report's app version.

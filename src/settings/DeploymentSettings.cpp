@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -42,6 +43,16 @@ class FieldReader {
     if (rule == Text::HttpsBaseOrEmpty && !text.empty() && !IsHttpsBase(text)) return Bad(key);
     if (rule == Text::TokenOrEmpty && !IsToken(text)) return Bad(key);
     field = text;
+  }
+
+  void Choice(const char* key, std::string& field, std::initializer_list<std::string_view> allowed) {
+    const json* value = Find(key);
+    if (!value) return;
+    if (!value->is_string() ||
+        std::find(allowed.begin(), allowed.end(), value->get_ref<const std::string&>()) == allowed.end()) {
+      return Bad(key);
+    }
+    field = value->get<std::string>();
   }
 
   void Bool(const char* key, bool& field) {
@@ -155,6 +166,7 @@ DeploymentSettings DeploymentSettings::Load(const std::string& path) {
   top.String("adGameId", settings.adGameId, Text::NonEmpty);
   top.Bool("adTestMode", settings.adTestMode);
   top.String("reportDsn", settings.reportDsn, Text::Any);
+  top.Choice("reportItem", settings.reportItem, {"feedback", "event"});
   top.String("remoteSettingsUrl", settings.remoteSettingsUrl, Text::HttpsOrEmpty);
   top.String("analyticsHost", settings.analyticsHost, Text::HttpsBaseOrEmpty);
   top.String("analyticsApiKey", settings.analyticsApiKey, Text::TokenOrEmpty);

@@ -21,6 +21,9 @@ struct DeploymentSettings {
   // The user-report server and project, https://PUBLIC_KEY@HOST[:PORT]/PROJECT_ID; empty or
   // malformed: reports are not sent (the report client says so once).
   std::string reportDsn;
+  // How the player's reports are filed: "feedback" (user feedback, listed apart from the errors)
+  // or "event" (an error event, for servers that keep only those).
+  std::string reportItem = "feedback";
   // https:// address of the remote settings document; empty: nothing is fetched.
   std::string remoteSettingsUrl;
   // https:// base address of the analytics server (batches go to {analyticsHost}/batch/) and the

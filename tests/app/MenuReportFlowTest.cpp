@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -16,9 +17,11 @@ namespace {
 using nlohmann::json;
 
 // A report typed in the game's own form, in Russian, sent by the game binary to a collector
-// on 127.0.0.1; the result view shows the progress, then the success text and its close button.
-TEST(MenuReportFlowTest, ACyrillicReportReachesTheCollector) {
+// on 127.0.0.1 as user feedback; the result view shows the progress, then the success text and
+// its close button.
+TEST(MenuReportFlowTest, ACyrillicReportReachesTheCollectorAsFeedback) {
   testing_support::TempDir dir;
+  const std::string home = dir.File("home");
   kits_tests::TestCertificates certificates{dir.Path(), "collector"};
   kits_tests::TestHttpsServer server{certificates};
   std::mutex mutex;
@@ -33,7 +36,8 @@ TEST(MenuReportFlowTest, ACyrillicReportReachesTheCollector) {
   server.Start();
   json settings = {{"reportDsn", "https://k3y@127.0.0.1:" + std::to_string(server.Port()) + "/7"},
                    {"caFile", certificates.CaFile()}};
-  sdl_tests::WriteFile(dir.File("settings.json"), settings.dump());
+  std::filesystem::create_directories(home);
+  sdl_tests::WriteFile(home + "/settings.json", settings.dump());
   // The upload runs on real time while the frames run on a fixed one (and a still screen's
   // frames take next to no time): the script waits until the answer is in, for up to many
   // frames (a late answer still lands in the result view).
@@ -58,16 +62,22 @@ expect objects.FeedbackPanel.active false
 )menu";
   sdl_tests::WriteFile(dir.File("report.txt"), script);
   sdl_tests::ProcessResult r = sdl_tests::RunProcess(
-      {ZOBRIN_GAME_BIN, "--headless", "--size", "270x480", "--fixed-dt", "0.0166667", "--data-dir", dir.File("data"),
-       "--settings", dir.File("settings.json"), "--script", "report.txt"},
+      {"/usr/bin/env", "HOME=" + home, ZOBRIN_GAME_BIN, "--headless", "--size", "270x480", "--fixed-dt", "0.0166667",
+       "--data-dir", home + "/.local/share/zobrin-run", "--settings", home + "/settings.json", "--script", "report.txt"},
       dir.Path(), {}, 240);
   ASSERT_EQ(r.status, 0) << r.err;
   std::lock_guard lock(mutex);
   ASSERT_EQ(envelopes.size(), 1u);
-  json event = report_tests::ReadEnvelope(dir.Path(), envelopes[0])["items"][0]["json"];
-  EXPECT_EQ(event["message"], "Рекорд не сохраняется");
-  EXPECT_EQ(event["tags"]["Category"], "Проблема");
-  EXPECT_EQ(event["extra"]["Description"], "После перезапуска рекорд пропал.\nЁжик в тумане");
+  for (auto parser : {report_tests::EnvelopeParser::Python, report_tests::EnvelopeParser::JavaScript}) {
+    SCOPED_TRACE(report_tests::Name(parser));
+    json envelope = report_tests::ReadEnvelope(dir.Path(), envelopes[0], parser);
+    EXPECT_EQ(envelope["items"][0]["headers"]["type"], "feedback");
+    const json& event = envelope["items"][0]["json"];
+    EXPECT_EQ(event["contexts"]["feedback"]["message"],
+              "Рекорд не сохраняется\n\nПосле перезапуска рекорд пропал.\nЁжик в тумане");
+    EXPECT_EQ(event["contexts"]["feedback"]["contact_email"], "игрок@пример.рф");
+    EXPECT_EQ(event["tags"]["Category"], "Проблема");
+  }
 }
 
 }  // namespace

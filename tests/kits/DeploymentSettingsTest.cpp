@@ -36,6 +36,7 @@ TEST_F(DeploymentSettingsTest, BuiltInDefaults) {
   EXPECT_FLOAT_EQ(s.houseAds.videoSkipAfterSeconds, 5.0f);
   EXPECT_FLOAT_EQ(s.houseAds.rewardedSeconds, 15.0f);
   EXPECT_EQ(s.reportDsn, "");
+  EXPECT_EQ(s.reportItem, "feedback");
   EXPECT_EQ(s.remoteSettingsUrl, "");
   EXPECT_EQ(s.analyticsHost, "");
   EXPECT_EQ(s.analyticsApiKey, "");
@@ -60,6 +61,7 @@ TEST_F(DeploymentSettingsTest, AGoodFileSetsEveryFieldAndUnknownKeysAreIgnored) 
     "houseAds": {"fillRate": 0.5, "loadSeconds": 0, "videoSeconds": 30, "videoSkipAfterSeconds": 2.5,
                  "rewardedSeconds": 20, "future": 1},
     "reportDsn": "https://k3y@reports.example.invalid/7",
+    "reportItem": "event",
     "remoteSettingsUrl": "https://config.example.invalid/rc.json",
     "analyticsHost": "HTTPS://analytics.example.invalid/ph/",
     "analyticsApiKey": "phc_0123456789abcdefABCDEF",
@@ -75,6 +77,7 @@ TEST_F(DeploymentSettingsTest, AGoodFileSetsEveryFieldAndUnknownKeysAreIgnored) 
   EXPECT_FLOAT_EQ(s.houseAds.videoSkipAfterSeconds, 2.5f);
   EXPECT_FLOAT_EQ(s.houseAds.rewardedSeconds, 20.0f);
   EXPECT_EQ(s.reportDsn, "https://k3y@reports.example.invalid/7");
+  EXPECT_EQ(s.reportItem, "event");
   EXPECT_EQ(s.remoteSettingsUrl, "https://config.example.invalid/rc.json");
   EXPECT_EQ(s.analyticsHost, "HTTPS://analytics.example.invalid/ph/");
   EXPECT_EQ(s.analyticsApiKey, "phc_0123456789abcdefABCDEF");
@@ -107,6 +110,9 @@ TEST_F(DeploymentSettingsTest, ABadFieldKeepsItsDefaultWhileTheOthersApply) {
       {"adGameId", R"("adGameId": 3417055)"},
       {"reportDsn", R"("reportDsn": false)"},
       {"reportDsn", R"("reportDsn": ["https://k@h/1"])"},
+      {"reportItem", R"("reportItem": "Feedback")"},
+      {"reportItem", R"("reportItem": "user_report")"},
+      {"reportItem", R"("reportItem": true)"},
       {"remoteSettingsUrl", R"("remoteSettingsUrl": "http://config.example.invalid")"},
       {"analyticsHost", R"("analyticsHost": 7, "analyticsApiKey": "k")"},
       {"analyticsHost", R"("analyticsHost": "http://analytics.example.invalid", "analyticsApiKey": "k")"},

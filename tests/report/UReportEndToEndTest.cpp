@@ -43,11 +43,27 @@ class UReportEndToEndTest : public testing_support::EngineTest {
       res.status = 200;
     });
     server.Start();
-    Settings::DeploymentSettings settings;
     settings.reportDsn = "https://k3y@127.0.0.1:" + std::to_string(server.Port()) + "/7";
     settings.caFile = certificates.CaFile();
     overrides.UseSettings(settings);
     overrides.UseUserReport(nullptr);  // the real client
+  }
+  // Opens the form's report, submits it and waits for the result.
+  std::vector<bool> Submit(UReport* adapter, const std::string& subject, const std::string& description,
+                           const std::string& email, std::vector<std::string>* texts = nullptr) {
+    Modules::IReport* report = Modules::Module::GetReport();
+    EXPECT_EQ(report, adapter);
+    report->CreateUserReport();
+    EXPECT_TRUE(StepUntil([&] { return adapter->CurrentUserReport != nullptr; }));
+    std::vector<bool> results;
+    report->SubmitUserReport(subject, "Ошибка", description, email,
+                             [texts](const std::string& text) {
+                               if (texts) texts->push_back(text);
+                             },
+                             [&](bool sent) { results.push_back(sent); });
+    EXPECT_TRUE(StepUntil([&] { return !results.empty(); }));
+    backend->Step(10);
+    return results;
   }
   template <class F>
   bool StepUntil(F condition) {
@@ -61,6 +77,7 @@ class UReportEndToEndTest : public testing_support::EngineTest {
     return list.size();
   }
 
+  Settings::DeploymentSettings settings;
   std::mutex mutex;
   std::vector<std::string> envelopes, pings;
   kits_tests::TestCertificates certificates{dir.Path(), "collector"};
@@ -76,17 +93,9 @@ TEST_F(UReportEndToEndTest, ThePlayersReportReachesTheServerWithProgressInTheSys
     EXPECT_EQ(pings[0], "application/json \"Ping\"");
   }
 
-  Modules::IReport* report = Modules::Module::GetReport();
-  ASSERT_EQ(report, adapter);
-  report->CreateUserReport();
-  ASSERT_TRUE(StepUntil([&] { return adapter->CurrentUserReport != nullptr; }));
   std::vector<std::string> texts;
-  std::vector<bool> results;
-  report->SubmitUserReport("Не сохраняется рекорд", "Ошибка", "Рекорд пропал после перезапуска", "",
-                           [&](const std::string& text) { texts.push_back(text); },
-                           [&](bool sent) { results.push_back(sent); });
-  ASSERT_TRUE(StepUntil([&] { return !results.empty(); }));
-  backend->Step(10);
+  std::vector<bool> results =
+      Submit(adapter, "Не сохраняется рекорд", "Рекорд пропал после перезапуска", "", &texts);
 
   EXPECT_EQ(results, std::vector<bool>{true});
   ASSERT_FALSE(texts.empty());
@@ -101,17 +110,44 @@ TEST_F(UReportEndToEndTest, ThePlayersReportReachesTheServerWithProgressInTheSys
   EXPECT_FALSE(adapter->IsSubmitting());
 
   ASSERT_EQ(Count(envelopes), 1u);
-  json envelope = ReadEnvelope(dir.Path(), envelopes[0]);
-  const json& event = envelope["items"][0]["json"];
-  EXPECT_EQ(event["message"], "Не сохраняется рекорд");
-  EXPECT_EQ(event["tags"]["Category"], "Ошибка");
-  EXPECT_EQ(event["tags"]["Platform.Version"].get<std::string>().rfind("Linux.", 0), 0u);
-  EXPECT_EQ(event["extra"], json::parse(R"({"Category": "Ошибка", "Description": "Рекорд пропал после перезапуска"})"));
-  EXPECT_FALSE(event.contains("user"));
-  EXPECT_EQ(event["contexts"]["culture"]["locale"], "ru");
-  EXPECT_EQ(event["contexts"]["device"]["screen_resolution"], "1080x1920");
+  for (EnvelopeParser parser : {EnvelopeParser::Python, EnvelopeParser::JavaScript}) {
+    SCOPED_TRACE(Name(parser));
+    json envelope = ReadEnvelope(dir.Path(), envelopes[0], parser);
+    ASSERT_TRUE(envelope.is_object());
+    EXPECT_EQ(envelope["items"][0]["headers"]["type"], "feedback");
+    const json& event = envelope["items"][0]["json"];
+    EXPECT_EQ(event["type"], "feedback");
+    EXPECT_EQ(event["contexts"]["feedback"]["message"], "Не сохраняется рекорд\n\nРекорд пропал после перезапуска");
+    EXPECT_FALSE(event["contexts"]["feedback"].contains("contact_email"));
+    EXPECT_EQ(event["tags"]["Category"], "Ошибка");
+    EXPECT_EQ(event["tags"]["Platform.Version"].get<std::string>().rfind("Linux.", 0), 0u);
+    EXPECT_EQ(event["extra"], json::parse(R"({"Category": "Ошибка"})"));
+    EXPECT_EQ(event["contexts"]["culture"]["locale"], "ru");
+    EXPECT_EQ(event["contexts"]["device"]["screen_resolution"], "1080x1920");
+    EXPECT_EQ(envelope["items"][1]["headers"]["filename"], "frame_measures.json");
+  }
   // One ping per adapter start, however many frames ran.
   EXPECT_EQ(Count(pings), 1u);
+}
+
+TEST_F(UReportEndToEndTest, ADeploymentForServersOfErrorsOnlyFilesReportsAsErrorEvents) {
+  settings.reportItem = "event";
+  overrides.UseSettings(settings);
+  UReport* adapter = engine::GameObject::Create("Modules")->AddComponent<UReport>();
+  EXPECT_EQ(Submit(adapter, "Не сохраняется рекорд", "Рекорд пропал", "игрок@example.org"), std::vector<bool>{true});
+
+  ASSERT_EQ(Count(envelopes), 1u);
+  for (EnvelopeParser parser : {EnvelopeParser::Python, EnvelopeParser::JavaScript}) {
+    SCOPED_TRACE(Name(parser));
+    json envelope = ReadEnvelope(dir.Path(), envelopes[0], parser);
+    ASSERT_TRUE(envelope.is_object());
+    EXPECT_EQ(envelope["items"][0]["headers"]["type"], "event");
+    const json& event = envelope["items"][0]["json"];
+    EXPECT_EQ(event["message"], "Не сохраняется рекорд");
+    EXPECT_EQ(event["extra"], json::parse(R"({"Category": "Ошибка", "Description": "Рекорд пропал",
+                                              "E-mail": "игрок@example.org"})"));
+    EXPECT_EQ(event["user"]["email"], "игрок@example.org");
+  }
 }
 
 }  // namespace

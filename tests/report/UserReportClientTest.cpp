@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "engine/core/Log.hpp"
 #include "kits/user_report/Dsn.hpp"
+#include "kits/user_report/Envelope.hpp"
 #include "kits/user_report/FrameMeasures.hpp"
 #include "kits/user_report/LogRing.hpp"
 #include "kits/user_report/UserReportClient.hpp"
@@ -149,51 +151,15 @@ class UserReportClientTest : public ::testing::Test {
   int frames = 0;
 };
 
-TEST_F(UserReportClientTest, AReportArrivesAsAnEnvelopeWithEverythingTheGameKnows) {
-  UserReportClient client(Options(GoodDsn()));
-  UserReportConfiguration configuration;
-  configuration.framesPerMeasure = 2;
-  configuration.maximumMeasureCount = 3;
-  client.Configure(configuration);
-  engine::Log::Warning("Settings: something odd");
-  engine::Log::Debug("Launches: 3");
-  // Eight frames: the first starts the clock, the next seven make three full samples of two.
-  for (double frame : {0.0, 0.010, 0.030, 0.020, 0.020, 0.050, 0.010, 0.016}) Frame(client, frame);
-
-  std::shared_ptr<UserReport> report = Create(client);
-  EXPECT_EQ(report->projectIdentifier, "42");
-  report->summary = "Игра зависает";
-  report->dimensions = {{"Platform.Version", "Linux.12"}, {"Category", "Ошибка"}};
-  report->fields = {{"Category", "Ошибка"}, {"Description", "После рекорда экран замер"}, {"E-mail", "игрок@example.org"}};
-  Outcome outcome = Send(client, report);
-
-  EXPECT_EQ(outcome.results, std::vector<bool>{true});
-  ASSERT_FALSE(outcome.progress.empty());
-  EXPECT_TRUE(std::is_sorted(outcome.progress.begin(), outcome.progress.end()));
-  EXPECT_EQ(std::adjacent_find(outcome.progress.begin(), outcome.progress.end()), outcome.progress.end());
-  EXPECT_EQ(outcome.progress.back(), 1.0);
-
-  std::vector<Received> requests = Requests();
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].path, "/api/42/envelope/");
-  EXPECT_EQ(requests[0].auth, "Sentry sentry_version=7, sentry_key=pub1ic, sentry_client=zobrin-run/1.2.3");
-  EXPECT_EQ(requests[0].contentType, "application/x-sentry-envelope");
-
-  json envelope = ReadEnvelope(dir.Path(), requests[0].body);
-  ASSERT_TRUE(envelope.is_object()) << requests[0].body;
-  ASSERT_EQ(envelope["items"].size(), 2u);
-  const json& eventItem = envelope["items"][0];
-  const json& event = eventItem["json"];
-  EXPECT_EQ(eventItem["headers"]["type"], "event");
+// What both shapes of the report item carry.
+void ExpectWhatEveryReportCarries(const json& envelope, const json& event) {
   EXPECT_EQ(event["event_id"], envelope["headers"]["event_id"]);
   EXPECT_EQ(event["event_id"].get<std::string>().size(), 32u);
-  EXPECT_EQ(event["message"], "Игра зависает");
   EXPECT_EQ(event["level"], "info");
   EXPECT_EQ(event["platform"], "native");
+  EXPECT_EQ(event["release"], "zobrin-run@1.2.3");
+  EXPECT_EQ(event["sdk"], json::parse(R"({"name": "zobrin-run", "version": "1.2.3"})"));
   EXPECT_EQ(event["tags"], json::parse(R"({"Platform.Version": "Linux.12", "Category": "Ошибка"})"));
-  EXPECT_EQ(event["extra"], json::parse(R"({"Category": "Ошибка", "Description": "После рекорда экран замер",
-                                            "E-mail": "игрок@example.org"})"));
-  EXPECT_EQ(event["user"]["email"], "игрок@example.org");
   EXPECT_EQ(event["contexts"]["os"]["name"], "Linux");
   EXPECT_EQ(event["contexts"]["os"]["version"], "12");
   EXPECT_EQ(event["contexts"]["device"]["model"], "Test Box");
@@ -221,14 +187,94 @@ TEST_F(UserReportClientTest, AReportArrivesAsAnEnvelopeWithEverythingTheGameKnow
   EXPECT_NEAR(measures[1]["frameTimeAverageMs"].get<double>(), 20.0, 1e-6);
   EXPECT_NEAR(measures[2]["frameTimeMaxMs"].get<double>(), 50.0, 1e-6);
   EXPECT_EQ(measures[2]["residentBytes"], 123456789);
+}
 
-  // What the player wrote never reaches the log; that a report went, and its id, may.
-  for (const engine::LogEntry& entry : log.Entries()) {
-    EXPECT_EQ(entry.message.find("игрок"), std::string::npos) << entry.message;
-    EXPECT_EQ(entry.message.find("экран"), std::string::npos) << entry.message;
-    EXPECT_EQ(entry.message.find("зависает"), std::string::npos) << entry.message;
+TEST_F(UserReportClientTest, AReportArrivesAsAnEnvelopeWithEverythingTheGameKnowsInEitherShape) {
+  using kits::user_report::ReportItem;
+  for (ReportItem item : {ReportItem::Feedback, ReportItem::Event}) {
+    SCOPED_TRACE(item == ReportItem::Feedback ? "feedback" : "event");
+    UserReportOptions options = Options(GoodDsn());
+    options.reportItem = item;
+    UserReportClient client(options);
+    UserReportConfiguration configuration;
+    configuration.framesPerMeasure = 2;
+    configuration.maximumMeasureCount = 3;
+    client.Configure(configuration);
+    engine::Log::Warning("Settings: something odd");
+    engine::Log::Debug("Launches: 3");
+    // Eight frames: the first starts the clock, the next seven make three full samples of two.
+    for (double frame : {0.0, 0.010, 0.030, 0.020, 0.020, 0.050, 0.010, 0.016}) Frame(client, frame);
+
+    std::shared_ptr<UserReport> report = Create(client);
+    EXPECT_EQ(report->projectIdentifier, "42");
+    report->summary = "Игра зависает";
+    report->dimensions = {{"Platform.Version", "Linux.12"}, {"Category", "Ошибка"}};
+    report->fields = {{"Category", "Ошибка"}, {"Description", "После рекорда экран замер"}, {"E-mail", "игрок@example.org"}};
+    const std::int64_t before = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch()).count();
+    Outcome outcome = Send(client, report);
+
+    EXPECT_EQ(outcome.results, std::vector<bool>{true});
+    ASSERT_FALSE(outcome.progress.empty());
+    EXPECT_TRUE(std::is_sorted(outcome.progress.begin(), outcome.progress.end()));
+    EXPECT_EQ(std::adjacent_find(outcome.progress.begin(), outcome.progress.end()), outcome.progress.end());
+    EXPECT_EQ(outcome.progress.back(), 1.0);
+
+    std::vector<Received> requests = Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/api/42/envelope/");
+    EXPECT_EQ(requests[0].auth, "Sentry sentry_version=7, sentry_key=pub1ic, sentry_client=zobrin-run/1.2.3");
+    EXPECT_EQ(requests[0].contentType, "application/x-sentry-envelope");
+
+    for (EnvelopeParser parser : {EnvelopeParser::Python, EnvelopeParser::JavaScript}) {
+      SCOPED_TRACE(Name(parser));
+      json envelope = ReadEnvelope(dir.Path(), requests[0].body, parser);
+      ASSERT_TRUE(envelope.is_object()) << requests[0].body;
+      ASSERT_EQ(envelope["items"].size(), 2u);
+      const json& reportItem = envelope["items"][0];
+      const json& event = reportItem["json"];
+      ExpectWhatEveryReportCarries(envelope, event);
+      if (item == ReportItem::Feedback) {
+        EXPECT_EQ(reportItem["headers"]["type"], "feedback");
+        EXPECT_EQ(event["type"], "feedback");
+        // Counted apart from the errors' quota.
+        if (parser == EnvelopeParser::JavaScript) {
+          EXPECT_EQ(reportItem["category"], "feedback");
+        }
+        EXPECT_EQ(event["contexts"]["feedback"],
+                  json::parse(R"({"message": "Игра зависает\n\nПосле рекорда экран замер",
+                                  "contact_email": "игрок@example.org", "name": "", "source": "api"})"));
+        EXPECT_EQ(event["extra"], json::parse(R"({"Category": "Ошибка"})"));
+        EXPECT_FALSE(event.contains("message"));
+        EXPECT_FALSE(event.contains("user"));
+        ASSERT_TRUE(event["timestamp"].is_number());
+        EXPECT_GE(event["timestamp"].get<double>(), static_cast<double>(before) / 1000.0 - 1.0);
+      } else {
+        EXPECT_EQ(reportItem["headers"]["type"], "event");
+        EXPECT_FALSE(event.contains("type"));
+        if (parser == EnvelopeParser::JavaScript) {
+          EXPECT_EQ(reportItem["category"], "error");
+        }
+        EXPECT_EQ(event["message"], "Игра зависает");
+        EXPECT_EQ(event["extra"], json::parse(R"({"Category": "Ошибка", "Description": "После рекорда экран замер",
+                                                  "E-mail": "игрок@example.org"})"));
+        EXPECT_EQ(event["user"]["email"], "игрок@example.org");
+        EXPECT_FALSE(event["contexts"].contains("feedback"));
+        ASSERT_TRUE(event["timestamp"].is_string());
+      }
+    }
+
+    // What the player wrote never reaches the log; that a report went, and its id, may.
+    for (const engine::LogEntry& entry : log.Entries()) {
+      EXPECT_EQ(entry.message.find("игрок"), std::string::npos) << entry.message;
+      EXPECT_EQ(entry.message.find("экран"), std::string::npos) << entry.message;
+      EXPECT_EQ(entry.message.find("зависает"), std::string::npos) << entry.message;
+    }
+    json event = ReadEnvelope(dir.Path(), requests[0].body)["items"][0]["json"];
+    EXPECT_TRUE(log.Contains("sent, event id " + event["event_id"].get<std::string>()));
+    std::lock_guard lock(mutex);
+    received.clear();
   }
-  EXPECT_TRUE(log.Contains("sent, event id " + event["event_id"].get<std::string>()));
 }
 
 TEST_F(UserReportClientTest, EveryFailureIsResultFalseOnceWhileFramesGoOn) {
@@ -355,7 +401,9 @@ TEST_F(UserReportClientTest, SelfReportingFilesOneReportPerIntervalForErrorsInTh
   for (int i = 0; i < 30; ++i) Frame(client);
   ASSERT_EQ(Requests().size(), 2u);
 
+  // Errors of the game, filed with the errors while the player's reports go as feedback.
   json first = ReadEnvelope(dir.Path(), Requests()[0].body);
+  EXPECT_EQ(first["items"][0]["headers"]["type"], "event");
   EXPECT_EQ(first["items"][0]["json"]["message"], "Store: cannot write BEST_SCORE");
   EXPECT_EQ(first["items"][0]["json"]["tags"]["Kind"], "Self");
   json second = ReadEnvelope(dir.Path(), Requests()[1].body);
@@ -375,6 +423,37 @@ TEST_F(UserReportClientTest, ResultsAreToldToAnalyticsOnlyWhileSwitchedOn) {
   status = 500;
   Send(client, Create(client));
   EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+TEST(EnvelopeTest, TheFeedbackMessageJoinsSubjectAndDescriptionUpToTheServersLimit) {
+  using kits::user_report::Envelope;
+  const std::string longText(Envelope::MaxFeedbackMessage - 1, 'x');
+  struct Case {
+    std::string summary, description, message;
+  };
+  const Case cases[] = {
+      {"Тема", "Текст", "Тема\n\nТекст"},
+      {"Тема", "", "Тема"},
+      {"", "Текст", "Текст"},
+      // Cut after whole characters: the two-byte letter at the limit stays whole.
+      {longText, "ййй", longText + "\n"},
+      {"", longText + "йй", longText + "й"},
+      // Broken bytes count as the replacement characters the server sees.
+      {"", longText + "\xff\xff", longText + "\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.summary.substr(0, 10) + "|" + c.description.substr(0, 10));
+    UserReport report;
+    report.summary = c.summary;
+    report.fields = {{"Description", c.description}};
+    Envelope::Identity identity{Envelope::NewEventId(), 1766534400000, "zobrin-run", "1.0.0", 60};
+    std::string body = Envelope::Build(report, identity);
+    std::size_t header = body.find('\n') + 1;
+    std::size_t payload = body.find('\n', header) + 1;
+    json event = json::parse(body.substr(payload, body.find('\n', payload) - payload));
+    EXPECT_EQ(event["contexts"]["feedback"]["message"], c.message);
+    EXPECT_FALSE(event["contexts"]["feedback"].contains("contact_email"));
+  }
 }
 
 TEST(DsnTest, ParsesTheServiceAddressAndRefusesAnythingElse) {

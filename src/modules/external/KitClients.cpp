@@ -41,6 +41,8 @@ std::shared_ptr<IUserReportClient> MakeUserReport() {
   Settings::DeploymentSettings settings = Settings::DeploymentSettings::Current();
   kits::user_report::UserReportOptions options;
   options.dsn = settings.reportDsn;
+  options.reportItem =
+      settings.reportItem == "event" ? kits::user_report::ReportItem::Event : kits::user_report::ReportItem::Feedback;
   options.caFile = settings.caFile;
   options.appVersion = ZOBRIN_VERSION;
   options.reportSentEvent = [](bool sent) {
