@@ -1,12 +1,15 @@
 #include "kits/user_report/UserReportClient.hpp"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
+#include "engine/core/Application.hpp"
 #include "engine/core/Log.hpp"
 #include "kits/http/HttpClient.hpp"
 #include "kits/user_report/DeviceInfo.hpp"
 #include "kits/user_report/Envelope.hpp"
+#include "kits/user_report/PathMask.hpp"
 
 namespace kits::user_report {
 namespace {
@@ -88,6 +91,10 @@ std::shared_ptr<UserReport> UserReportClient::MakeReport() {
   report->projectIdentifier = ProjectIdentifier();
   report->deviceMetadata = _options.deviceMetadata ? _options.deviceMetadata() : DeviceInfo::Collect(_options.appVersion);
   report->events = _log.Snapshot();
+  // The folders as they are now: the data folder may have been chosen after the client was made.
+  const char* home = std::getenv("HOME");
+  PathMask mask(engine::Application::PersistentDataPath(), home ? home : "");
+  for (LogEvent& event : report->events) event.message = mask.Apply(std::move(event.message));
   report->measures = _measures.Snapshot();
   report->createdUnixMs = NowUnixMs();
   return report;

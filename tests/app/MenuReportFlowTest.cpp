@@ -18,7 +18,8 @@ using nlohmann::json;
 
 // A report typed in the game's own form, in Russian, sent by the game binary to a collector
 // on 127.0.0.1 as user feedback; the result view shows the progress, then the success text and
-// its close button.
+// its close button. The player's folders (the data folder inside the home folder, as on a
+// desktop) are named in no part of it.
 TEST(MenuReportFlowTest, ACyrillicReportReachesTheCollectorAsFeedback) {
   testing_support::TempDir dir;
   const std::string home = dir.File("home");
@@ -78,6 +79,8 @@ expect objects.FeedbackPanel.active false
     EXPECT_EQ(event["contexts"]["feedback"]["contact_email"], "игрок@пример.рф");
     EXPECT_EQ(event["tags"]["Category"], "Проблема");
   }
+  EXPECT_EQ(envelopes[0].find(dir.Path()), std::string::npos);
+  EXPECT_NE(envelopes[0].find("Store opened: <data>/prefs.db"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/prefs/PlayerPrefs.hpp"
 #include "src/modules/Module.hpp"
 #include "src/modules/external/KitClients.hpp"
 #include "src/modules/external/UReport.hpp"
@@ -128,6 +131,28 @@ TEST_F(UReportEndToEndTest, ThePlayersReportReachesTheServerWithProgressInTheSys
   }
   // One ping per adapter start, however many frames ran.
   EXPECT_EQ(Count(pings), 1u);
+}
+
+TEST_F(UReportEndToEndTest, NoReportNamesTheDataFolderOrTheHomeFolder) {
+  const char* homeVariable = std::getenv("HOME");
+  ASSERT_NE(homeVariable, nullptr);
+  const std::string home = homeVariable;
+  ASSERT_GT(home.size(), 1u);
+  // Lines the game really writes, naming files in both folders.
+  Settings::DeploymentSettings::Load(dir.File("settings.json"));
+  Settings::DeploymentSettings::Load(home + "/zobrin-absent/settings.json");
+  engine::PlayerPrefs::SetInt("Launches", 1);
+  UReport* adapter = engine::GameObject::Create("Modules")->AddComponent<UReport>();
+  EXPECT_EQ(Submit(adapter, "Тема", "Текст", ""), std::vector<bool>{true});
+
+  ASSERT_EQ(Count(envelopes), 1u);
+  const std::string& body = envelopes[0];
+  EXPECT_EQ(body.find(dir.Path()), std::string::npos);
+  EXPECT_EQ(body.find(std::filesystem::weakly_canonical(dir.Path()).string()), std::string::npos);
+  EXPECT_EQ(body.find(home + "/"), std::string::npos);
+  EXPECT_NE(body.find("Settings: no file at <data>/settings.json"), std::string::npos);
+  EXPECT_NE(body.find("Settings: no file at ~/zobrin-absent/settings.json"), std::string::npos);
+  EXPECT_NE(body.find("<data>/prefs.db"), std::string::npos);
 }
 
 TEST_F(UReportEndToEndTest, ADeploymentForServersOfErrorsOnlyFilesReportsAsErrorEvents) {

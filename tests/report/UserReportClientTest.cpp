@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include "kits/user_report/Envelope.hpp"
 #include "kits/user_report/FrameMeasures.hpp"
 #include "kits/user_report/LogRing.hpp"
+#include "kits/user_report/PathMask.hpp"
 #include "kits/user_report/UserReportClient.hpp"
 #include "tests/kits/Gate.hpp"
 #include "tests/kits/Poll.hpp"
@@ -454,6 +456,42 @@ TEST(EnvelopeTest, TheFeedbackMessageJoinsSubjectAndDescriptionUpToTheServersLim
     EXPECT_EQ(event["contexts"]["feedback"]["message"], c.message);
     EXPECT_FALSE(event["contexts"]["feedback"].contains("contact_email"));
   }
+}
+
+TEST(PathMaskTest, TheDataAndHomeFoldersAreWrittenSoThatTheyNameNoOne) {
+  using kits::user_report::PathMask;
+  struct Case {
+    std::string data, home, line, masked;
+  };
+  const Case cases[] = {
+      {"/home/al/.local/share/zobrin-run", "/home/al", "Store opened: /home/al/.local/share/zobrin-run/prefs.db",
+       "Store opened: <data>/prefs.db"},
+      {"/home/al/.local/share/zobrin-run/", "/home/al/", "Settings: /home/al/my.json is not valid JSON",
+       "Settings: ~/my.json is not valid JSON"},
+      {"/srv/zr", "/home/al", "Sprite 'x' not found under /home/al/src/assets/art; data in /srv/zr",
+       "Sprite 'x' not found under ~/src/assets/art; data in <data>"},
+      // Whole components only: another login, a longer folder name, the same path under another root.
+      {"/srv/zr", "/home/al", "/home/alice/x /srv/zr-old/y /var/srv/zr/z", "/home/alice/x /srv/zr-old/y /var/srv/zr/z"},
+      {"/srv/zr", "/home/al", "'/home/al' (/srv/zr)", "'~' (<data>)"},
+      // The root and relative folders mask nothing.
+      {"/", "", "Store opened: /prefs.db", "Store opened: /prefs.db"},
+      {"", "/", "Store opened: /prefs.db", "Store opened: /prefs.db"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(PathMask(c.data, c.home).Apply(c.line), c.masked);
+  }
+
+  // A folder reached through a link is known by both names; a relative one by its absolute path.
+  testing_support::TempDir dir;
+  const std::string real = dir.File("real"), link = dir.File("link");
+  std::filesystem::create_directory(real);
+  std::filesystem::create_directory_symlink(real, link);
+  PathMask linked(link, "");
+  EXPECT_EQ(linked.Apply(link + "/prefs.db and " + real + "/prefs.db"), "<data>/prefs.db and <data>/prefs.db");
+  const std::string cwd = std::filesystem::current_path().string();
+  EXPECT_EQ(PathMask("data-here", "").Apply(cwd + "/data-here/prefs.db in data-here"),
+            "<data>/prefs.db in data-here");
 }
 
 TEST(DsnTest, ParsesTheServiceAddressAndRefusesAnythingElse) {
