@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/prefs/PlayerPrefs.hpp"
@@ -76,17 +77,25 @@ TEST_F(AdLoaderTest, RemoteCadenceIsAtLeastNotAMultiple) {
   EXPECT_EQ(GameOversWithAnAd(6), (std::vector<int>{3, 6}));
 }
 
-TEST_F(AdLoaderTest, CadenceOfOneOrLessShowsAtEveryGameOverThatAsks) {
-  for (int k : {1, 0}) {
-    SCOPED_TRACE(k);
+// One video per game over at most; a cadence below one is not usable and the default applies.
+TEST_F(AdLoaderTest, CadenceOfOneShowsAtEveryGameOverThatAsksAndLessGetsTheDefault) {
+  struct Case {
+    int k, games;
+    std::vector<int> withAd;
+  };
+  const Case cases[] = {{1, 3, {1, 2, 3}}, {0, 6, {6}}, {INT32_MIN, 6, {6}}};
+  bool started = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.k);
     AdsAlwaysReady();
-    remote->ints[Constants::CRsKey::AdShowGameOvers] = k;
-    if (k == 1) {
+    remote->ints[Constants::CRsKey::AdShowGameOvers] = c.k;
+    if (!started) {
       StartApp();
+      started = true;
     } else {
       RestartApp();
     }
-    EXPECT_EQ(GameOversWithAnAd(3), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(GameOversWithAnAd(c.games), c.withAd);
   }
 }
 

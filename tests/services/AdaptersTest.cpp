@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -52,6 +53,37 @@ TEST_F(RemoteSettingsTest, EveryReadAsksTheClientAgain) {
   remoteConfig->values["share_game_remove_ads"] = false;
   EXPECT_EQ(settings->GetAdShowGameOvers(), 9);
   EXPECT_FALSE(settings->ShouldShowShareGameProposal());
+}
+
+TEST_F(RemoteSettingsTest, ANumberTheGameCannotUseGivesTheDefaultWithOneWarningPerValue) {
+  Modules::IRemoteSettings* settings = Module::GetRemoteSettings();
+  struct Case {
+    const char* key;
+    int value, expected;
+    std::function<int()> read;
+  };
+  const Case cases[] = {
+      {"ad_show_game_overs", INT32_MIN, 6, [&] { return settings->GetAdShowGameOvers(); }},
+      {"ad_show_game_overs", 0, 6, [&] { return settings->GetAdShowGameOvers(); }},
+      {"ad_show_game_overs", 1, 1, [&] { return settings->GetAdShowGameOvers(); }},
+      {"launches_rate_game", -1, 3, [&] { return settings->GetLaunchesToShowRateGame(); }},
+      {"launches_rate_game", 0, 0, [&] { return settings->GetLaunchesToShowRateGame(); }},
+      {"score_rate_game", -450, 450, [&] { return settings->GetScoreToShowRateGame(); }},
+      {"score_rate_game", INT32_MAX, INT32_MAX, [&] { return settings->GetScoreToShowRateGame(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
+    remoteConfig->values = {{c.key, c.value}};
+    log.Clear();
+    EXPECT_EQ(c.read(), c.expected);
+    EXPECT_EQ(c.read(), c.expected);  // reported once, not at every read
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, c.key), c.value == c.expected ? 0 : 1);
+  }
+  // Another unusable value is reported again.
+  remoteConfig->values = {{"ad_show_game_overs", -1}};
+  log.Clear();
+  EXPECT_EQ(settings->GetAdShowGameOvers(), 6);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "ad_show_game_overs"), 1);
 }
 
 TEST_F(RemoteSettingsTest, ALocalSettingAnswersBeforeTheClientAndAReadOfAnotherTypeGetsTheDefault) {

@@ -1,5 +1,6 @@
 #include "src/modules/external/URemoteSettings.hpp"
 
+#include "engine/core/Log.hpp"
 #include "src/constants/CAd.hpp"
 #include "src/constants/CProposal.hpp"
 #include "src/constants/CRsKey.hpp"
@@ -19,16 +20,34 @@ URemoteSettings* URemoteSettings::Instance() {
 // Made at start-up so that the client starts its fetch as early as possible.
 URemoteSettings::URemoteSettings() { KitClients::RemoteConfig(); }
 
+int URemoteSettings::AtLeast(const std::string& key, int value, int least, int fallback) {
+  if (value >= least) return value;
+  auto [it, first] = _reported.try_emplace(key, value);
+  if (first || it->second != value) {
+    it->second = value;
+    engine::Log::Warning("Remote settings: \"" + key + "\" is " + std::to_string(value) +
+                         ", below its least usable value " + std::to_string(least) + "; the default " +
+                         std::to_string(fallback) + " is used");
+  }
+  return fallback;
+}
+
+// Zero or fewer game overs between videos would show one after every game over.
 int URemoteSettings::GetAdShowGameOvers() {
-  return KitClients::RemoteConfig().GetInt(CRsKey::AdShowGameOvers, CAd::DefaultAdShowGameOvers);
+  const int value = KitClients::RemoteConfig().GetInt(CRsKey::AdShowGameOvers, CAd::DefaultAdShowGameOvers);
+  return AtLeast(CRsKey::AdShowGameOvers, value, 1, CAd::DefaultAdShowGameOvers);
 }
 
 int URemoteSettings::GetLaunchesToShowRateGame() {
-  return KitClients::RemoteConfig().GetInt(CRsKey::LaunchesToShowRateGame, CProposal::DefaultLaunchesToShowRateGame);
+  const int value =
+      KitClients::RemoteConfig().GetInt(CRsKey::LaunchesToShowRateGame, CProposal::DefaultLaunchesToShowRateGame);
+  return AtLeast(CRsKey::LaunchesToShowRateGame, value, 0, CProposal::DefaultLaunchesToShowRateGame);
 }
 
 int URemoteSettings::GetScoreToShowRateGame() {
-  return KitClients::RemoteConfig().GetInt(CRsKey::ScoreToShowRateGame, CProposal::DefaultScoreToShowRateGame);
+  const int value =
+      KitClients::RemoteConfig().GetInt(CRsKey::ScoreToShowRateGame, CProposal::DefaultScoreToShowRateGame);
+  return AtLeast(CRsKey::ScoreToShowRateGame, value, 0, CProposal::DefaultScoreToShowRateGame);
 }
 
 bool URemoteSettings::ShouldShowShareGameProposal() {
