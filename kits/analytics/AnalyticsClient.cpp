@@ -92,6 +92,8 @@ class AnalyticsClient::Worker {
         _fullWarnings(_options.warningInterval),
         _uploadWarnings(_options.warningInterval),
         _rejectWarnings(_options.warningInterval),
+        _keyWarnings(_options.warningInterval),
+        _tooLargeWarnings(_options.warningInterval),
         _batchLimit(std::max<std::size_t>(_options.maxBatchEvents, 1)) {}
 
   void Run();
@@ -122,7 +124,10 @@ class AnalyticsClient::Worker {
   WarningThrottle _fileWarnings;
   WarningThrottle _fullWarnings;
   WarningThrottle _uploadWarnings;
+  // One per kind of refusal, so that one kind does not hide another's advice.
   WarningThrottle _rejectWarnings;
+  WarningThrottle _keyWarnings;
+  WarningThrottle _tooLargeWarnings;
   CaptureContext _context;
   bool _haveContext = false;
   Clock::time_point _nextAttempt = Clock::now();
@@ -292,14 +297,15 @@ void AnalyticsClient::Worker::TooLarge(const std::vector<Outbox::Entry>& batch) 
     return;
   }
   Remove(batch.back().seq);
-  _rejectWarnings.Warn("Analytics: the server refused an event as too large (HTTP 413); dropped it", Clock::now());
+  _tooLargeWarnings.Warn("Analytics: the server refused an event as too large (HTTP 413); dropped it", Clock::now());
 }
 
 void AnalyticsClient::Worker::Rejected(const std::vector<Outbox::Entry>& batch, long status) {
   _nextAttempt = Clock::now();
   Remove(batch.back().seq);
-  std::string hint = (status == 401 || status == 403) ? " (check analyticsApiKey)" : "";
-  _rejectWarnings.Warn("Analytics: the server refused " + std::to_string(batch.size()) + " events (HTTP " +
+  const bool key = status == 401 || status == 403;
+  std::string hint = key ? " (check analyticsApiKey)" : "";
+  (key ? _keyWarnings : _rejectWarnings).Warn("Analytics: the server refused " + std::to_string(batch.size()) + " events (HTTP " +
                            std::to_string(status) + ")" + hint + "; dropped them",
                        Clock::now());
 }

@@ -360,6 +360,21 @@ TEST_F(AnalyticsUploadTest, ARefusedBatchIsDroppedAfterOneRequestAndTheNextGoesO
   }
 }
 
+TEST_F(AnalyticsUploadTest, EachKindOfRefusalGetsItsOwnWarningOncePerInterval) {
+  // A bad batch, a bad key (twice), then an event too large even alone.
+  Serve(std::vector<Answer>{{400, ""}, {401, ""}, {403, ""}, {413, ""}});
+  AnalyticsClient client(UploadOptions());
+  for (const char* name : {"a", "b", "c", "d"}) {
+    const std::size_t before = Requests().size();
+    client.CustomEvent(name, {});
+    ASSERT_TRUE(PollUntil([&] { return Requests().size() == before + 1 && OutboxLines().empty(); }));
+  }
+  EXPECT_EQ(Warnings("(HTTP 400)"), 1);
+  EXPECT_EQ(Warnings("check analyticsApiKey"), 1);
+  EXPECT_EQ(Warnings("too large (HTTP 413)"), 1);
+  EXPECT_EQ(Warnings(), 3);
+}
+
 TEST_F(AnalyticsUploadTest, TooManyRequestsWaitsAtLeastTheRetryAfter) {
   Serve(std::vector<Answer>{{429, "1"}});
   AnalyticsClient client(UploadOptions());  // its own backoff is a few milliseconds
