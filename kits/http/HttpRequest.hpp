@@ -19,8 +19,12 @@ using ProgressCallback = std::function<bool(double uploadFraction, double downlo
 
 struct HttpRequest {
   HttpMethod method = HttpMethod::Get;
-  // Only https:// is accepted; redirects are not followed.
+  // Only https:// is accepted.
   std::string url;
+  // Redirects followed, each only to https://; beyond that many the request fails. 0 (the
+  // default) follows none and returns the 3xx as it came, so that a post's credentials never
+  // travel to another host. The browser's fetch follows redirects by its own rules.
+  int maxRedirects = 0;
   std::vector<std::pair<std::string, std::string>> headers;
   // Sent with POST.
   std::string body;

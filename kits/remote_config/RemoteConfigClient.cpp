@@ -249,6 +249,8 @@ http::HttpRequest RemoteConfigClient::FetchRequest() {
   request.timeout = _options.fetchTimeout;
   request.caFile = _options.caFile;
   request.maxResponseBytes = _options.maxDocumentBytes;
+  // A document the operator moved is still found; a GET carries nothing to leak on the way.
+  request.maxRedirects = 3;
   request.cancellation = _worker.Cancellation();
   return request;
 }

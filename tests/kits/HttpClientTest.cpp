@@ -106,6 +106,51 @@ TEST_F(HttpClientTest, PostSendsBodyAndReportsAnyStatusAsResponse) {
   }
 }
 
+TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWhenAskedOnlyToHttpsAndOnlySoMany) {
+  // /hop/N redirects to /hop/N-1; /hop/0 is the document. /plain sends to plain http.
+  server.Server().Get(R"(/hop/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+    int left = std::stoi(req.matches[1]);
+    if (left == 0) return res.set_content("moved here", "text/plain");
+    res.set_redirect(server.Url("/hop/" + std::to_string(left - 1)), left % 2 ? 301 : 308);
+  });
+  server.Server().Get("/plain", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("http://127.0.0.1:" + std::to_string(server.Port()) + "/hop/0", 302);
+  });
+  int posts = 0;
+  server.Server().Post("/post", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect(server.Url("/elsewhere"), 307);
+  });
+  server.Server().Post("/elsewhere", [&](const httplib::Request&, httplib::Response&) { ++posts; });
+  server.Start();
+
+  struct Case {
+    const char* path;
+    int maxRedirects;
+    long status;  // 0: the request fails
+    const char* body;
+  };
+  const Case cases[] = {
+      {"/hop/0", 3, 200, "moved here"}, {"/hop/3", 3, 200, "moved here"}, {"/hop/4", 3, 0, ""},
+      {"/hop/1", 0, 301, ""},           {"/plain", 3, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " with " + std::to_string(c.maxRedirects));
+    HttpRequest request = Request(HttpMethod::Get, c.path);
+    request.maxRedirects = c.maxRedirects;
+    auto response = HttpClient::Send(request);
+    EXPECT_EQ(response.status, c.status);
+    EXPECT_EQ(response.error.empty(), c.status != 0) << response.error;
+    EXPECT_EQ(response.body, c.body);
+  }
+
+  // A post goes nowhere else by default.
+  HttpRequest post = Request(HttpMethod::Post, "/post");
+  post.body = "secret";
+  auto response = HttpClient::Send(post);
+  EXPECT_EQ(response.status, 307);
+  EXPECT_EQ(posts, 0);
+}
+
 TEST_F(HttpClientTest, RefusesServersItCannotVerify) {
   testing_support::TempDir otherDir;
   TestCertificates otherCa(otherDir.Path(), "other");

@@ -156,7 +156,7 @@ TEST_F(RemoteConfigClientTest, BadFilesGiveDefaultsWithOneWarning) {
     SCOPED_TRACE(c.file + (": " + c.content.substr(0, 20)));
     log.Clear();
     std::filesystem::remove(dir.File("remote_config_default.json"));
-    std::filesystem::remove(dir.File("remote_config_cache.json"));
+    std::filesystem::remove(dir.Path() + "/remote_config_cache.json");
     WriteFile(c.file, c.content);
     RemoteConfigClient client(Options());
     EXPECT_EQ(client.GetInt("k", 3), 3);
@@ -212,6 +212,46 @@ TEST_F(RemoteConfigFetchTest, AWrongTypedFetchedValueGivesTheDefaultWithOneWarni
   ASSERT_TRUE(PollUntil([&] { return ReadFile("remote_config_cache.json").has_value(); }));
   for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(client.GetInt("ad_show_game_overs", 6), 6);
   EXPECT_EQ(Warnings(), 1);
+}
+
+TEST_F(RemoteConfigFetchTest, AMovedDocumentIsFollowedOverHttpsUpToThreeRedirects) {
+  // The document now lives on another server; /config/N sends on through N more redirects.
+  kits_tests::TestHttpsServer newHome(certificates);
+  newHome.Server().Get("/moved.json", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"k": 9})", "application/json");
+  });
+  newHome.Start();
+  server.Server().Get(R"(/config/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
+    int more = std::stoi(req.matches[1]);
+    res.set_redirect(more == 0 ? newHome.Url("/moved.json") : server.Url("/config/" + std::to_string(more - 1)), 301);
+  });
+  server.Server().Get("/config/plain", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("http://127.0.0.1:" + std::to_string(newHome.Port()) + "/moved.json", 302);
+  });
+  server.Start();
+  struct Case {
+    const char* path;
+    int expected;  // 9: fetched; 6: the default file's value kept
+  };
+  const Case cases[] = {{"/config/0", 9}, {"/config/2", 9}, {"/config/3", 6}, {"/config/plain", 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::filesystem::remove(dir.Path() + "/remote_config_cache.json");
+    WriteFile("remote_config_default.json", R"({"k": 6})");
+    log.Clear();
+    RemoteConfigOptions options = FetchOptions();
+    options.endpointUrl = server.Url(c.path);
+    RemoteConfigClient client(options);
+    if (c.expected == 9) {
+      ASSERT_TRUE(PollUntil([&] { return client.GetInt("k", 0) == 9; }));
+      ASSERT_TRUE(PollUntil([&] { return ReadFile("remote_config_cache.json").has_value(); }));
+      EXPECT_EQ(Warnings(), 0);
+    } else {
+      ASSERT_TRUE(PollUntil([&] { return Warnings() > 0; }));
+      EXPECT_EQ(client.GetInt("k", 0), 6);
+      EXPECT_EQ(Warnings(), 1);
+    }
+  }
 }
 
 struct BadResponse {
