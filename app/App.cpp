@@ -162,7 +162,8 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
 
   // A headless bot run is a measurement, not a show: game time comes from a fixed frame time and
   // only the frames a capture needs are drawn, so it runs as fast as the machine allows.
-  state->fastAutoplay = options.headless && options.autoplay && options.script.empty();
+  state->fastAutoplay = options.headless && (options.autoplay || !options.verifyReplay.empty() ||
+                                             !options.replay.empty()) && options.script.empty();
   state->fixedDt = state->fastAutoplay && options.fixedDt < 0 ? 1.0f / 60.0f : options.fixedDt;
   state->backend->SetDrawOnlyForCaptures(state->fastAutoplay);
 
@@ -197,7 +198,8 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
     return true;
   };
   auto finish = [state] {
-    Scenes::FinishRun();
+    const int runStatus = Scenes::FinishRun();
+    if (state->status == 0) state->status = runStatus;
     const AppOptions& o = state->options;
     if (state->fastAutoplay && !o.screenshot.empty()) state->backend->DrawFrame();
     if (!o.screenshot.empty() && !engine::Application::CaptureScreenshot(o.screenshot)) {

@@ -21,7 +21,7 @@ void RegisterScriptCommands();
 void PrepareRun(const app::AppOptions& options);
 // True when the run has done what it was asked (the bot played its games).
 bool IsRunDone();
-// After the last frame.
-void FinishRun();
+// After the last frame; the run's exit status (0 when it did what was asked).
+int FinishRun();
 
 }  // namespace Scenes

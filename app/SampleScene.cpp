@@ -122,6 +122,6 @@ const std::string& FirstSceneName() {
 void RegisterScriptCommands() {}
 void PrepareRun(const app::AppOptions&) {}
 bool IsRunDone() { return false; }
-void FinishRun() {}
+int FinishRun() { return 0; }
 
 }  // namespace Scenes

@@ -11,6 +11,7 @@
 #include "src/constants/CTag.hpp"
 #include "src/constants/Strings.hpp"
 #include "src/tools/AutoPlayer.hpp"
+#include "src/tools/ReplayRun.hpp"
 #include "src/game/BottomThreat.hpp"
 #include "src/game/CameraFix.hpp"
 #include "src/game/Character.hpp"
@@ -275,6 +276,7 @@ void GameScene::Build() {
   });
 
   if (Tools::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Tools::AutoPlayer>();
+  if (Tools::ReplayRun::IsEnabled()) GameObject::Create("ReplayRun")->AddComponent<Tools::ReplayRun>();
 }
 
 }  // namespace Scenes

@@ -12,6 +12,7 @@
 #include "src/menu/SettingsPanel.hpp"
 #include "src/menu/StorePanel.hpp"
 #include "src/tools/AutoPlayer.hpp"
+#include "src/tools/ReplayRun.hpp"
 #include "src/modules/Module.hpp"
 #include "src/modules/external/UReport.hpp"
 #include "src/modules/internal/Content.hpp"
@@ -354,6 +355,7 @@ void MenuScene::Build() {
   MenuBuilder().Build();
 
   if (Tools::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Tools::AutoPlayer>();
+  if (Tools::ReplayRun::IsEnabled()) GameObject::Create("ReplayRun")->AddComponent<Tools::ReplayRun>();
 }
 
 }  // namespace Scenes

@@ -54,6 +54,8 @@ class TracingEvents final : public Modules::IEvents {
   void ReportCanceled() override { _t.calls.push_back("event cancel"); }
   void ReportSubmitted() override { _t.calls.push_back("event submit"); }
   void ScoreReached(int) override {}
+  void DailyStarted() override {}
+  void DailyEnded(int, int) override {}
 
  private:
   Trace& _t;

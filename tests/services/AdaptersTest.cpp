@@ -144,6 +144,8 @@ TEST_F(ServicesTest, EveryEventGoesOutWithItsNameAndTypedParameter) {
       {"ReportCanceled", [](E& e) { e.ReportCanceled(); }, {"report_cancel", {}}},
       {"ReportSubmitted", [](E& e) { e.ReportSubmitted(); }, {"report_submit", {}}},
       {"ScoreReached", [](E& e) { e.ScoreReached(0); }, {"score_reached", {{"score", 0}}}},
+      {"DailyStarted", [](E& e) { e.DailyStarted(); }, {"daily_start", {}}},
+      {"DailyEnded", [](E& e) { e.DailyEnded(57, 3); }, {"daily_end", {{"score", 57}, {"streak", 3}}}},
   };
   Modules::IEvents* events = Module::GetEvents();
   ASSERT_NE(events, nullptr);
