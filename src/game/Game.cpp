@@ -311,7 +311,7 @@ void Game::IncreaseReachTime() {
   if (level == 1) factor = CGame::MinLevelFactor;
   if (level == CGame::MaxIncreaseLevel) factor = CGame::MaxLevelFactor;
   if (_reachTime < ScaredReachTime) {
-    _reachTime += (engine::Time::DeltaTime() * 60.0f) / (factor * l);
+    _reachTime += (FrameTime() * 60.0f) / (factor * l);
   } else {
     _reachTime += CGame::MaxIncreaseValue - CGame::IncreaseDelta * l;
   }

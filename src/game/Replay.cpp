@@ -6,7 +6,7 @@
 
 #include "engine/core/Time.hpp"
 #include "kits/common/TextFile.hpp"
-#include "src/modules/internal/Daily.hpp"
+#include "src/modules/internal/DailyCalendar.hpp"
 
 namespace Game {
 namespace {
@@ -195,7 +195,18 @@ std::string Replay::Encode() const {
   const bool useRuns = runs.size() < packed.size();
   w.Byte(useRuns ? RunCodes : PackedCodes);
   w.out += useRuns ? runs : packed;
-  for (std::uint32_t bits : newTimes) w.Fixed(bits, 4);
+  // A new time is a whole number of milliseconds (what a measured frame takes) in a byte or
+  // two, or else its exact bits.
+  for (std::uint32_t bits : newTimes) {
+    const float dt = BitsFloat(bits);
+    const long ms = std::lround(static_cast<double>(dt) * 1000.0);
+    if (ms >= 0 && ms <= 1000 && FloatBits(static_cast<float>(ms) / 1000.0f) == bits) {
+      w.Varint(static_cast<std::uint64_t>(ms) + 1);
+    } else {
+      w.Varint(0);
+      w.Fixed(bits, 4);
+    }
+  }
 
   // What the frames did: only the frames that did more than the clock's step are listed, and
   // the revives, each as the distance in frames from the one before.
@@ -248,7 +259,7 @@ bool Replay::Parse(std::string_view bytes, Replay& replay, std::string& error) {
   replay.mode = static_cast<Mode>(mode);
   if (replay.mode == Mode::Daily) {
     if (!r.Text(replay.date, 10)) return Fail(error, cut);
-    if (!Modules::Internal::Daily::ParseDate(replay.date)) return Fail(error, "the daily game's date is not a date");
+    if (!Modules::Internal::DailyCalendar::ParseDate(replay.date)) return Fail(error, "the daily game's date is not a date");
   }
   std::uint64_t score = 0, frameCount = 0;
   std::uint8_t cause = 0, codeForm = 0;
@@ -284,9 +295,15 @@ bool Replay::Parse(std::string_view bytes, Replay& replay, std::string& error) {
   for (std::size_t i = 0; i < codes.size(); ++i) {
     std::uint32_t bits = 0;
     if (codes[i] == NewTime) {
-      std::uint64_t v = 0;
-      if (!r.Fixed(v, 4)) return Fail(error, cut);
-      bits = static_cast<std::uint32_t>(v);
+      std::uint64_t ms = 0, v = 0;
+      if (!r.Varint(ms)) return Fail(error, cut);
+      if (ms == 0) {
+        if (!r.Fixed(v, 4)) return Fail(error, cut);
+        bits = static_cast<std::uint32_t>(v);
+      } else {
+        if (ms > 1001) return Fail(error, "frame " + std::to_string(i) + " has an impossible frame time");
+        bits = FloatBits(static_cast<float>(ms - 1) / 1000.0f);
+      }
       recent.Push(bits);
     } else {
       if (!recent.Has(codes[i])) return Fail(error, "a frame time refers to one not given yet");

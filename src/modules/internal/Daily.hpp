@@ -26,11 +26,6 @@ class Daily final : public IDaily {
   void DailyGameStarted() override;
   void SaveDailyScore(int score) override;
 
-  // Days since 1970-01-01 of a "YYYY-MM-DD" date (a real one, years 1970 to 9999).
-  static std::optional<int> ParseDate(const std::string& date);
-  static std::string FormatDate(int day);
-  // The stem seed of a day: the same everywhere, from the date alone.
-  static std::uint64_t SeedOfDay(int day);
   // Makes "today" a fixed date (--date, for tests and support); an empty text is the clock's
   // UTC date again. False for a text that is not a date.
   static bool SetDateOverride(const std::string& date);
