@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Camera.hpp"
 #include "src/constants/CContent.hpp"
+#include "src/menu/DailyEntry.hpp"
 #include "src/menu/FeedbackPanel.hpp"
 #include "src/menu/HomePanel.hpp"
 #include "src/menu/SettingsPanel.hpp"
@@ -44,6 +45,10 @@ constexpr Vector2 PlayPosition{0, -610};
 constexpr Vector2 PlaySize{560, 187};
 // The row of round-cornered square buttons under Play.
 constexpr float HomeRowY = -820;
+constexpr Vector2 DailyPosition{305, -90};
+constexpr Vector2 DailySize{420, 160};
+constexpr Vector2 DailyInfoPosition{305, -215};
+constexpr Vector2 DailyInfoSize{420, 80};
 constexpr float HomeRowStep = 220;
 constexpr float SquareSide = 170;
 constexpr float IconSide = 100;
@@ -182,6 +187,24 @@ class MenuBuilder {
       const auto handler = row[i].handler;
       Square(_root, row[i].name, row[i].icon, {x, HomeRowY}, SquareSide, [home, handler] { (home->*handler)(); });
     }
+    BuildDailyEntry();
+  }
+
+  // Beside the character, right of the stem: the daily button with its calendar badge, and the
+  // day's best and streak on a pill under it.
+  void BuildDailyEntry() {
+    GameObject* entry = GameObject::Create("DailyEntry", _root);
+    auto* daily = entry->AddComponent<Menu::DailyEntry>();
+    engine::Button* button = Wide(entry, "DailyButton", DailyPosition, DailySize, [daily] { daily->Play(); });
+    UiFactory::CreateImage(&button->GetGameObject(), "DailyIcon", "icon_daily", {-125, 8}, {96, 96});
+    daily->titleText = UiFactory::CreateText(&button->GetGameObject(), "DailyText", "", {55, 8}, {270, 140}, 48,
+                                             Palette::OnButton(), true);
+    engine::Image* pill = UiFactory::CreateImage(entry, "DailyInfo", "toast", DailyInfoPosition, DailyInfoSize);
+    daily->infoText = UiFactory::CreateText(&pill->GetGameObject(), "DailyInfoText", "", {0, 0},
+                                            {DailyInfoSize.x - 40, DailyInfoSize.y}, 36, Palette::Light(), true);
+    // One line each, smaller when a language needs the room.
+    daily->titleText->wrap = false;
+    daily->infoText->wrap = false;
   }
 
   void BuildStore() {

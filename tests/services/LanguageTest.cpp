@@ -227,7 +227,12 @@ TEST_F(StringsTest, ShareTextsEndWithABlankAndTheStorePageOfTheSettings) {
   EXPECT_EQ(Strings::Get(Strings::ShareScore),
             "Играю в `Зобрин - Побег` и мой результат - {0}! Сможешь лучше? #zobrinrungame "
             "https://store.example/zobrin");
-  EXPECT_EQ(Strings::Count, 43);
+  EXPECT_EQ(Strings::Fill(Strings::Get(Strings::ShareDaily), {"57", "3", "2027-01-02"}),
+            "Зобрин - Побег, задание дня 2027-01-02: 57, серия 3 #zobrinrungame https://store.example/zobrin");
+  Module::GetLanguage()->SetNext();
+  EXPECT_EQ(Strings::Fill(Strings::Get(Strings::ShareDaily), {"57", "3", "2027-01-02"}),
+            "Zobrin Run daily 2027-01-02: 57, streak 3 #zobrinrungame https://store.example/zobrin");
+  EXPECT_EQ(Strings::Count, 52);
   EXPECT_EQ(Strings::ShareGame, 7);
   EXPECT_EQ(Strings::ShareScore, 8);
 }
