@@ -1,5 +1,10 @@
 // The browser's side of the game's web seams (emcc --js-library), called from C++.
 mergeInto(LibraryManager.library, {
+  // A vibration where the browser has one (phones; desktops ignore it).
+  zobrin_web_vibrate: function (milliseconds) {
+    if (navigator.vibrate) navigator.vibrate(milliseconds);
+  },
+
   // After every frame: the page saves the data folder if the frame changed it (pre.js).
   zobrin_web_after_frame: function () {
     if (Module['zobrinAfterFrame']) Module['zobrinAfterFrame']();

@@ -44,11 +44,29 @@ class Platform {
     (void)text;
     return false;
   }
+  // A vibration of `milliseconds` at `strength` (0 to 1). Every request is counted here, on
+  // every backend, so a scripted run can see them; the backend makes the device feel it.
+  void Vibrate(int milliseconds, float strength) {
+    ++_vibrations;
+    _lastVibrationMs = milliseconds;
+    PlayVibration(milliseconds, strength);
+  }
+  long long VibrationCount() const { return _vibrations; }
+  int LastVibrationMs() const { return _lastVibrationMs; }
   virtual void Quit() { _quitRequested = true; }
   bool IsQuitRequested() const { return _quitRequested; }
   void ClearQuitRequest() { _quitRequested = false; }
 
+ protected:
+  // The device's part of Vibrate: nothing here (headless).
+  virtual void PlayVibration(int milliseconds, float strength) {
+    (void)milliseconds;
+    (void)strength;
+  }
+
  private:
+  long long _vibrations = 0;
+  int _lastVibrationMs = 0;
   int _width = 1080;
   int _height = 1920;
   std::string _clipboard;
@@ -91,6 +109,7 @@ class Application {
   static bool CaptureScreenshot(const std::string& path);
   static bool CanOfferFiles();
   static bool OfferFile(const std::string& path, const std::string& text);
+  static void Vibrate(int milliseconds, float strength);
 
   // The backend's platform; a default in-memory one exists until a backend installs its own.
   static Platform& GetPlatform();

@@ -50,6 +50,7 @@ void Game::Start() {
   _statistics = Modules::Module::GetStatistics();
   _gameStatistics = _statistics;
   _daily = Modules::Module::GetDaily();
+  _haptics = Modules::Module::GetHaptics();
   _character = Character::Find();
   _mainstay = Mainstay::Find();
   _bottomThreat = BottomThreat::Find();
@@ -153,6 +154,7 @@ void Game::Tap(const std::string& side) {
     rightHand->SetActive(false);
   }
   _sounds->PlayCharacterMoveSound();
+  if (!_watching) _haptics->Tick();
   _character->Move(side, ShouldBeScared());
   // An obstacle on the character's own row: the stem stays and no point is scored.
   if (_mainstay->IsHitObstacle(side)) {
@@ -181,6 +183,7 @@ void Game::MakeGameOver(Replay::EndCause cause) {
   if (_watching) {
     _watchCause = cause;
   } else {
+    _haptics->Buzz();
     // Every game over ends the replay so far; a revive goes on with the same one.
     _recording.score = _statistics->GetCurrentScore();
     _recording.endCause = cause;

@@ -10,6 +10,7 @@
 #include "src/game/Replay.hpp"
 #include "src/modules/IContent.hpp"
 #include "src/modules/IDaily.hpp"
+#include "src/modules/IHaptics.hpp"
 #include "src/modules/ISounds.hpp"
 #include "src/modules/IStatistics.hpp"
 
@@ -114,6 +115,7 @@ class Game : public engine::Component {
   BottomThreat* _bottomThreat = nullptr;
   GameOver* _gameOver = nullptr;
   Modules::IDaily* _daily = nullptr;
+  Modules::IHaptics* _haptics = nullptr;
   Modules::IStatistics* _gameStatistics = nullptr;
 
   // Recording: the game in progress, and the engine frame its last entry belongs to.

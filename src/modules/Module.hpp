@@ -8,6 +8,7 @@
 #include "src/modules/IDaily.hpp"
 #include "src/modules/IEvents.hpp"
 #include "src/modules/IFeedback.hpp"
+#include "src/modules/IHaptics.hpp"
 #include "src/modules/ILanguage.hpp"
 #include "src/modules/IProposal.hpp"
 #include "src/modules/IRemoteSettings.hpp"
@@ -36,6 +37,7 @@ struct Services {
   IAdLoader* adLoader = nullptr;
   IProposal* proposal = nullptr;
   IDaily* daily = nullptr;
+  IHaptics* haptics = nullptr;
 };
 
 // The registry: the component through which everything reaches a service. It lives on the
@@ -60,6 +62,7 @@ class Module : public engine::Component {
   static IAdLoader* GetAdLoader();
   static IProposal* GetProposal();
   static IDaily* GetDaily();
+  static IHaptics* GetHaptics();
   // The services made so far, without making any (a state dump reads them).
   static const Services& Existing() { return _services; }
 

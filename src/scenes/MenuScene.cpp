@@ -9,6 +9,7 @@
 #include "src/constants/CContent.hpp"
 #include "src/menu/DailyEntry.hpp"
 #include "src/menu/FeedbackPanel.hpp"
+#include "src/menu/HapticsSwitch.hpp"
 #include "src/menu/HomePanel.hpp"
 #include "src/menu/SettingsPanel.hpp"
 #include "src/menu/StorePanel.hpp"
@@ -230,18 +231,28 @@ class MenuBuilder {
     Square(window, "StoreBackButton", "icon_close", {390, 660}, CloseBadgeSide, [store] { store->Back(); });
   }
 
+  // The vibration switch keeps its own state and icon.
+  void BuildHapticsSwitch(GameObject* window, Vector2 position, float side) {
+    GameObject* holder = GameObject::Create("HapticsSwitch", window);
+    auto* haptics = holder->AddComponent<Menu::HapticsSwitch>();
+    haptics->icon = Square(holder, "HapticsButton", "icon_vibrate", position, side, [haptics] { haptics->Turn(); });
+    haptics->onSprite = engine::Assets::GetSprite("icon_vibrate");
+    haptics->offSprite = engine::Assets::GetSprite("icon_no_vibrate");
+  }
+
   void BuildSettings() {
     GameObject* window = nullptr;
     _settings = CreatePanel<Menu::SettingsPanel>("SettingsPanel", window, "SettingsWindow", {0, 40}, {900, 1000});
     Menu::SettingsPanel* settings = _settings;
     UiFactory::CreateImage(window, "SettingsIcon", "icon_settings", {0, 340}, {150, 150});
-    constexpr float side = 210;
-    _settings->soundsButton = Square(window, "SoundsButton", "icon_sound", {-260, 80}, side,
+    constexpr float side = 200;
+    _settings->soundsButton = Square(window, "SoundsButton", "icon_sound", {-330, 80}, side,
                                      [settings] { settings->TurnSounds(); });
     _settings->musicButton =
-        Square(window, "MusicButton", "icon_music", {0, 80}, side, [settings] { settings->TurnMusic(); });
+        Square(window, "MusicButton", "icon_music", {-110, 80}, side, [settings] { settings->TurnMusic(); });
+    BuildHapticsSwitch(window, {110, 80}, side);
     engine::Button* language = UiFactory::CreateButton(window, "LanguageButton", UiFactory::SquareButtonSprite,
-                                                       {260, 80}, {side, side}, [settings] { settings->ChangeLanguage(); });
+                                                       {330, 80}, {side, side}, [settings] { settings->ChangeLanguage(); });
     _settings->langText = UiFactory::CreateCaption(language, "LangText", "", 80);
     Square(window, "CreditsButton", "icon_credits", {-130, -200}, side, [settings] { settings->ShowCredits(); });
     Square(window, "ReportButton", "icon_report", {130, -200}, side, [settings] { settings->GoToReport(); });

@@ -140,8 +140,11 @@ TEST_F(ReplayPlaybackTest, ARevivedGamePlaysBackThroughItsRevive) {
 }
 
 TEST_F(ReplayPlaybackTest, AReplayOfAnotherGameIsToldApart) {
-  game->Reset(false);
-  PlayOneGame();
+  // Long enough that another stem cannot give the same game by chance.
+  do {
+    game->Reset(false);
+    PlayOneGame();
+  } while (game->LastReplay()->score < 20);
   Game::Replay other = *game->LastReplay();
   other.seed ^= 1;
   bool ended = false;

@@ -348,7 +348,8 @@ TEST_F(ScriptTest, DumpShowsWorldScaleCameraAndThePlatformsClipboardAndUrl) {
   ASSERT_NE(scale, nullptr) << error;
   EXPECT_EQ(scale->dump(), R"({"x":1.0,"y":6.0,"z":1.0})");
   EXPECT_EQ(dump["platform"].dump(),
-            R"({"clipboard":"12 points","lastOpenedUrl":"https://example.org/store","systemLanguage":"en"})");
+            R"({"clipboard":"12 points","lastOpenedUrl":"https://example.org/store","systemLanguage":"en",)"
+            R"("vibrations":{"count":0,"lastMs":0}})");
   EXPECT_EQ(dump["camera"]["orthographicSize"], 5.0);
 }
 

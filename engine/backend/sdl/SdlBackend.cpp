@@ -207,6 +207,10 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
     case SDL_APP_TERMINATING:
       Application::Quit();
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      _platform->Haptics().HandleEvent(event);
+      break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
       EnterBackground();

@@ -18,7 +18,7 @@ int zobrin_web_offer_file(const char* path, const char* text);
 namespace engine {
 
 SdlPlatform::SdlPlatform(Capture capture, bool handOffUrls, Resize resize)
-    : _capture(std::move(capture)), _handOffUrls(handOffUrls), _resize(std::move(resize)) {
+    : _capture(std::move(capture)), _handOffUrls(handOffUrls), _resize(std::move(resize)), _haptics(handOffUrls) {
   SetSystemLanguageCode(PreferredLanguage());
 }
 

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/backend/sdl/SdlHaptics.hpp"
 #include "engine/core/Application.hpp"
 
 namespace engine {
@@ -14,7 +15,7 @@ class SdlPlatform : public Platform {
   using Capture = std::function<bool(const std::string& path)>;
   using Resize = std::function<bool(int width, int height)>;
   // Without handOffUrls (an offscreen run) a URL is only recorded (LastOpenedURL), never handed
-  // to the system: a headless run must not start a browser.
+  // to the system: a headless run must not start a browser, nor make a controller rumble.
   SdlPlatform(Capture capture, bool handOffUrls, Resize resize = nullptr);
 
   void SetClipboardText(const std::string& text) override;
@@ -32,14 +33,20 @@ class SdlPlatform : public Platform {
   bool OfferFile(const std::string& path, const std::string& text) override;
 #endif
 
+  SdlHaptics& Haptics() { return _haptics; }
+
   // Language of the first preferred locale, "en" when the system names none.
   static std::string PreferredLanguage();
   static bool HasUrlScheme(const std::string& url);
+
+ protected:
+  void PlayVibration(int milliseconds, float strength) override { _haptics.Play(milliseconds, strength); }
 
  private:
   Capture _capture;
   bool _handOffUrls;
   Resize _resize;
+  SdlHaptics _haptics;
 };
 
 }  // namespace engine
