@@ -83,8 +83,10 @@ web: deps
 web-serve: web
 	scripts/serve-web $(WEB_BUILD) $(WEB_PORT)
 
-# Loads the web build in headless Chromium and plays a little (scripts/web-smoke-test.mjs).
+# Checks the daily stems as the browser's compiler draws them, then loads the web build in headless
+# Chromium and plays a little (scripts/web-smoke-test.mjs).
 web-test: web
+	node $(WEB_BUILD)/daily_stem_check.js
 	node scripts/web-smoke-test.mjs $(WEB_BUILD)
 
 # Benchmarks (numbers, never pass/fail).
