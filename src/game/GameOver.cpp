@@ -8,6 +8,7 @@
 #include "src/constants/CTag.hpp"
 #include "src/constants/Strings.hpp"
 #include "src/game/Game.hpp"
+#include "src/game/ReplayFiles.hpp"
 #include "src/modules/Module.hpp"
 
 namespace Game {
@@ -74,6 +75,16 @@ void GameOver::WatchReplay() {
   toast->SetActive(false);
   HidePanels();
   _game->Watch(*_game->LastReplay(), 1.0f, [this] { ShowStatsPanel(); });
+}
+
+void GameOver::SaveReplay() {
+  _sounds->PlayMenuSound();
+  ReplayFiles::SaveLast();
+}
+
+void GameOver::OpenReplay() {
+  _sounds->PlayMenuSound();
+  ReplayFiles::OpenFromDevice();
 }
 
 void GameOver::Revive() {

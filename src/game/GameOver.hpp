@@ -58,6 +58,9 @@ class GameOver : public engine::Component {
   void DealNo();
   // Stats panel: plays the game just played again, then comes back to the stats panel.
   void WatchReplay();
+  // Stats panel, in the browser: save the game's replay, open a replay file.
+  void SaveReplay();
+  void OpenReplay();
 
   void Start() override;
 

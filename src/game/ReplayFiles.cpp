@@ -19,6 +19,15 @@ void Write(const Replay& replay, const std::string& path) {
 }  // namespace
 
 std::string ReplayFiles::LastPath() { return Folder() + "/last.zrr"; }
+std::string ReplayFiles::OpenedPath() { return Folder() + "/opened.zrr"; }
+
+bool ReplayFiles::CanExchangeFiles() { return engine::Application::CanOfferFiles(); }
+
+bool ReplayFiles::SaveLast() {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(LastPath(), ec)) return false;
+  return engine::Application::OfferFile(LastPath(), "Zobrin Run replay");
+}
 std::string ReplayFiles::BestPath() { return Folder() + "/best.zrr"; }
 
 void ReplayFiles::Keep(const Replay& replay, bool newBest) {

@@ -18,6 +18,7 @@
 #include "src/game/Game.hpp"
 #include "src/game/GameOver.hpp"
 #include "src/game/Mainstay.hpp"
+#include "src/game/ReplayFiles.hpp"
 #include "src/game/ReplayView.hpp"
 #include "src/game/Segment.hpp"
 #include "src/game/Tap.hpp"
@@ -218,6 +219,15 @@ class GameOverBuilder {
     engine::Text* caption = UiFactory::CreateText(&watch->GetGameObject(), "WatchText", Strings::Get(Strings::Watch),
                                                   {45, 6}, {300, 130}, 52, Palette::OnButton(), true);
     caption->wrap = false;
+    // In the browser, on either side of it: open a replay file, save this game's replay.
+    if (Game::ReplayFiles::CanExchangeFiles()) {
+      engine::Button* open =
+          SquareButton(_g->statsPanel, "OpenReplayButton", {-330, -830}, 130, &Game::GameOver::OpenReplay);
+      UiFactory::CreateImage(&open->GetGameObject(), "OpenReplayIcon", "icon_open", {0, 5}, {84, 84});
+      engine::Button* save =
+          SquareButton(_g->statsPanel, "SaveReplayButton", {330, -830}, 130, &Game::GameOver::SaveReplay);
+      UiFactory::CreateImage(&save->GetGameObject(), "SaveReplayIcon", "icon_download", {0, 5}, {84, 84});
+    }
     engine::Image* pill = UiFactory::CreateImage(_g->statsPanel, "DailyResult", "toast", {0, 740}, {900, 110});
     _g->dailyPanel = &pill->GetGameObject();
     _g->dailyPanel->SetActive(false);

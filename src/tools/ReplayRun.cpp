@@ -11,6 +11,7 @@ namespace Tools {
 
 struct ReplayRun::State {
   bool enabled = false;
+  bool inApp = false;
   bool fast = false;
   bool ended = false;
   bool done = false;
@@ -40,8 +41,21 @@ void ReplayRun::Enable(const std::string& path, bool asFastAsPossible) {
   if (!Game::Replay::Load(path, s.replay, s.error)) s.done = true;
 }
 
+bool ReplayRun::WatchInApp(const std::string& path, std::string& error) {
+  Game::Replay replay;
+  if (!Game::Replay::Load(path, replay, error)) return false;
+  State& s = Current();
+  s = State{};
+  s.enabled = true;
+  s.inApp = true;
+  s.path = path;
+  s.replay = std::move(replay);
+  engine::SceneManager::LoadScene(Constants::CGame::SceneGame);
+  return true;
+}
+
 bool ReplayRun::IsEnabled() { return Current().enabled; }
-bool ReplayRun::IsDone() { return Current().done; }
+bool ReplayRun::IsDone() { return Current().done && !Current().inApp; }
 
 int ReplayRun::Finish() {
   State& s = Current();
@@ -83,7 +97,13 @@ void ReplayRun::Update() {
   State& s = Current();
   if (!s.ended || s.done) return;
   _hold += engine::Time::DeltaTime();
-  if (s.fast || _hold >= HoldSeconds) s.done = true;
+  if (!s.fast && _hold < HoldSeconds) return;
+  s.done = true;
+  if (s.inApp) {
+    // Back to the game as it was before the file was opened.
+    s.enabled = false;
+    engine::SceneManager::LoadScene(Constants::CGame::SceneMenu);
+  }
 }
 
 }  // namespace Tools
