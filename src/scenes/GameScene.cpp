@@ -214,18 +214,18 @@ class GameOverBuilder {
   // Under the play-again row: watch the game just played. Over the window: a daily game's date
   // and streak.
   void BuildWatchAndDaily() {
-    engine::Button* watch = Button(_g->statsPanel, "WatchButton", {0, -830}, {440, 130}, &Game::GameOver::WatchReplay);
-    UiFactory::CreateImage(&watch->GetGameObject(), "WatchIcon", "icon_watch", {-150, 6}, {80, 80});
+    engine::Button* watch = Button(_g->statsPanel, "WatchButton", {0, -830}, {400, 130}, &Game::GameOver::WatchReplay);
+    UiFactory::CreateImage(&watch->GetGameObject(), "WatchIcon", "icon_watch", {-135, 6}, {80, 80});
     engine::Text* caption = UiFactory::CreateText(&watch->GetGameObject(), "WatchText", Strings::Get(Strings::Watch),
-                                                  {45, 6}, {300, 130}, 52, Palette::OnButton(), true);
+                                                  {45, 6}, {270, 130}, 52, Palette::OnButton(), true);
     caption->wrap = false;
     // In the browser, on either side of it: open a replay file, save this game's replay.
     if (Game::ReplayFiles::CanExchangeFiles()) {
       engine::Button* open =
-          SquareButton(_g->statsPanel, "OpenReplayButton", {-330, -830}, 130, &Game::GameOver::OpenReplay);
+          SquareButton(_g->statsPanel, "OpenReplayButton", {-300, -830}, 130, &Game::GameOver::OpenReplay);
       UiFactory::CreateImage(&open->GetGameObject(), "OpenReplayIcon", "icon_open", {0, 5}, {84, 84});
       engine::Button* save =
-          SquareButton(_g->statsPanel, "SaveReplayButton", {330, -830}, 130, &Game::GameOver::SaveReplay);
+          SquareButton(_g->statsPanel, "SaveReplayButton", {300, -830}, 130, &Game::GameOver::SaveReplay);
       UiFactory::CreateImage(&save->GetGameObject(), "SaveReplayIcon", "icon_download", {0, 5}, {84, 84});
     }
     engine::Image* pill = UiFactory::CreateImage(_g->statsPanel, "DailyResult", "toast", {0, 740}, {900, 110});
