@@ -280,8 +280,10 @@ void Game::EndWatching(bool matched) {
   _watching = false;
   _watchMatched = matched;
   _statistics = _gameStatistics;
-  // The player's game stays over until the game-over flow starts the next one.
+  // The player's game stays over until the game-over flow starts the next one; a replay cut
+  // short leaves no score of its own on screen.
   _isGameOver = true;
+  scoreText->GetGameObject().SetActive(false);
   std::function<void()> onEnd = std::move(_watchEnd);
   _watchEnd = nullptr;
   if (onEnd) onEnd();

@@ -168,6 +168,7 @@ TEST_F(ReplayPlaybackTest, PlayerTapsAreIgnoredWhileWatchingAndStoppingEndsAtOnc
   EXPECT_TRUE(ended);
   EXPECT_FALSE(game->IsWatching());
   EXPECT_TRUE(game->IsGameOver());
+  EXPECT_FALSE(game->scoreText->GetGameObject().ActiveSelf());
 }
 
 }  // namespace
