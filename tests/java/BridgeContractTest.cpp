@@ -1,16 +1,13 @@
-// One suite over both bridges: what the share sequence needs behaves the same on the desktop
-// model and on real JNI with the stand-in Android classes.
+// One suite over both bridges: the game's share (Android::Share) and what it needs behave the
+// same on the desktop model and on real JNI with the stand-in Android classes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/GameObject.hpp"
 #include "engine/java/IJavaBridge.hpp"
-#include "tests/java/BridgeHarness.hpp"
-#include "tests/java/JavaTestUtil.hpp"
-#include "tests/java/ShareSequence.hpp"
-#include "tests/support/EngineTest.hpp"
+#include "src/modules/external/Android.hpp"
+#include "tests/support/java/BridgeFixture.hpp"
 
 namespace java_tests {
 namespace {
@@ -18,46 +15,12 @@ namespace {
 using engine::java::IJavaBridge;
 using engine::java::JavaException;
 using engine::java::LocalRef;
+using Modules::External::Android;
 
 constexpr const char* UriForFile = "(Landroid/content/Context;Ljava/lang/String;Ljava/io/File;)Landroid/net/Uri;";
 
-
-class BridgeContract : public testing_support::EngineTest, public ::testing::WithParamInterface<Impl> {
+class BridgeContract : public testing_support::BridgeFixture {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    setup.filesDir = std::filesystem::canonical(dir.Path()).string();
-    setup.externalFilesDir = std::filesystem::canonical(external.Path()).string();
-    recorder = engine::GameObject::Create(setup.registryObjectName)->AddComponent<RegistryRecorder>();
-    harness = GetParam().make(setup);
-  }
-
-  void TearDown() override {
-    if (harness) {
-      EXPECT_EQ(jni().LiveLocalRefs(), 0);
-    }
-    harness.reset();
-    EngineTest::TearDown();
-  }
-
-  // A device of another SDK level, same app and folders.
-  void UseSdk(int sdk) {
-    harness.reset();
-    setup.sdkInt = sdk;
-    harness = GetParam().make(setup);
-  }
-
-  IJavaBridge& jni() { return harness->Bridge(); }
-
-  // A file in the folder the provider serves.
-  std::string WriteFile(const std::string& name) {
-    std::filesystem::create_directories(SharedDir());
-    const std::string path = SharedDir() + "/" + name;
-    std::ofstream(path) << "jpeg";
-    return path;
-  }
-  std::string SharedDir() const { return setup.filesDir + "/share"; }
-
   // FileProvider.getUriForFile for the app's own authority.
   std::string UriFor(const std::string& path, std::string authority = {}) {
     if (authority.empty()) authority = setup.packageName + ".provider";
@@ -68,30 +31,10 @@ class BridgeContract : public testing_support::EngineTest, public ::testing::Wit
     LocalRef uri = jni().CallStaticObjectMethod(provider, "getUriForFile", UriForFile, {activity, authority, file});
     return jni().ToString(uri);
   }
-
-  // The chooser last started and the share intent inside it.
-  struct Started {
-    LocalRef chooser;
-    LocalRef target;
-  };
-  Started LastShare() {
-    Started s;
-    s.chooser = harness->LastStartedIntent();
-    if (s.chooser) s.target = ParcelableExtra(jni(), s.chooser, ExtraIntent);
-    return s;
-  }
-
-  int Flags(const LocalRef& intent) { return jni().CallIntMethod(intent, "getFlags", "()I"); }
-
-  testing_support::TempDir external;
-  HarnessSetup setup;
-  RegistryRecorder* recorder = nullptr;
-  std::unique_ptr<BridgeHarness> harness;
 };
 
 TEST_P(BridgeContract, TextShareOnNewSystemOpensChooserThatReportsToTheReceiver) {
-  const ShareOutcome outcome = Share(jni(), "Play with me", {}, "text/plain", "Share via");
-  EXPECT_FALSE(outcome.attached);
+  Android::Share("Play with me", {}, "text/plain", "Share via");
   EXPECT_EQ(jni().LiveLocalRefs(), 0);
 
   Started s = LastShare();
@@ -123,7 +66,7 @@ TEST_P(BridgeContract, TextShareOnNewSystemOpensChooserThatReportsToTheReceiver)
 }
 
 TEST_P(BridgeContract, PickingATargetPostsOnShareAppChosenToTheRegistryObject) {
-  Share(jni(), "text", {}, "text/plain", "Share via");
+  Android::Share("text", {}, "text/plain", "Share via");
   EXPECT_TRUE(harness->PickChooserTarget());
   EXPECT_EQ(recorder->calls, 0);  // delivered on the main thread, next frame
   backend->Step();
@@ -135,7 +78,7 @@ TEST_P(BridgeContract, PickingATargetPostsOnShareAppChosenToTheRegistryObject) {
 
 TEST_P(BridgeContract, OldSystemOpensPlainChooserWithoutSender) {
   UseSdk(21);
-  Share(jni(), "text", {}, "text/plain", "Share via");
+  Android::Share("text", {}, "text/plain", "Share via");
   Started s = LastShare();
   ASSERT_TRUE(s.chooser);
   EXPECT_TRUE(s.target);
@@ -147,8 +90,8 @@ TEST_P(BridgeContract, OldSystemOpensPlainChooserWithoutSender) {
 
 TEST_P(BridgeContract, AttachedFileTravelsAsContentUriWithReadGrant) {
   const std::string path = WriteFile("share_screenshot.jpg");
-  const ShareOutcome outcome = Share(jni(), "My score", {path, "/ignored/second.jpg"}, "image/*", "Share via");
-  EXPECT_TRUE(outcome.attached) << outcome.attachFailure;
+  Android::Share("My score", {path, "/ignored/second.jpg"}, "image/*", "Share via");
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
   Started s = LastShare();
   ASSERT_TRUE(s.target);
   EXPECT_EQ(Getter(jni(), s.target, "getType"), "image/*");
@@ -160,11 +103,10 @@ TEST_P(BridgeContract, AttachedFileTravelsAsContentUriWithReadGrant) {
 
 TEST_P(BridgeContract, FailedAttachFallsBackToPlainTextAndReleasesEverything) {
   engine::LogCapture capture;
-  const ShareOutcome outcome = Share(jni(), "My score", {"/etc/hostname"}, "image/*", "Share via");
-  EXPECT_FALSE(outcome.attached);
-  EXPECT_EQ(outcome.attachFailure, "java.lang.IllegalArgumentException");
+  Android::Share("My score", {"/etc/hostname"}, "image/*", "Share via");
   EXPECT_EQ(jni().LiveLocalRefs(), 0);
-  EXPECT_EQ(capture.Count(engine::LogLevel::Error, "cannot attach /etc/hostname"), 1);
+  EXPECT_EQ(capture.Count(engine::LogLevel::Error, "cannot attach /etc/hostname: java.lang.IllegalArgumentException"),
+            1);
   EXPECT_TRUE(capture.Contains("class androidx.core.content.FileProvider"));
   Started s = LastShare();
   ASSERT_TRUE(s.target);
@@ -175,7 +117,7 @@ TEST_P(BridgeContract, FailedAttachFallsBackToPlainTextAndReleasesEverything) {
 }
 
 TEST_P(BridgeContract, AbsentFirstPathSharesTextWithCallersType) {
-  Share(jni(), "text", {std::nullopt, "/also/ignored.jpg"}, "text/plain", "Share via");
+  Android::Share("text", {std::nullopt, "/also/ignored.jpg"}, "text/plain", "Share via");
   Started s = LastShare();
   ASSERT_TRUE(s.target);
   EXPECT_EQ(Getter(jni(), s.target, "getType"), "text/plain");
@@ -459,12 +401,12 @@ void ExpectNested(const std::vector<engine::java::RefEvent>& trace) {
 
 TEST_P(BridgeContract, ShareReleasesInReverseOrderOnSuccessAndOnFailure) {
   jni().SetRefTracing(true);
-  Share(jni(), "text", {WriteFile("shot.jpg")}, "image/*", "Share via");
+  Android::Share("text", {WriteFile("shot.jpg")}, "image/*", "Share via");
   ExpectNested(jni().RefTrace());
   EXPECT_GT(jni().RefTrace().size(), 20u);
 
   jni().ClearRefTrace();
-  Share(jni(), "text", {"/etc/hostname"}, "image/*", "Share via");  // fails inside the guarded attach
+  Android::Share("text", {"/etc/hostname"}, "image/*", "Share via");  // fails inside the guarded attach
   ExpectNested(jni().RefTrace());
 
   // A failure outside the guard passes out of the sequence, its references released on the way.

@@ -10,8 +10,8 @@
 #include "engine/core/Lifetime.hpp"
 #include "engine/java/DesktopBridge.hpp"
 #include "engine/java/JavaBridge.hpp"
-#include "tests/java/JavaTestUtil.hpp"
-#include "tests/java/ShareSequence.hpp"
+#include "tests/support/java/BridgeFixture.hpp"
+#include "tests/support/java/JavaTestUtil.hpp"
 #include "tests/support/EngineTest.hpp"
 
 namespace java_tests {
@@ -51,7 +51,7 @@ TEST_F(DesktopBridgeTest, DefaultsToSdk30AndTheAppsPackage) {
 TEST_F(DesktopBridgeTest, ChooserRequestCarriesWhatWasShared) {
   const std::string shot = engine::Application::SharedFilesPath() + "/share_screenshot.jpg";
   std::ofstream(shot) << "jpeg";
-  Share(bridge, "Мой рекорд 😀", {shot}, "image/*", "Поделиться");
+  testing_support::ShareOn(bridge, "Мой рекорд 😀", {shot}, "image/*", "Поделиться");
   ASSERT_EQ(requests.size(), 1u);
   const ChooserRequest& r = requests[0];
   EXPECT_EQ(r.title, "Поделиться");
@@ -61,14 +61,14 @@ TEST_F(DesktopBridgeTest, ChooserRequestCarriesWhatWasShared) {
   EXPECT_TRUE(r.hasIntentSender);
   EXPECT_EQ(bridge.StartedActivityCount(), 1);
 
-  Share(bridge, "text only", {std::nullopt}, "text/plain", "t");
+  testing_support::ShareOn(bridge, "text only", {std::nullopt}, "text/plain", "t");
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_FALSE(requests[1].filePath);
   EXPECT_NE(requests[1].id, requests[0].id);
 }
 
 TEST_F(DesktopBridgeTest, FiringTheCallbackPostsToTheRegistryObject) {
-  Share(bridge, "text", {}, "text/plain", "t");
+  testing_support::ShareOn(bridge, "text", {}, "text/plain", "t");
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_TRUE(bridge.FireChooserCallback(requests[0]));
   backend->Step();
@@ -77,7 +77,7 @@ TEST_F(DesktopBridgeTest, FiringTheCallbackPostsToTheRegistryObject) {
 
 TEST_F(DesktopBridgeTest, OldSystemChooserReportsNothing) {
   bridge.SetSdkInt(21);
-  Share(bridge, "text", {}, "text/plain", "t");
+  testing_support::ShareOn(bridge, "text", {}, "text/plain", "t");
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_FALSE(requests[0].hasIntentSender);
   EXPECT_FALSE(bridge.FireChooserCallback(requests[0]));
@@ -88,7 +88,7 @@ TEST_F(DesktopBridgeTest, OldSystemChooserReportsNothing) {
 TEST_F(DesktopBridgeTest, TheRegistryNameBelongsToTheGame) {
   auto* other = engine::GameObject::Create("Registry")->AddComponent<RegistryRecorder>();
   bridge.SetRegistryObjectName("Registry");
-  Share(bridge, "text", {}, "text/plain", "t");
+  testing_support::ShareOn(bridge, "text", {}, "text/plain", "t");
   ASSERT_TRUE(bridge.FireChooserCallback(requests.at(0)));
   backend->Step();
   EXPECT_EQ(other->calls, 1);
@@ -103,7 +103,7 @@ TEST_F(DesktopBridgeTest, TheRegistryNameBelongsToTheGame) {
 
 TEST_F(DesktopBridgeTest, WithoutHandlerTheChooserOnlyWarns) {
   bridge.SetChooserHandler(nullptr);
-  Share(bridge, "text", {}, "text/plain", "Share via");
+  testing_support::ShareOn(bridge, "text", {}, "text/plain", "Share via");
   EXPECT_EQ(log.Count(engine::LogLevel::Warning, "No share chooser is available"), 1);
   EXPECT_EQ(bridge.StartedActivityCount(), 1);
 }
@@ -115,7 +115,8 @@ TEST_F(DesktopBridgeTest, ProviderRootFollowsThePersistentDataPath) {
   const std::string before = dir.File("share/a.jpg");
   const std::string after = other.File("share/a.jpg");
   auto served = [&](const std::string& path) {
-    return Share(bridge, "t", {path}, "image/*", "t").attached;
+    testing_support::ShareOn(bridge, "t", {path}, "image/*", "t");
+    return requests.back().filePath.has_value();
   };
   EXPECT_TRUE(served(before));
   EXPECT_FALSE(served(after));

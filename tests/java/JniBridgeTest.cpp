@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "engine/core/GameObject.hpp"
-#include "tests/java/BridgeHarness.hpp"
-#include "tests/java/JavaTestUtil.hpp"
+#include "tests/support/java/BridgeHarness.hpp"
+#include "tests/support/java/JavaTestUtil.hpp"
 #include "tests/support/EngineTest.hpp"
 
 namespace java_tests {

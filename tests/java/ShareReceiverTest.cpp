@@ -11,9 +11,9 @@
 #include "engine/java/jni/EmbeddedJvm.hpp"
 #include "engine/java/jni/JniBridge.hpp"
 #include "engine/java/jni/ShareReceiverNatives.hpp"
-#include "tests/java/BridgeHarness.hpp"
-#include "tests/java/JavaTestUtil.hpp"
-#include "tests/java/ShareSequence.hpp"
+#include "tests/support/java/BridgeHarness.hpp"
+#include "tests/support/java/BridgeFixture.hpp"
+#include "tests/support/java/JavaTestUtil.hpp"
 #include "tests/support/EngineTest.hpp"
 
 namespace java_tests {
@@ -69,7 +69,7 @@ TEST_F(ShareReceiverTest, OnReceivePostsTheMessageForTheNextFrame) {
 }
 
 TEST_F(ShareReceiverTest, ChooserPickReachesTheReceiverThroughTheManifest) {
-  Share(*bridge, "text", {}, "text/plain", "Share via");
+  testing_support::ShareOn(*bridge, "text", {}, "text/plain", "Share via");
   EXPECT_TRUE(harness->PickChooserTarget());
   backend->Step();
   EXPECT_EQ(recorder->calls, 1);

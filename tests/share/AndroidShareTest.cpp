@@ -2,24 +2,16 @@
 // JVM with the stand-in Android classes and the app's own receiver and manifest.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
+#include <string>
+#include <vector>
 
-#include "engine/core/GameObject.hpp"
-#include "engine/java/IJavaBridge.hpp"
-#include "engine/java/JavaBridge.hpp"
 #include "src/modules/external/Android.hpp"
-#include "tests/java/BridgeHarness.hpp"
-#include "tests/java/JavaTestUtil.hpp"
-#include "tests/support/EngineTest.hpp"
+#include "tests/support/java/BridgeFixture.hpp"
 
 namespace share_tests {
 namespace {
 
-using engine::java::IJavaBridge;
 using engine::java::LocalRef;
-using java_tests::BridgeHarness;
 using java_tests::ExtraIntent;
 using java_tests::ExtraSender;
 using java_tests::ExtraStream;
@@ -27,7 +19,6 @@ using java_tests::ExtraText;
 using java_tests::ExtraTitle;
 using java_tests::Impl;
 using java_tests::Getter;
-using java_tests::HarnessSetup;
 using java_tests::ParcelableExtra;
 using java_tests::StringExtra;
 using Modules::External::Android;
@@ -36,77 +27,7 @@ constexpr int FlagUpdateCurrent = 134217728;
 constexpr int FlagImmutable = 67108864;
 constexpr int FlagGrantRead = 1;
 
-
-class AndroidShareTest : public testing_support::EngineTest, public ::testing::WithParamInterface<Impl> {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    setup.filesDir = std::filesystem::canonical(dir.Path()).string();
-    setup.externalFilesDir = std::filesystem::canonical(external.Path()).string();
-    recorder = engine::GameObject::Create(setup.registryObjectName)->AddComponent<java_tests::RegistryRecorder>();
-    Make();
-  }
-  void TearDown() override {
-    EXPECT_EQ(jni().LiveLocalRefs(), 0);
-    Drop();
-    EngineTest::TearDown();
-  }
-
-  void Make() {
-    harness = GetParam().make(setup);
-    // The game reaches the bridge as the process's current one; the harness owns it.
-    engine::java::JavaBridge::SetCurrent(std::shared_ptr<IJavaBridge>(&harness->Bridge(), [](IJavaBridge*) {}));
-  }
-  void Drop() {
-    engine::java::JavaBridge::SetCurrent(nullptr);
-    harness.reset();
-  }
-  // Another device: same app and folders, this SDK level.
-  void UseSdk(int sdk) {
-    Drop();
-    setup.sdkInt = sdk;
-    Make();
-  }
-  IJavaBridge& jni() { return harness->Bridge(); }
-
-  // A file in the folder the provider serves.
-  std::string WriteFile(const std::string& name) {
-    const std::string folder = setup.filesDir + "/share";
-    std::filesystem::create_directories(folder);
-    const std::string path = folder + "/" + name;
-    std::ofstream(path) << "jpeg";
-    return path;
-  }
-
-  struct Started {
-    LocalRef chooser;
-    LocalRef target;
-  };
-  Started LastShare() {
-    Started s;
-    s.chooser = harness->LastStartedIntent();
-    if (s.chooser) s.target = ParcelableExtra(jni(), s.chooser, ExtraIntent);
-    return s;
-  }
-  int Flags(const LocalRef& intent) { return jni().CallIntMethod(intent, "getFlags", "()I"); }
-  bool HasExtra(const LocalRef& intent, const char* key) {
-    return jni().CallBooleanMethod(intent, "hasExtra", "(Ljava/lang/String;)Z", {key});
-  }
-  std::string Stream(const LocalRef& intent) {
-    LocalRef uri = ParcelableExtra(jni(), intent, ExtraStream);
-    return uri ? jni().ToString(uri) : std::string();
-  }
-  int PendingFlags(const LocalRef& chooser) {
-    LocalRef sender = ParcelableExtra(jni(), chooser, ExtraSender);
-    LocalRef pending = jni().CallObjectMethod(sender, "getPendingIntent", "()Landroid/app/PendingIntent;");
-    return jni().CallIntMethod(pending, "getFlags", "()I");
-  }
-
-  testing_support::TempDir external;
-  HarnessSetup setup;
-  java_tests::RegistryRecorder* recorder = nullptr;
-  std::unique_ptr<BridgeHarness> harness;
-};
+class AndroidShareTest : public testing_support::BridgeFixture {};
 
 TEST_P(AndroidShareTest, SdkLevelIsReadOnEveryCall) {
   EXPECT_TRUE(Android::Is22OrHigher());

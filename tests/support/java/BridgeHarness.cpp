@@ -1,4 +1,4 @@
-#include "tests/java/BridgeHarness.hpp"
+#include "tests/support/java/BridgeHarness.hpp"
 
 #include <optional>
 
