@@ -65,7 +65,7 @@ TEST_F(AdLoaderTest, AnAdNotReadyAtTheSixthComesAtTheSeventhAndTheCountRestarts)
 
 TEST_F(AdLoaderTest, RemoteCadenceIsAtLeastNotAMultiple) {
   AdsAlwaysReady();
-  remote->ints[Constants::CRsKey::AdShowGameOvers] = 3;
+  remote->values[Constants::CRsKey::AdShowGameOvers] = 3;
   StartApp();
   // Revived games count but do not ask.
   Stats()->IncrementGameOvers();
@@ -80,7 +80,7 @@ TEST_F(AdLoaderTest, CadenceOfOneOrLessShowsAtEveryGameOverThatAsks) {
   for (int k : {1, 0}) {
     SCOPED_TRACE(k);
     AdsAlwaysReady();
-    remote->ints[Constants::CRsKey::AdShowGameOvers] = k;
+    remote->values[Constants::CRsKey::AdShowGameOvers] = k;
     if (k == 1) {
       StartApp();
     } else {
@@ -164,7 +164,7 @@ class AdLoaderWatchTest : public AdLoaderTest {
  protected:
   void SetUp() override {
     AdLoaderTest::SetUp();
-    remote->bools[Constants::CRsKey::ShareGameProposal] = true;
+    remote->values[Constants::CRsKey::ShareGameProposal] = true;
     StartApp();
     LoadGameScene();
     Frame();  // the game-over controller takes its services

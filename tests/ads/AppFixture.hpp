@@ -7,8 +7,8 @@
 #include "engine/java/DesktopBridge.hpp"
 #include "src/game/GameOver.hpp"
 #include "tests/ads/FakeAdsClient.hpp"
-#include "tests/ads/FakeRemoteConfig.hpp"
-#include "tests/ads/RecordingAnalytics.hpp"
+#include "tests/support/FakeRemoteConfig.hpp"
+#include "tests/support/RecordingAnalytics.hpp"
 #include "tests/support/EngineTest.hpp"
 #include "tests/support/Overrides.hpp"
 
@@ -37,8 +37,9 @@ class AppTest : public testing_support::EngineTest {
   // Before StartApp, so that the construction of the services sees them.
   int sdkInt = 30;
   std::shared_ptr<FakeAdsClient> ads = std::make_shared<FakeAdsClient>();
-  std::shared_ptr<FakeRemoteConfig> remote = std::make_shared<FakeRemoteConfig>();
-  std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
+  std::shared_ptr<testing_support::FakeRemoteConfig> remote = std::make_shared<testing_support::FakeRemoteConfig>();
+  std::shared_ptr<testing_support::RecordingAnalytics> analytics =
+      std::make_shared<testing_support::RecordingAnalytics>();
   std::shared_ptr<engine::java::DesktopBridge> bridge;
   testing_support::Overrides overrides;
   std::vector<engine::java::ChooserRequest> choosers;

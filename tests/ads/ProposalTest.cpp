@@ -26,7 +26,7 @@ class ProposalTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    remote->bools[CRsKey::ShareGameProposal] = true;
+    remote->values[CRsKey::ShareGameProposal] = true;
   }
   Modules::IProposal* Proposal() { return Module::GetProposal(); }
   // A video ad of this run has ended.
@@ -45,21 +45,21 @@ class ProposalTest : public AppTest {
 };
 
 TEST_F(ProposalTest, ShareGameNeedsTheRemoteSwitchReadOnceAtStart) {
-  remote->bools[CRsKey::ShareGameProposal] = false;
+  remote->values[CRsKey::ShareGameProposal] = false;
   StartApp();
   VideoAdEnded();
   EXPECT_FALSE(Proposal()->ShouldShowProposal(ShareGame));
   // Turned on remotely during the run: only the next run sees it.
-  remote->bools[CRsKey::ShareGameProposal] = true;
+  remote->values[CRsKey::ShareGameProposal] = true;
   EXPECT_FALSE(Proposal()->ShouldShowProposal(ShareGame));
-  EXPECT_EQ(remote->boolReads[CRsKey::ShareGameProposal], 1);
+  EXPECT_EQ(remote->ReadCount(CRsKey::ShareGameProposal), 1);
   RestartApp();
   VideoAdEnded();
   EXPECT_TRUE(Proposal()->ShouldShowProposal(ShareGame));
 }
 
 TEST_F(ProposalTest, RemoteSwitchOffOutweighsTheStoredAnswer) {
-  remote->bools[CRsKey::ShareGameProposal] = false;
+  remote->values[CRsKey::ShareGameProposal] = false;
   PlayerPrefs::SetInt(CKey::NeverShowShareGameProposal, 0);
   StartApp();
   VideoAdEnded();
@@ -174,7 +174,7 @@ TEST_F(ProposalTest, ADeclinedOfferNeverReturnsAlsoAfterARestart) {
 TEST_F(ProposalTest, DecliningWithNothingOnScreenChangesNothing) {
   StartApp();
   Proposal()->ProposalDeclined();
-  EXPECT_TRUE(analytics->names.empty());
+  EXPECT_TRUE(analytics->events.empty());
   EXPECT_FALSE(PlayerPrefs::HasKey(CKey::NeverShowShareGameProposal));
   EXPECT_FALSE(PlayerPrefs::HasKey(CKey::NeverShowRateGameProposal));
 }
@@ -260,7 +260,7 @@ TEST_F(ProposalTest, UnknownProposalNamesAreNeverShown) {
   VideoAdEnded();
   EXPECT_FALSE(Proposal()->ShouldShowProposal("share_game"));
   EXPECT_FALSE(Proposal()->ShouldShowProposal(""));
-  EXPECT_TRUE(analytics->names.empty());
+  EXPECT_TRUE(analytics->events.empty());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace services_tests {
 namespace {
 
 using Modules::Module;
-using Read = FakeRemoteConfig::Read;
+using Read = testing_support::FakeRemoteConfig::Read;
 
 // --- Remote settings ------------------------------------------------------------------------
 
@@ -122,7 +122,7 @@ TEST_F(RealRemoteSettingsTest, DefaultFileOfTheDataFolderAppliesAndABadOneGivesT
 struct EventCase {
   const char* operation;
   std::function<void(Modules::IEvents&)> send;
-  FakeAnalytics::Event expected;
+  testing_support::RecordingAnalytics::Event expected;
 };
 
 TEST_F(ServicesTest, EveryEventGoesOutWithItsNameAndTypedParameter) {

@@ -10,7 +10,8 @@
 #include "kits/user_report/UserReportClient.hpp"
 #include "tests/ads/FakeAdsClient.hpp"
 #include "tests/report/FakeUserReportClient.hpp"
-#include "tests/services/FakeKits.hpp"
+#include "tests/support/FakeRemoteConfig.hpp"
+#include "tests/support/RecordingAnalytics.hpp"
 #include "tests/services/ServicesTest.hpp"
 #include "tests/support/Overrides.hpp"
 
@@ -23,8 +24,8 @@ using Modules::External::KitClients;
 TEST(OverridesTest, EverySeamIsTheProductsOwnAgainOnceTheGuardIsGone) {
   testing_support::TempDir dir;
   engine::Application::SetPersistentDataPath(dir.Path());
-  auto remote = std::make_shared<FakeRemoteConfig>();
-  auto analytics = std::make_shared<FakeAnalytics>();
+  auto remote = std::make_shared<testing_support::FakeRemoteConfig>();
+  auto analytics = std::make_shared<testing_support::RecordingAnalytics>();
   auto ads = std::make_shared<ads_tests::FakeAdsClient>();
   auto report = std::make_shared<report_tests::FakeUserReportClient>();
   RecordingAudioOutput audio;

@@ -6,7 +6,8 @@
 
 #include "engine/audio/AudioOutput.hpp"
 #include "engine/audio/AudioSource.hpp"
-#include "tests/services/FakeKits.hpp"
+#include "tests/support/FakeRemoteConfig.hpp"
+#include "tests/support/RecordingAnalytics.hpp"
 #include "tests/support/EngineTest.hpp"
 #include "tests/support/Overrides.hpp"
 
@@ -43,8 +44,9 @@ class ServicesTest : public testing_support::EngineTest {
   // The harness's restart: everything torn down, the menu loaded again on the same data folder.
   void RestartApp();
 
-  std::shared_ptr<FakeRemoteConfig> remoteConfig = std::make_shared<FakeRemoteConfig>();
-  std::shared_ptr<FakeAnalytics> analytics = std::make_shared<FakeAnalytics>();
+  std::shared_ptr<testing_support::FakeRemoteConfig> remoteConfig = std::make_shared<testing_support::FakeRemoteConfig>();
+  std::shared_ptr<testing_support::RecordingAnalytics> analytics =
+      std::make_shared<testing_support::RecordingAnalytics>();
   RecordingAudioOutput audio;
   testing_support::Overrides overrides;
 };

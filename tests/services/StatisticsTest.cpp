@@ -22,7 +22,7 @@ std::optional<int> Stored(const std::string& key) {
   return PlayerPrefs::GetInt(key);
 }
 
-FakeAnalytics::Event ScoreReached(int score) { return {"score_reached", {{"score", score}}}; }
+testing_support::RecordingAnalytics::Event ScoreReached(int score) { return {"score_reached", {{"score", score}}}; }
 
 // One game over after scoring `points` more (no ResetScore in between: a revive), and what the
 // store, the flag and the evaluation hold afterwards.
@@ -54,7 +54,7 @@ TEST_P(StatisticsGameTest, SaveScoreKeepsBestTotalFlagEvaluationAndReportsEachSc
   statistics->ResetScore();
   analytics->events.clear();
 
-  std::vector<FakeAnalytics::Event> expectedEvents;
+  std::vector<testing_support::RecordingAnalytics::Event> expectedEvents;
   for (const GameOverStep& step : c.steps) {
     for (int i = 0; i < step.points; ++i) statistics->IncrementAndGetScore();
     statistics->SaveScore();

@@ -1,14 +1,13 @@
 #pragma once
+#include <algorithm>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "kits/analytics/IAnalyticsClient.hpp"
 #include "kits/remote_config/IRemoteConfigClient.hpp"
 
-namespace services_tests {
+namespace testing_support {
 
 // Remote values set by the test; every read is recorded with its key, getter type and default.
 class FakeRemoteConfig final : public kits::remote_config::IRemoteConfigClient {
@@ -33,6 +32,11 @@ class FakeRemoteConfig final : public kits::remote_config::IRemoteConfigClient {
     return Get(key, "string", defaultValue);
   }
 
+  // How often the key was read, whatever the getter.
+  int ReadCount(const std::string& key) const {
+    return static_cast<int>(std::count_if(reads.begin(), reads.end(), [&](const Read& r) { return r.key == key; }));
+  }
+
  private:
   // Like the real client: a value of another type gives the default.
   template <class T>
@@ -45,21 +49,4 @@ class FakeRemoteConfig final : public kits::remote_config::IRemoteConfigClient {
   }
 };
 
-// Every event as sent.
-class FakeAnalytics final : public kits::analytics::IAnalyticsClient {
- public:
-  struct Event {
-    std::string name;
-    std::map<std::string, kits::analytics::EventParameter> parameters;
-    bool operator==(const Event&) const = default;
-  };
-
-  std::vector<Event> events;
-
-  void CustomEvent(const std::string& name,
-                   const std::map<std::string, kits::analytics::EventParameter>& parameters) override {
-    events.push_back({name, parameters});
-  }
-};
-
-}  // namespace services_tests
+}  // namespace testing_support
