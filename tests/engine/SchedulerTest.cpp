@@ -10,6 +10,9 @@ using namespace engine;
 
 namespace {
 
+// Calls of Fire on any Timed: kept outside the objects, so that it can still be read once one is gone.
+int firesAnywhere = 0;
+
 struct Timed : Component {
   long long firedAtFrame = -1;
   int fired = 0;
@@ -18,6 +21,7 @@ struct Timed : Component {
   Timed() { RegisterMethod("Fire", &Timed::Fire); }
   Timed(const Timed& o) : Component(o) {}
   void Fire() {
+    ++firesAnywhere;
     ++fired;
     firedAtFrame = Time::FrameCount();
   }
@@ -52,8 +56,9 @@ TEST_F(SchedulerTest, DelayedCallIsCancelledWithItsObjectAndUnknownMethodIsRefus
   EXPECT_EQ(log.Count(LogLevel::Warning, "Missing"), 1);
   ASSERT_TRUE(t->Invoke("Fire", 0.5f));
   GameObject::Destroy(&t->GetGameObject());
+  const int before = firesAnywhere;
   backend->Step(60);  // nothing to call any more; must not touch the destroyed component
-  SUCCEED();
+  EXPECT_EQ(firesAnywhere, before);
 }
 
 TEST_F(SchedulerTest, ThreeSecondRoutineResumesAfterOneHundredEightyFrames) {

@@ -145,7 +145,8 @@ TEST_F(AppProcessTest, WithoutADisplayAWindowedRunFailsWithAHint) {
 // Under Xvfb: a real X11 window shows the sample scene, a mouse click on its button arrives
 // once, the back key quits, and the screenshot matches what the X server shows.
 TEST_F(AppProcessTest, RealWindowUnderXvfb) {
-  if (access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps)";
+  // scripts/install-deps test installs it: a missing one is a broken set-up, not a reason to pass.
+  ASSERT_EQ(access("/usr/bin/xvfb-run", X_OK), 0) << "xvfb-run is not installed (run scripts/install-deps test)";
   std::string d = dir.Path();
   // The X11 and OpenGL libraries leak at exit (dbus, Mesa); leaks of our own code are checked by
   // the offscreen runs.
