@@ -291,18 +291,28 @@ Value ToValue(Model&, const std::shared_ptr<T>& value) {
   return {value};
 }
 
+// The receiver as the object of the class whose method was called. The lookup goes by the
+// receiver's class, so another object is a fault of the model, reported as the bridge reports a
+// wrong argument rather than followed.
+template <class T>
+std::shared_ptr<T> Receiver(const CallArgs& a) {
+  auto self = As<T>(a.self);
+  if (!self) Throw("java.lang.IllegalArgumentException", "the receiver is not of the method's class");
+  return self;
+}
+
 // A getter of one field of the receiver.
 template <auto Member>
 Value Field(Model& m, const CallArgs& a) {
   using Self = typename MemberOf<decltype(Member)>::Class;
-  return ToValue(m, As<Self>(a.self).get()->*Member);
+  return ToValue(m, (*Receiver<Self>(a)).*Member);
 }
 
 // A builder setter of an optional text: null clears it; returns the receiver.
 template <auto Member>
 Value Assign(Model& m, const CallArgs& a) {
   using Self = typename MemberOf<decltype(Member)>::Class;
-  auto self = As<Self>(a.self);
+  auto self = Receiver<Self>(a);
   (*self).*Member = a.objects[0] ? std::optional<std::string>(m.ToString(a.objects[0])) : std::nullopt;
   return {self};
 }
@@ -315,7 +325,7 @@ Value Construct(Model&, const CallArgs& a) {
   return {object};
 }
 
-std::shared_ptr<IntentObject> Self(const CallArgs& a) { return As<IntentObject>(a.self); }
+std::shared_ptr<IntentObject> Self(const CallArgs& a) { return Receiver<IntentObject>(a); }
 
 Value Put(Model&, const CallArgs& a) {
   auto intent = Self(a);
@@ -342,7 +352,7 @@ Value NewFile(Model& m, const CallArgs& a) {
 
 Value AbsolutePath(Model& m, const CallArgs& a) {
   std::error_code ec;
-  return {m.String(std::filesystem::absolute(As<FileObject>(a.self)->path, ec).string())};
+  return {m.String(std::filesystem::absolute(Receiver<FileObject>(a)->path, ec).string())};
 }
 
 Value NewExplicitIntent(Model& m, const CallArgs& a) {
@@ -381,7 +391,7 @@ Value IntentSenderOf(Model& m, const CallArgs& a) {
 Value StartActivity(Model& m, const CallArgs& a) {
   auto i = As<IntentObject>(a.objects[0]);
   if (!i) Throw("java.lang.NullPointerException", "startActivity with null");
-  auto self = As<ContextObject>(a.self);
+  auto self = Receiver<ContextObject>(a);
   if (!self->isActivity && (i->flags & FlagActivityNewTask) == 0) {
     Throw("android.util.AndroidRuntimeException",
           "Calling startActivity() from outside of an Activity context requires the FLAG_ACTIVITY_NEW_TASK flag.");
