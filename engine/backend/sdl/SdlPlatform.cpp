@@ -23,7 +23,7 @@ SdlPlatform::SdlPlatform(Capture capture, bool handOffUrls, Resize resize)
 }
 
 void SdlPlatform::SetClipboardText(const std::string& text) {
-  Platform::SetClipboardText(text);
+  MemoryPlatform::SetClipboardText(text);
 #ifdef __EMSCRIPTEN__
   // SDL keeps a clipboard of its own in the browser; the player's is navigator.clipboard.
   zobrin_web_copy_text(text.c_str());
@@ -35,7 +35,7 @@ std::string SdlPlatform::GetClipboardText() const {
   char* text = SDL_GetClipboardText();
   std::string out = text ? text : "";
   SDL_free(text);
-  return out.empty() ? Platform::GetClipboardText() : out;
+  return out.empty() ? MemoryPlatform::GetClipboardText() : out;
 }
 
 bool SdlPlatform::HasUrlScheme(const std::string& url) {
@@ -56,7 +56,7 @@ bool SdlPlatform::OpenURL(const std::string& url) {
     Log::Warning("OpenURL: not a URL: '" + url + "'");
     return false;
   }
-  Platform::OpenURL(url);
+  MemoryPlatform::OpenURL(url);
 #ifdef __EMSCRIPTEN__
   // A page can open script URLs in its own origin: only web and mail links go out, in a new tab
   // that cannot reach back into the game's page.

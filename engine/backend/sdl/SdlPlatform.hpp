@@ -3,13 +3,15 @@
 #include <string>
 
 #include "engine/core/Application.hpp"
+#include "engine/core/MemoryPlatform.hpp"
 
 namespace engine {
 
 // The platform services on SDL: the system clipboard, URLs handed to the system, the preferred
 // locale's language, and screen capture through the backend. In the browser the clipboard is
-// the page's (navigator.clipboard) and URLs open in a new tab.
-class SdlPlatform : public Platform {
+// the page's (navigator.clipboard) and URLs open in a new tab. What it hands on is recorded in
+// memory as well (the last URL, a clipboard text when the system's is empty).
+class SdlPlatform : public MemoryPlatform {
  public:
   using Capture = std::function<bool(const std::string& path)>;
   using Resize = std::function<bool(int width, int height)>;
