@@ -450,16 +450,17 @@ const FieldRow Fields[] = {
 };
 
 const MethodRow Methods[] = {
-    {"java/lang/Object", "toString()Ljava/lang/String;", false, [](Model& m, const CallArgs& a) { return Value{m.String(m.ToString(a.self))}; }},
-    {"java/lang/Class", "getName()Ljava/lang/String;", false, [](Model& m, const CallArgs& a) {
-       return Value{m.String(Dotted(As<ClassObject>(a.self)->info->name))};
-     }},
+    {"java/lang/Object", "toString()Ljava/lang/String;", false,
+     [](Model& m, const CallArgs& a) { return Value{m.String(m.ToString(a.self))}; }},
+    {"java/lang/Class", "getName()Ljava/lang/String;", false,
+     [](Model& m, const CallArgs& a) { return Value{m.String(Dotted(As<ClassObject>(a.self)->info->name))}; }},
 
     {"java/io/File", "<init>(Ljava/lang/String;)V", false, NewFile},
     {"java/io/File", "getPath()Ljava/lang/String;", false, Field<&FileObject::path>},
     {"java/io/File", "getAbsolutePath()Ljava/lang/String;", false, AbsolutePath},
 
-    {"android/content/ComponentName", "getPackageName()Ljava/lang/String;", false, Field<&ComponentObject::packageName>},
+    {"android/content/ComponentName", "getPackageName()Ljava/lang/String;", false,
+     Field<&ComponentObject::packageName>},
     {"android/content/ComponentName", "getClassName()Ljava/lang/String;", false, Field<&ComponentObject::className>},
 
     {Intent, "<init>()V", false, Construct<IntentObject>},

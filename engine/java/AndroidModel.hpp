@@ -63,8 +63,12 @@ struct AndroidModel {
     }
     return static_cast<typename Map::mapped_type*>(nullptr);
   }
-  const Method* FindMethod(const ClassInfo* cls, const std::string& key) const { return Find(cls, &ClassInfo::methods, key); }
-  const Method* FindStatic(const ClassInfo* cls, const std::string& key) const { return Find(cls, &ClassInfo::statics, key); }
+  const Method* FindMethod(const ClassInfo* cls, const std::string& key) const {
+    return Find(cls, &ClassInfo::methods, key);
+  }
+  const Method* FindStatic(const ClassInfo* cls, const std::string& key) const {
+    return Find(cls, &ClassInfo::statics, key);
+  }
   StaticField* FindField(const ClassInfo* cls, const std::string& name) { return Find(cls, &ClassInfo::fields, name); }
 
   // FileProvider.getUriForFile, PendingIntent.getBroadcast and Intent.createChooser.

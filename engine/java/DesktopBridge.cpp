@@ -97,7 +97,8 @@ IJavaBridge::Result DesktopBridge::DoCall(CallKind kind, void* target, const std
   call.raw = args;
   call.objects.reserve(args.size());
   for (const Arg& arg : args) {
-    call.objects.push_back(arg.kind == MethodSignature::Kind::Object && arg.object ? CellOf(arg.object)->object : nullptr);
+    call.objects.push_back(arg.kind == MethodSignature::Kind::Object && arg.object ? CellOf(arg.object)->object
+                                                                                   : nullptr);
   }
   model::Value v = (*m)(*_model, call);
   Result r;

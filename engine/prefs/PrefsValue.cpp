@@ -128,8 +128,8 @@ Conversion ToFloat(const Value& found, float& out) {
     if (static_cast<double>(out) != static_cast<double>(number.i)) result.note = "rounded";
   } else if (number.what == What::Float) {
     // Clamped first: converting a double beyond the float range is undefined.
-    out = std::isfinite(number.d) ? static_cast<float>(std::clamp(number.d, -kMax, kMax))
-                                  : static_cast<float>(number.d);
+    out =
+        std::isfinite(number.d) ? static_cast<float>(std::clamp(number.d, -kMax, kMax)) : static_cast<float>(number.d);
     result.readable = true;
     if (std::isfinite(number.d) && std::abs(number.d) > kMax) result.note = "beyond the float range";
   } else if (found.what == What::Nothing) {
@@ -207,8 +207,8 @@ std::string PrefsValue::Quoted(const std::string& key) { return "'" + Printable(
 // Floats are stored as doubles: one that came from a float is written as that float (0.1, not
 // 0.10000000149011612); any other double as itself.
 std::string PrefsValue::FloatText(double value) {
-  if (std::isfinite(value) &&
-      (std::abs(value) > std::numeric_limits<float>::max() || static_cast<double>(static_cast<float>(value)) != value)) {
+  if (std::isfinite(value) && (std::abs(value) > std::numeric_limits<float>::max() ||
+                               static_cast<double>(static_cast<float>(value)) != value)) {
     return DoubleText(value);
   }
   float f = static_cast<float>(value);

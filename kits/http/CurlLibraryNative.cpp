@@ -43,7 +43,8 @@ constexpr const char* kLibrary = "libcurl.so.4";
 
 struct Api {
 // name and params make up the member's declarator, which cannot be in parentheses.
-#define ZOBRIN_CURL_FIELD(result, name, params, args, fallback) result(*name) params = nullptr;  // NOLINT(bugprone-macro-parentheses)
+#define ZOBRIN_CURL_FIELD(result, name, params, args, fallback) \
+  result(*name) params = nullptr;  // NOLINT(bugprone-macro-parentheses)
   ZOBRIN_CURL_FUNCTIONS(ZOBRIN_CURL_FIELD)
 #undef ZOBRIN_CURL_FIELD
   // The variadic two take their value as libcurl reads it (see the definitions below).

@@ -25,9 +25,7 @@ class FakeRemoteConfig final : public kits::remote_config::IRemoteConfigClient {
 
   int GetInt(const std::string& key, int defaultValue) const override { return Get(key, "int", defaultValue); }
   bool GetBool(const std::string& key, bool defaultValue) const override { return Get(key, "bool", defaultValue); }
-  float GetFloat(const std::string& key, float defaultValue) const override {
-    return Get(key, "float", defaultValue);
-  }
+  float GetFloat(const std::string& key, float defaultValue) const override { return Get(key, "float", defaultValue); }
   std::string GetString(const std::string& key, const std::string& defaultValue) const override {
     return Get(key, "string", defaultValue);
   }
