@@ -139,7 +139,7 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& options, 
     for (const Flag& f : Flags())
       if (arg == f.name) flag = &f;
     if (!flag) {
-      error = arg.rfind("-", 0) == 0 ? "unknown flag " + arg : "unexpected argument '" + arg + "'";
+      error = arg.rfind('-', 0) == 0 ? "unknown flag " + arg : "unexpected argument '" + arg + "'";
       return false;
     }
     if (flag->value) {

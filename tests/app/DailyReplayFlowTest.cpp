@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/DailyStemPins.hpp"
-#include "tests/sdl/Process.hpp"
+#include "tests/src/game/DailyStemPins.hpp"
+#include "tests/support/Process.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace {

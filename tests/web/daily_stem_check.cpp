@@ -5,7 +5,7 @@
 
 #include "src/game/StemRows.hpp"
 #include "src/modules/internal/DailyCalendar.hpp"
-#include "tests/game/DailyStemPins.hpp"
+#include "tests/src/game/DailyStemPins.hpp"
 
 int main() {
   using Modules::Internal::DailyCalendar;
