@@ -50,7 +50,7 @@ std::size_t Characters(const std::string& text) {
 
 // Header line, then each item's header and payload on a line of its own, the length as stated;
 // the report item of the shape asked for, a feedback message within the servers' limit.
-void CheckEnvelope(const std::string& envelope, kits::user_report::ReportItem item) {
+void CheckEnvelope(const std::string& envelope, kits::user_report::ReportItem shape) {
   std::vector<std::string> lines;
   std::size_t from = 0;
   while (from < envelope.size()) {
@@ -69,7 +69,7 @@ void CheckEnvelope(const std::string& envelope, kits::user_report::ReportItem it
       fuzz::Fail("an item's length is not its payload's size");
     }
   }
-  const bool feedback = item == kits::user_report::ReportItem::Feedback;
+  const bool feedback = shape == kits::user_report::ReportItem::Feedback;
   if (nlohmann::json::parse(lines[1])["type"] != (feedback ? "feedback" : "event")) {
     fuzz::Fail("the report item is not of the shape asked for: " + lines[1]);
   }
