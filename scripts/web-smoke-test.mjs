@@ -496,8 +496,11 @@ try {
   if (!envelope || !envelope.body.includes('Рекорд не сохраняется') || !envelope.body.includes('Ёж ok')) {
     fail(`the collector got no envelope with the typed report: ${envelope ? envelope.body.slice(0, 300) : 'none'}`);
   }
+  // Filed as user feedback, its item line the second of the envelope.
+  const itemHeader = JSON.parse(envelope.body.split('\n')[1]);
+  if (itemHeader.type !== 'feedback') fail(`the report went as a ${itemHeader.type} item, not feedback`);
   await shot('report-sent.png');
-  console.log(`web-smoke-test: report typed on a touch screen and with keys, sent (${envelope.body.length} bytes)`);
+  console.log(`web-smoke-test: report typed on a touch screen and with keys, sent as feedback (${envelope.body.length} bytes)`);
 
   // The score share on a browser whose share sheet takes files: a stand-in records what the
   // game hands it and answers as the player would, dismissing the sheet first, then picking an
