@@ -239,9 +239,11 @@ http::HttpRequest AnalyticsClient::Worker::PrepareUpload(std::vector<Outbox::Ent
 }
 
 void AnalyticsClient::Worker::Upload() {
+  if (!_client.BeginUpload()) return;
   std::vector<Outbox::Entry> batch;
   http::HttpRequest request = PrepareUpload(batch);
   Settle(batch, http::HttpClient::Send(request));
+  _client.EndUpload();
 }
 
 void AnalyticsClient::Worker::Settle(const std::vector<Outbox::Entry>& batch, const http::HttpResponse& response) {
@@ -322,7 +324,34 @@ AnalyticsClient::AnalyticsClient(AnalyticsOptions options) : _options(std::move(
   _worker.Start([this] { Worker(*this).Run(); });
 }
 
-AnalyticsClient::~AnalyticsClient() { _worker.Stop(); }
+AnalyticsClient::~AnalyticsClient() {
+  CloseUploads();
+  _worker.Stop();
+}
+
+bool AnalyticsClient::BeginUpload() {
+  std::lock_guard lock(_flightMutex);
+  if (_closing) return false;
+  _uploading = true;
+  return true;
+}
+
+void AnalyticsClient::EndUpload() {
+  {
+    std::lock_guard lock(_flightMutex);
+    _uploading = false;
+  }
+  _flightEnded.notify_all();
+}
+
+void AnalyticsClient::CloseUploads() {
+  std::unique_lock lock(_flightMutex);
+  _closing = true;
+#ifndef __EMSCRIPTEN__
+  // The browser's one thread cannot wait for its own fetch; the page is going anyway.
+  _flightEnded.wait_for(lock, _options.exitGrace, [this] { return !_uploading; });
+#endif
+}
 
 void AnalyticsClient::CustomEvent(const std::string& name,
                                   const std::map<std::string, EventParameter>& parameters) {

@@ -1,7 +1,9 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "kits/analytics/AnalyticsOptions.hpp"
@@ -21,7 +23,8 @@ namespace kits::analytics {
 class AnalyticsClient final : public IAnalyticsClient {
  public:
   explicit AnalyticsClient(AnalyticsOptions options = {});
-  // Writes what is still queued to the outbox and stops at once; an upload in flight is aborted.
+  // Writes what is still queued to the outbox and stops; an upload in flight gets up to
+  // exitGrace to finish, then it is aborted.
   ~AnalyticsClient() override;
   AnalyticsClient(const AnalyticsClient&) = delete;
   AnalyticsClient& operator=(const AnalyticsClient&) = delete;
@@ -38,6 +41,11 @@ class AnalyticsClient final : public IAnalyticsClient {
 
   // Takes what callers queued so far.
   std::deque<Queued> TakeQueued();
+  // Around each upload: false once the client is closing (no upload starts then).
+  bool BeginUpload();
+  void EndUpload();
+  // Waits up to exitGrace for the upload in flight; none starts after.
+  void CloseUploads();
 
 #ifdef __EMSCRIPTEN__
   // The browser's pumped mode: the worker's state lives here, driven by events and by the
@@ -51,6 +59,10 @@ class AnalyticsClient final : public IAnalyticsClient {
 
   AnalyticsOptions _options;
   std::string _folder;
+  std::mutex _flightMutex;  // guards _uploading and _closing
+  std::condition_variable _flightEnded;
+  bool _uploading = false;
+  bool _closing = false;
   std::deque<Queued> _queue;  // guarded by _worker.Mutex()
   common::KitWorker _worker;
 };

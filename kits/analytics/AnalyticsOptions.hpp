@@ -34,6 +34,10 @@ struct AnalyticsOptions {
   std::chrono::milliseconds maxRetryAfter{60 * 60 * 1000};
   std::chrono::milliseconds connectTimeout{10000};
   std::chrono::milliseconds requestTimeout{30000};
+  // At exit, how long an upload in flight may still take to finish: the server may have taken
+  // it already, and its events would otherwise go again at the next start (with the same uuids,
+  // which the server merges).
+  std::chrono::milliseconds exitGrace{500};
   // At most one warning per kind of failure in this interval.
   std::chrono::milliseconds warningInterval{10 * 60 * 1000};
 };

@@ -375,6 +375,46 @@ TEST_F(AnalyticsUploadTest, EachKindOfRefusalGetsItsOwnWarningOncePerInterval) {
   EXPECT_EQ(Warnings(), 3);
 }
 
+TEST_F(AnalyticsUploadTest, AtExitTheUploadInFlightMayFinishWithinTheGraceAndNoLonger) {
+  // A gate of each case's own: a held handler goes on once its case opens it.
+  std::vector<std::unique_ptr<kits_tests::Gate>> gates;
+  std::atomic<kits_tests::Gate*> gate{nullptr};
+  std::atomic<int> requests{0};
+  server.Server().Post("/batch/", [&](const httplib::Request&, httplib::Response& res) {
+    ++requests;
+    gate.load()->Wait();
+    res.status = 200;
+  });
+  server.Start();
+  struct Case {
+    const char* what;
+    std::chrono::milliseconds grace;
+    bool answered;         // the server answers as the client closes
+    std::size_t leftOver;  // outbox lines for the next start
+  };
+  // Generous graces, so that the answer comes within them however slow the machine.
+  const Case cases[] = {{"answered in time", std::chrono::seconds(30), true, 0},
+                        {"server sits on it", std::chrono::milliseconds(50), false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(OutboxPath());
+    requests = 0;
+    gates.push_back(std::make_unique<kits_tests::Gate>());
+    gate = gates.back().get();
+    AnalyticsOptions options = UploadOptions();
+    options.exitGrace = c.grace;
+    {
+      AnalyticsClient client(options);
+      client.CustomEvent("report_submit", {});
+      ASSERT_TRUE(gate.load()->WaitForArrival());
+      if (c.answered) gate.load()->Open();
+    }
+    EXPECT_EQ(OutboxLines().size(), c.leftOver);
+    EXPECT_EQ(requests.load(), 1);  // none started while closing
+    gate.load()->Open();  // lets a held handler go
+  }
+}
+
 TEST_F(AnalyticsUploadTest, TooManyRequestsWaitsAtLeastTheRetryAfter) {
   Serve(std::vector<Answer>{{429, "1"}});
   AnalyticsClient client(UploadOptions());  // its own backoff is a few milliseconds
