@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "kits/http/HttpRequest.hpp"
@@ -18,6 +19,7 @@ struct HttpClientUnderTest {
   std::string name;
   std::function<kits::http::HttpResponse(const kits::http::HttpRequest&)> send;
 };
+inline void PrintTo(const HttpClientUnderTest& client, std::ostream* out) { *out << client.name; }
 
 // Each test starts its own server on 127.0.0.1 with a throwaway certificate authority.
 class HttpClientContract : public ::testing::TestWithParam<HttpClientUnderTest> {
