@@ -32,6 +32,10 @@ class SdlPlatform : public MemoryPlatform {
   // download of the file.
   bool CanOfferFiles() const override { return true; }
   bool OfferFile(const std::string& path, const std::string& text) override;
+  // navigator.share with the file, where the browser shares files (a phone's).
+  bool CanShareToSystem() const override;
+  bool ShareToSystem(const std::string& text, const std::optional<std::string>& path,
+                     std::function<void(ShareOutcome)> done) override;
 #endif
 
   // Language of the first preferred locale, "en" when the system names none.
