@@ -264,7 +264,9 @@ void SdlBackend::EnterBackground() {
   _input.ForgetFingers();
   Engine::SetPaused(true);
   _audio->PauseAll();
-  Log::Debug("App in the background: drawing, audio and game time stop");
+  // Android may end a background app without warning.
+  PlayerPrefs::Flush();
+  Log::Debug("App in the background: drawing, audio and game time stop; the store is flushed");
 }
 
 void SdlBackend::LeaveBackground() {
