@@ -14,15 +14,20 @@ set(SDL_STATIC OFF CACHE BOOL "" FORCE)
 set(SDL_TEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${ZOBRIN_ANDROID_DEPS}/SDL2 ${CMAKE_BINARY_DIR}/deps/SDL2 EXCLUDE_FROM_ALL)
 
+# The satellites' option() calls honour these plain variables (their CMake minimum is 3.14 or more).
 set(BUILD_SHARED_LIBS OFF)
+# PNG and JPEG through stb_image, SVG through nanosvg: all built in, no third-party libraries.
 set(SDL2IMAGE_SAMPLES OFF CACHE BOOL "" FORCE)
-set(SDL2IMAGE_VENDORED ON CACHE BOOL "" FORCE)
+set(SDL2IMAGE_VENDORED OFF CACHE BOOL "" FORCE)
+set(SDL2IMAGE_DEPS_SHARED OFF CACHE BOOL "" FORCE)
+set(SDL2IMAGE_BACKEND_STB ON CACHE BOOL "" FORCE)
 set(SDL2IMAGE_SVG ON CACHE BOOL "" FORCE)
 foreach(format AVIF JXL TIF WEBP)
   set(SDL2IMAGE_${format} OFF CACHE BOOL "" FORCE)
 endforeach()
 add_subdirectory(${ZOBRIN_ANDROID_DEPS}/SDL2_image ${CMAKE_BINARY_DIR}/deps/SDL2_image EXCLUDE_FROM_ALL)
 
+# FreeType from the release archive's external/ folder.
 set(SDL2TTF_SAMPLES OFF CACHE BOOL "" FORCE)
 set(SDL2TTF_VENDORED ON CACHE BOOL "" FORCE)
 set(SDL2TTF_HARFBUZZ OFF CACHE BOOL "" FORCE)
@@ -30,7 +35,10 @@ add_subdirectory(${ZOBRIN_ANDROID_DEPS}/SDL2_ttf ${CMAKE_BINARY_DIR}/deps/SDL2_t
 
 # WAV and Ogg (the built-in decoder), as on the web.
 set(SDL2MIXER_SAMPLES OFF CACHE BOOL "" FORCE)
-set(SDL2MIXER_VENDORED ON CACHE BOOL "" FORCE)
+set(SDL2MIXER_VENDORED OFF CACHE BOOL "" FORCE)
+set(SDL2MIXER_DEPS_SHARED OFF CACHE BOOL "" FORCE)
+set(SDL2MIXER_CMD OFF CACHE BOOL "" FORCE)
+set(SDL2MIXER_WAVE ON CACHE BOOL "" FORCE)
 foreach(format FLAC MOD MP3 MIDI OPUS)
   set(SDL2MIXER_${format} OFF CACHE BOOL "" FORCE)
 endforeach()
