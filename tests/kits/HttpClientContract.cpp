@@ -154,6 +154,9 @@ TEST_P(HttpClientContract, ProgressReachesCompletionAndCanAbort) {
   server.Server().Post("/upload", [](const httplib::Request& req, httplib::Response& res) {
     res.set_content(std::string(req.body.size(), 'r'), "application/octet-stream");
   });
+  server.Server().Get("/download", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(256 * 1024, 'd'), "application/octet-stream");
+  });
   server.Start();
 
   HttpRequest request = Request(HttpMethod::Post, "/upload");
@@ -173,6 +176,16 @@ TEST_P(HttpClientContract, ProgressReachesCompletionAndCanAbort) {
   EXPECT_TRUE(done.IsSuccess()) << done.error << " status " << done.status;
   EXPECT_EQ(done.body.size(), request.body.size());
   EXPECT_DOUBLE_EQ(maxUp, 1.0);
+  EXPECT_DOUBLE_EQ(maxDown, 1.0);
+
+  // A GET has nothing to upload: its upload fraction stays 0.
+  HttpRequest get = Request(HttpMethod::Get, "/download");
+  maxUp = maxDown = 0;
+  get.progress = request.progress;
+  auto downloaded = Send(get);
+  EXPECT_TRUE(downloaded.IsSuccess()) << downloaded.error;
+  EXPECT_EQ(downloaded.body.size(), 256u * 1024u);
+  EXPECT_DOUBLE_EQ(maxUp, 0.0);
   EXPECT_DOUBLE_EQ(maxDown, 1.0);
 
   request.progress = [](double, double) { return false; };

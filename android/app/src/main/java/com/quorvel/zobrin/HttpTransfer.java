@@ -137,7 +137,9 @@ public final class HttpTransfer {
         }
 
         int code = https.getResponseCode();
-        if (!progress(1.0, 0.0)) return;
+        // As libcurl counts: no body to send is no upload at all, not a finished one.
+        double up = requestBody.length > 0 ? 1.0 : 0.0;
+        if (!progress(up, 0.0)) return;
         List<String> fields = new ArrayList<>();
         for (int i = 0;; ++i) {
             String value = https.getHeaderField(i);
@@ -165,11 +167,11 @@ public final class HttpTransfer {
                     }
                     received.write(chunk, 0, n);
                     double down = length > 0 ? Math.min(1.0, (double) received.size() / length) : 0.0;
-                    if (!progress(1.0, down)) return;
+                    if (!progress(up, down)) return;
                 }
             }
         }
-        if (length > 0 && !progress(1.0, 1.0)) return;
+        if (length > 0 && !progress(up, 1.0)) return;
         synchronized (lock) {
             // A cancel that closed the stream can look like its end.
             if (cancelled) {
