@@ -120,6 +120,7 @@ SpriteRef Assets::GetSprite(const std::string& name) {
     Vector2 size;
     bool ok = std::string(ext) == ".svg" ? SvgSize(head, size) : PngSize(head, size);
     if (!ok) {
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, on the way out
       Log::Error("Sprite '" + name + "': cannot read the size of " + path);
       return nullptr;
     }
