@@ -1,5 +1,3 @@
-#include "kits/http/JavaHttpClient.hpp"
-
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "engine/java/Utf16.hpp"
+#include "kits/http/JavaHttpClient.hpp"
 
 namespace kits::http {
 namespace {
@@ -72,6 +71,7 @@ JNIEnv* ThreadEnv(JavaVM* vm) {
 jboolean JNICALL NativeProgress(JNIEnv*, jclass, jlong handle, jdouble up, jdouble down) {
   // No C++ exception may cross into Java.
   try {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the handle is the request's address, handed to Java by Run
     const auto* request = reinterpret_cast<const HttpRequest*>(static_cast<std::intptr_t>(handle));
     return request->progress(up, down) ? JNI_TRUE : JNI_FALSE;
   } catch (...) {
@@ -105,8 +105,8 @@ HttpResponse Run(JNIEnv* env, const Bound& in, const HttpRequest& request) {
   const bool post = request.method == HttpMethod::Post;
   if (request.body.size() > static_cast<std::size_t>(INT_MAX)) return Failure("request body too large");
 
-  jobjectArray headers = env->NewObjectArray(static_cast<jsize>(request.headers.size() * 2),
-                                                         env->FindClass("java/lang/String"), nullptr);
+  jobjectArray headers =
+      env->NewObjectArray(static_cast<jsize>(request.headers.size() * 2), env->FindClass("java/lang/String"), nullptr);
   if (Threw(env) || !headers) return Failure("out of memory for request headers");
   jsize index = 0;
   for (const auto& [name, value] : request.headers) {
@@ -128,8 +128,7 @@ HttpResponse Run(JNIEnv* env, const Bound& in, const HttpRequest& request) {
   if (Threw(env) || !url || !caFile) return Failure("out of memory for the request");
 
   const auto handle = static_cast<jlong>(reinterpret_cast<std::intptr_t>(&request));
-  jobject transfer = env->NewObject(in.transferClass, in.constructor, handle,
-                                                request.progress ? JNI_TRUE : JNI_FALSE);
+  jobject transfer = env->NewObject(in.transferClass, in.constructor, handle, request.progress ? JNI_TRUE : JNI_FALSE);
   if (Threw(env) || !transfer) return Failure("cannot create the Java transfer");
 
   // The wake runs on the cancelling thread, which needs the transfer as a global reference.
@@ -222,8 +221,8 @@ bool JavaHttpClient::Install(JavaVM* vm, std::string& error) {
   in.headers = env->GetMethodID(local, "headers", "()[Ljava/lang/String;");
   in.error = env->GetMethodID(local, "error", "()Ljava/lang/String;");
   in.aborted = env->GetMethodID(local, "aborted", "()Z");
-  const bool found = !Threw(env) && in.constructor && in.run && in.cancel && in.status && in.body &&
-                     in.headers && in.error && in.aborted;
+  const bool found = !Threw(env) && in.constructor && in.run && in.cancel && in.status && in.body && in.headers &&
+                     in.error && in.aborted;
   if (registered && found) in.transferClass = static_cast<jclass>(env->NewGlobalRef(local));
   env->DeleteLocalRef(local);
   if (!in.transferClass) {

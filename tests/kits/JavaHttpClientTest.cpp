@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Java, HttpClientContract,
 class JavaHttpClientThreadTest : public HttpClientContract {};
 
 TEST_P(JavaHttpClientThreadTest, AWorkerThreadIsAttachedWhileItLivesAndDetachedWhenItEnds) {
-  server.Server().Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
+  server.Server().Get("/ping",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
   server.Start();
   JavaVM* vm = Jvm();
   JNIEnv* env = nullptr;
