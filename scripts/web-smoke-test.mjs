@@ -383,7 +383,7 @@ try {
   await until('the keyboard to go', async () => !(await keyboardFocused()) && !find(await state(), 'DescriptionField')?.input?.focused);
   await press('SubmitReportButton');
   const sentText = switchedToRussian ? 'Отзыв отправлен. Мы рассмотрим его в ближайшее время. Спасибо)'
-                                     : 'Report submited. We will investigate it. Thanks)';
+                                     : 'Report submitted. We will investigate it. Thanks)';
   await until('the report sent', async () => find(await state(), 'ResultText')?.text === sentText, 30000)
     .catch(async () => fail(`the report's result says ${JSON.stringify(find(await state(), 'ResultText')?.text)}`));
   const envelope = seen.find((r) => r.method === 'POST' && r.path === '/api/7/envelope/');

@@ -285,9 +285,9 @@ TEST_F(MenuPanelsTest, ResultViewFollowsItsOwnSubmissionAndGivesUpWhenNothingCom
   EXPECT_EQ(Named("CloseResultButton"), nullptr);
   StepSeconds(2);
   ASSERT_NE(Named("CloseResultButton"), nullptr);
-  EXPECT_EQ(Label("ResultText").text, "Error occured while submitting. Try again later");
+  EXPECT_EQ(Label("ResultText").text, "Error occurred while submitting. Try again later");
   feedback.submissions[0].success(true);
-  EXPECT_EQ(Label("ResultText").text, "Report submited. We will investigate it. Thanks)");
+  EXPECT_EQ(Label("ResultText").text, "Report submitted. We will investigate it. Thanks)");
 
   Touch("CloseResultButton");
   submit();
@@ -298,7 +298,7 @@ TEST_F(MenuPanelsTest, ResultViewFollowsItsOwnSubmissionAndGivesUpWhenNothingCom
   EXPECT_EQ(Named("CloseResultButton"), nullptr);
   feedback.submissions[1].success(false);
   ASSERT_NE(Named("CloseResultButton"), nullptr);
-  EXPECT_EQ(Label("ResultText").text, "Error occured while submitting. Try again later");
+  EXPECT_EQ(Label("ResultText").text, "Error occurred while submitting. Try again later");
 }
 
 }  // namespace
