@@ -160,13 +160,18 @@ class GameOverBuilder {
 
   void BuildRevivePanel() {
     GameObject* window = nullptr;
-    _g->revivePanel = Panel("RevivePanel", window, {0, 80}, {900, 680});
+    _g->revivePanel = Panel("RevivePanel", window, Layout::RevivePosition, Layout::ReviveSize);
     _g->reviveEvaluationText =
-        UiFactory::CreateText(window, "ReviveEvaluationText", "", {0, 140}, {760, 150}, 76, Palette::Title(), true);
-    engine::Button* revive = Button(window, "ReviveButton", {0, -110}, {640, 214}, &Game::GameOver::TryToRevive);
-    _g->reviveText = UiFactory::CreateCaption(revive, "ReviveText", "", 72);
+        UiFactory::CreateText(window, "ReviveEvaluationText", "", {0, 130}, {760, 140}, 76, Palette::Title(), true);
+    engine::Button* revive = Button(window, "ReviveButton", {0, -100}, {640, 200}, &Game::GameOver::TryToRevive);
+    // The price of the revive: a video to watch.
+    UiFactory::CreateImage(&revive->GetGameObject(), "ReviveIcon", "icon_video", {-225, 6}, {110, 110});
+    _g->reviveText = UiFactory::CreateText(&revive->GetGameObject(), "ReviveText", "", {55, 6}, {430, 200}, 72,
+                                           Palette::OnButton(), true);
     // A close badge on the window's corner declines.
-    engine::Button* decline = SquareButton(window, "NoReviveButton", {390, 280}, 150, &Game::GameOver::NotRevive);
+    const Vector2 corner{Layout::ReviveSize.x * 0.5f - 60, Layout::ReviveSize.y * 0.5f - 60};
+    engine::Button* decline = SquareButton(window, "NoReviveButton", corner, Layout::CloseBadgeSide,
+                                           &Game::GameOver::NotRevive);
     UiFactory::CreateCaption(decline, "NoReviveText", "\u00d7", 110);
   }
 
@@ -184,26 +189,27 @@ class GameOverBuilder {
 
   void BuildStatsPanel() {
     GameObject* window = nullptr;
-    _g->statsPanel = Panel("StatsPanel", window, {0, 80}, {900, 1100});
+    _g->statsPanel = Panel("StatsPanel", window, Layout::StatsPosition, Layout::StatsSize);
     _g->evaluationText =
-        UiFactory::CreateText(window, "EvaluationText", "", {0, 420}, {800, 150}, 76, Palette::Title(), true);
+        UiFactory::CreateText(window, "EvaluationText", "", {0, 305}, {800, 120}, 72, Palette::Title(), true);
     _g->scoreTitleText =
-        UiFactory::CreateText(window, "ScoreTitleText", "", {0, 275}, {800, 80}, 52, Palette::Muted(), false);
-    _g->scoreText = UiFactory::CreateText(window, "ScoreText", "", {0, 150}, {800, 170}, 150, Palette::Light(), true);
+        UiFactory::CreateText(window, "ScoreTitleText", "", {0, 205}, {800, 70}, 48, Palette::Muted(), false);
+    _g->scoreText = UiFactory::CreateText(window, "ScoreText", "", {0, 110}, {800, 140}, 130, Palette::Light(), true);
     _g->bestTitleText =
-        UiFactory::CreateText(window, "BestTitleText", "", {0, -15}, {800, 70}, 46, Palette::Muted(), false);
-    _g->bestText = UiFactory::CreateText(window, "BestText", "", {0, -105}, {800, 110}, 84, Palette::Title(), true);
+        UiFactory::CreateText(window, "BestTitleText", "", {0, -5}, {800, 60}, 44, Palette::Muted(), false);
+    _g->bestText = UiFactory::CreateText(window, "BestText", "", {0, -85}, {800, 100}, 80, Palette::Title(), true);
 
     // Wide enough for the caption on one line in every language ("Поделиться" is 386 px at 56).
-    engine::Button* share = Button(window, "ShareButton", {0, -330}, {560, 160}, &Game::GameOver::ShareScore);
-    UiFactory::CreateImage(&share->GetGameObject(), "ShareIcon", "icon_share", {-200, 6}, {88, 88});
-    _g->shareText = UiFactory::CreateText(&share->GetGameObject(), "ShareText", "", {45, 6}, {400, 160}, 56,
+    engine::Button* share = Button(window, "ShareButton", {0, -275}, {600, 160}, &Game::GameOver::ShareScore);
+    UiFactory::CreateImage(&share->GetGameObject(), "ShareIcon", "icon_share", {-210, 6}, {88, 88});
+    _g->shareText = UiFactory::CreateText(&share->GetGameObject(), "ShareText", "", {45, 6}, {400, 140}, 56,
                                           Palette::OnButton(), true);
 
-    // Below the window: home on the left, play again beside it.
-    engine::Button* home = SquareButton(_g->statsPanel, "HomeButton", {-300, -640}, 170, &Game::GameOver::GoHome);
+    // Below the character's row: home on the left, play again beside it.
+    const float y = Layout::StatsButtonsY;
+    engine::Button* home = SquareButton(_g->statsPanel, "HomeButton", {-300, y}, 170, &Game::GameOver::GoHome);
     UiFactory::CreateImage(&home->GetGameObject(), "HomeIcon", "icon_home", {0, 6}, {110, 110});
-    engine::Button* replay = Button(_g->statsPanel, "ReplayButton", {95, -640}, {520, 170}, &Game::GameOver::Replay);
+    engine::Button* replay = Button(_g->statsPanel, "ReplayButton", {95, y}, {520, 170}, &Game::GameOver::Replay);
     UiFactory::CreateCaption(replay, "ReplayText", Strings::Get(Strings::Play), 76);
   }
 

@@ -44,6 +44,18 @@ struct SceneLayout {
   static constexpr engine::Vector2 LeftHandPosition{-300, -520};
   static constexpr engine::Vector2 RightHandPosition{300, -520};
   static constexpr engine::Vector2 HandSize{220, 260};
+
+  // The revive and results windows sit above the character's row (its art and its obstacles
+  // span canvas y -352...32), so the player sees what ended the game; the results' home and
+  // replay buttons sit below where the character falls. Both fit the 1920 design height that
+  // every screen shape shows.
+  static constexpr engine::Vector2 RevivePosition{0, 540};
+  static constexpr engine::Vector2 ReviveSize{900, 620};
+  static constexpr engine::Vector2 StatsPosition{0, 520};
+  static constexpr engine::Vector2 StatsSize{900, 800};
+  static constexpr float StatsButtonsY = -700;
+  // Close badges: at least 48 dp on a 360 dp wide phone (3 design pixels a dp there).
+  static constexpr float CloseBadgeSide = 150;
 };
 
 }  // namespace Scenes

@@ -269,8 +269,10 @@ TEST_F(ScenesTest, WatchingTheReviveAdContinuesTheGame) {
   Touch("ReviveButton");
   engine::GameObject* ad = Named("HouseAdCanvas");
   ASSERT_NE(ad, nullptr);
-  // The ad covers the panel: a touch on the panel's button does nothing now.
-  Touch("NoReviveButton");
+  // The ad covers the panel: a touch on the panel's button does nothing now (touched at its
+  // lower-left corner, clear of where the ad's own close button comes).
+  engine::Rect noRevive = Named("NoReviveButton")->GetComponent<engine::Image>()->ScreenRect();
+  TouchAt({noRevive.x + noRevive.width * 0.1f, noRevive.y + noRevive.height * 0.9f});
   EXPECT_TRUE(go->revivePanel->ActiveSelf());
   ASSERT_TRUE(backend->StepUntil([&] { return !go->revivePanel->ActiveSelf(); }, 60 * 20, Frame));
   EXPECT_FALSE(game()->IsGameOver());
