@@ -85,15 +85,27 @@ void Game::Reset(bool revived) {
   _mainstay->Grow();
   leftHand->SetActive(true);
   rightHand->SetActive(true);
+  _isPaused = false;
+  pausePanel->SetActive(false);
+  pauseButton->SetActive(true);
   scoreText->text = std::to_string(_statistics->GetCurrentScore());
   scoreText->GetGameObject().SetActive(true);
   _firstPlay = false;
 }
 
 void Game::Update() {
+  if (_isPaused) {
+    // The pause panel takes the presses; the back key resumes.
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) Resume();
+    return;
+  }
   if (!_inEditor) {
     CheckTouches();
     CheckKeys();
+  }
+  if (!_isGameOver && engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+    Pause();
+    return;
   }
   if (_isGameOver || !_isStarted) return;
 
@@ -104,8 +116,29 @@ void Game::Update() {
   if (_reachTime <= 0) MakeGameOver();
 }
 
+void Game::Pause() {
+  if (_isGameOver || _isPaused) return;
+  _isPaused = true;
+  _sounds->PauseMainTheme();
+  pauseButton->SetActive(false);
+  pausePanel->SetActive(true);
+}
+
+void Game::Resume() {
+  if (!_isPaused) return;
+  _isPaused = false;
+  _sounds->PlayMenuSound();
+  _sounds->UnPauseMainTheme();
+  pausePanel->SetActive(false);
+  pauseButton->SetActive(true);
+}
+
+void Game::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) Pause();
+}
+
 void Game::OnTap(const std::string& side) {
-  if (_isGameOver) return;
+  if (_isGameOver || _isPaused) return;
   if (!_isStarted) {
     // The clock starts with the first tap.
     _isStarted = true;
@@ -135,6 +168,7 @@ void Game::MakeGameOver() {
   _sounds->PauseMainTheme();
   _sounds->PlayGameOverSound();
   _character->Die();
+  pauseButton->SetActive(false);
   _statistics->SaveScore();
   _statistics->IncrementGameOvers();
   _isGameOver = true;

@@ -28,6 +28,9 @@ class Game : public engine::Component {
   engine::GameObject* tapLeft = nullptr;
   engine::GameObject* tapRight = nullptr;
   engine::Text* scoreText = nullptr;
+  // The pause: the HUD's button that asks for it and the panel shown while it lasts.
+  engine::GameObject* pauseButton = nullptr;
+  engine::GameObject* pausePanel = nullptr;
 
   static Game* Find();
 
@@ -37,14 +40,22 @@ class Game : public engine::Component {
   void Reset(bool revived);
   // One move to "LEFT" or "RIGHT".
   void OnTap(const std::string& side);
+  // The one way a game pauses (the back key, the HUD's button, a lost focus): the clock and
+  // the music stop and the pause panel shows. Only a game in progress pauses; the game-over
+  // panels keep their own rules.
+  void Pause();
+  // Back to the game from the pause panel (its button, or the back key).
+  void Resume();
 
   void Start() override;
   void Update() override;
+  void OnApplicationFocus(bool hasFocus) override;
 
   // Read-only views for tests and tools (the bot, benchmarks).
   float ReachTime() const { return _reachTime; }
   bool IsStarted() const { return _isStarted; }
   bool IsGameOver() const { return _isGameOver; }
+  bool IsPaused() const { return _isPaused; }
 
  private:
   bool ShouldBeScared() const;
@@ -59,6 +70,7 @@ class Game : public engine::Component {
   bool _firstPlay = true;
   bool _isGameOver = false;
   bool _isStarted = false;
+  bool _isPaused = false;
   float _reachTime = 0;
   Modules::IContent* _content = nullptr;
   Modules::ISounds* _sounds = nullptr;

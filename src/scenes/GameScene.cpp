@@ -225,6 +225,33 @@ class GameOverBuilder {
   GameObject* _root;
 };
 
+// The pause panel, last on the HUD so it lies over the rest of it: the same window and buttons
+// as the results (home on the left, back to the game beside it), over the upper part of the
+// screen like them.
+GameObject* CreatePausePanel(GameObject* hud) {
+  GameObject* panel = UiFactory::CreateModal(hud, "PausePanel");
+  panel->SetActive(false);
+  GameObject* window =
+      &UiFactory::CreateImage(panel, "Window", "panel", Layout::RevivePosition, Layout::ReviveSize)->GetGameObject();
+  UiFactory::CreateText(window, "PauseTitleText", Strings::Get(Strings::Paused), {0, 150}, {760, 140}, 84,
+                        Palette::Title(), true);
+  engine::Button* home = UiFactory::CreateButton(window, "PauseHomeButton", UiFactory::SquareButtonSprite,
+                                                 {-300, -90}, {170, 170}, [] { Game::GameOver::Find()->GoHome(); });
+  UiFactory::CreateImage(&home->GetGameObject(), "PauseHomeIcon", "icon_home", {0, 6}, {110, 110});
+  engine::Button* resume = UiFactory::CreateButton(window, "ResumeButton", UiFactory::WideButtonSprite, {95, -90},
+                                                   {520, 170}, [] { Game::Game::Find()->Resume(); });
+  UiFactory::CreateCaption(resume, "ResumeText", Strings::Get(Strings::Resume), 72);
+  return panel;
+}
+
+GameObject* CreatePauseButton(GameObject* hud) {
+  engine::Button* button =
+      UiFactory::CreateButton(hud, "PauseButton", UiFactory::SquareButtonSprite, Layout::PauseButtonPosition,
+                              {Layout::CloseBadgeSide, Layout::CloseBadgeSide}, [] { Game::Game::Find()->Pause(); });
+  UiFactory::CreateImage(&button->GetGameObject(), "PauseIcon", "icon_pause", {0, 6}, {96, 96});
+  return &button->GetGameObject();
+}
+
 Game::GameOver* CreateGameOver() {
   GameObject* object = UiFactory::CreateCanvas(CTag::GameOver, Layout::GameOverCanvasOrder);
   object->SetTag(CTag::GameOver);
@@ -265,6 +292,8 @@ void GameScene::Build() {
   });
   GameObject* leftHand = CreateHand(hud, "LeftHand", "hand_left", Layout::LeftHandPosition);
   GameObject* rightHand = CreateHand(hud, "RightHand", "hand_right", Layout::RightHandPosition);
+  GameObject* pauseButton = CreatePauseButton(hud);
+  GameObject* pausePanel = CreatePausePanel(hud);
 
   CreateGameOver();
 
@@ -278,6 +307,8 @@ void GameScene::Build() {
     g.tapLeft = tapLeft;
     g.tapRight = tapRight;
     g.scoreText = score;
+    g.pauseButton = pauseButton;
+    g.pausePanel = pausePanel;
   });
 
   if (Tools::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Tools::AutoPlayer>();

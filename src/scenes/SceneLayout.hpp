@@ -54,6 +54,8 @@ struct SceneLayout {
   static constexpr engine::Vector2 StatsPosition{0, 520};
   static constexpr engine::Vector2 StatsSize{900, 800};
   static constexpr float StatsButtonsY = -700;
+  // The HUD's pause button, in the top right corner beside the score.
+  static constexpr engine::Vector2 PauseButtonPosition{440, 850};
   // Close badges: at least 48 dp on a 360 dp wide phone (3 design pixels a dp there).
   static constexpr float CloseBadgeSide = 150;
 };

@@ -111,6 +111,9 @@ TEST_F(GameFlowTest, RussianLabelsFitWithWordsWhole) {
 frames 150
 press Play
 frames 1
+key back
+dump paused.json
+key back
 tap-left
 frames 400
 expect objects.RevivePanel.active true
@@ -133,7 +136,7 @@ dump share.json
     return out;
   };
   std::map<std::string, std::vector<std::string>> drawn;
-  for (const char* file : {"revive.json", "stats.json", "share.json"}) {
+  for (const char* file : {"paused.json", "revive.json", "stats.json", "share.json"}) {
     std::ifstream in(dir.File(file));
     nlohmann::json dump = nlohmann::json::parse(in);
     EXPECT_EQ(dump["prefs"]["LANG"], "RU");
@@ -152,6 +155,59 @@ dump share.json
   EXPECT_EQ(drawn["ReviveText"], std::vector<std::string>{"ПРОДОЛЖИТЬ?"});
   EXPECT_EQ(drawn["ShareText"], std::vector<std::string>{"Поделиться"});
   EXPECT_EQ(drawn["ReplayText"], std::vector<std::string>{"Играть"});
+  EXPECT_EQ(drawn["ResumeText"], std::vector<std::string>{"Продолжить"});
+}
+
+// The pause as a player meets it: the back key pauses a run and resumes it, a lost focus and the
+// HUD's button pause it too, home leaves it; once the game is over nothing pauses.
+TEST_F(GameFlowTest, PauseStopsTheClockAndTheMusicOnlyDuringAGame) {
+  ProcessResult r = Run(R"(
+frames 150
+press Play
+frames 1
+tap-right
+frames 30
+key back
+expect game.paused true
+expect objects.PausePanel.active true
+expect objects.PauseButton.active false
+expect objects.MainTheme.audio.0.paused true
+dump before.json
+frames 120
+dump after.json
+tap-right
+expect services.statistics.score 1
+key back
+expect game.paused false
+expect game.clockRunning true
+expect objects.MainTheme.audio.0.playing true
+focus lost
+expect game.paused true
+focus gained
+expect game.paused true
+press ResumeButton
+expect game.paused false
+press PauseButton
+expect game.paused true
+press PauseHomeButton
+frames 2
+expect scene MenuScene
+press Play
+frames 1
+tap-left
+wait-until game.over == true 600
+frames 40
+key back
+focus lost
+expect game.paused false
+expect objects.PausePanel.active false
+)");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto reach = [&](const char* file) {
+    std::ifstream in(dir.File(file));
+    return nlohmann::json::parse(in)["game"]["reachTime"].get<double>();
+  };
+  EXPECT_EQ(reach("before.json"), reach("after.json"));
 }
 
 // On an old Android the score share counts at once; cancelling the chooser changes nothing.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/Application.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/render/Animator.hpp"
@@ -285,6 +287,105 @@ TEST_F(ScenesTest, WatchingTheReviveAdContinuesTheGame) {
   LoseByTouch();
   EXPECT_FALSE(go->revivePanel->ActiveSelf());
   EXPECT_TRUE(go->statsPanel->ActiveSelf() || go->proposalPanel->ActiveSelf());
+}
+
+engine::AudioSource* MainTheme() {
+  GameObject* theme = GameObject::Find("MainTheme");
+  return theme ? theme->GetComponent<engine::AudioSource>() : nullptr;
+}
+
+enum class PauseWay { BackKey, HudButton, FocusLost };
+
+class PauseTest : public ScenesTest, public ::testing::WithParamInterface<PauseWay> {
+ public:
+  void Back() {
+    backend->KeyDown(engine::KeyCode::Escape);
+    backend->Step(1, Frame);
+  }
+  void LoseFocus() {
+    engine::Application::OnFocusChanged(false);
+    backend->Step(1, Frame);
+  }
+  void PauseBy(PauseWay way) {
+    if (way == PauseWay::BackKey) Back();
+    if (way == PauseWay::HudButton) Touch("PauseButton");
+    if (way == PauseWay::FocusLost) LoseFocus();
+  }
+};
+
+// Each way of pausing a run stops the clock and the music, shows the pause panel and keeps
+// taps off the stem; the back key and the resume button both go on with the same game.
+TEST_P(PauseTest, ARunPausesAndResumes) {
+  StartGame();
+  MoveBy(CGame::Left);
+  StepSeconds(0.5f);
+  ASSERT_TRUE(MainTheme()->IsPlaying());
+  PauseBy(GetParam());
+  ASSERT_TRUE(game()->IsPaused());
+  EXPECT_TRUE(game()->pausePanel->ActiveSelf());
+  EXPECT_FALSE(game()->pauseButton->ActiveSelf());
+  EXPECT_TRUE(MainTheme()->IsPaused());
+  const float reach = game()->ReachTime();
+  StepSeconds(2.0f);
+  EXPECT_FLOAT_EQ(game()->ReachTime(), reach);
+  // The panel takes the touch; the stem stays.
+  TouchAt({LeftX(), static_cast<float>(engine::Application::ScreenHeight()) * 0.75f});
+  EXPECT_EQ(Score(), 1);
+  // Focus coming back leaves the choice to the player.
+  engine::Application::OnFocusChanged(true);
+  backend->Step(1, Frame);
+  EXPECT_TRUE(game()->IsPaused());
+
+  Back();
+  EXPECT_FALSE(game()->IsPaused());
+  EXPECT_FALSE(game()->pausePanel->ActiveSelf());
+  EXPECT_TRUE(game()->pauseButton->ActiveSelf());
+  EXPECT_TRUE(MainTheme()->IsPlaying());
+  StepSeconds(0.5f);
+  EXPECT_LT(game()->ReachTime(), reach - 0.4f);
+
+  PauseBy(GetParam());
+  ASSERT_TRUE(game()->IsPaused());
+  Touch("ResumeButton");
+  EXPECT_FALSE(game()->IsPaused());
+  MoveBy(CGame::Right);
+  EXPECT_EQ(Score(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PauseTest,
+                         ::testing::Values(PauseWay::BackKey, PauseWay::HudButton, PauseWay::FocusLost));
+
+// Before the first tap a game pauses too (home is one press away); after the game is over
+// nothing pauses: the revive, offer and results panels keep their own rules.
+TEST_F(PauseTest, WaitingPausesAndGameOverPanelsDoNot) {
+  StartGame();
+  Back();
+  ASSERT_TRUE(game()->IsPaused());
+  Back();
+  EXPECT_FALSE(game()->IsPaused());
+  EXPECT_TRUE(game()->leftHand->ActiveSelf());
+
+  LoseByTouch();
+  EXPECT_FALSE(game()->pauseButton->ActiveSelf());
+  Back();
+  LoseFocus();
+  EXPECT_FALSE(game()->IsPaused());
+  EXPECT_FALSE(game()->pausePanel->ActiveSelf());
+  EXPECT_TRUE(gameOver()->statsPanel->ActiveSelf() || gameOver()->revivePanel->ActiveSelf() ||
+              gameOver()->proposalPanel->ActiveSelf());
+}
+
+// Home on the pause panel leaves the game for the menu, with the music on again.
+TEST_F(PauseTest, HomeFromThePauseGoesToTheMenu) {
+  StartGame();
+  MoveBy(CGame::Left);
+  Back();
+  Touch("PauseHomeButton");
+  backend->Step(1, Frame);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), CGame::SceneMenu);
+  EXPECT_TRUE(MainTheme()->IsPlaying());
+  // The store keeps no score of the game left behind.
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Constants::CKey::BestScore, 0), 0);
 }
 
 struct ThemeCase {

@@ -186,6 +186,14 @@ const Row Rows[] = {
      "E-mail (необязательно)"},
     {42, Strings::ScoreCopied, "Your score is copied to clipboard!",
      "Результат скопирован в буфер обмена!"},
+    {43, Strings::Paused, "Paused",
+     "Пауза"},
+    {44, Strings::Resume, "Resume",
+     "Продолжить"},
+    {45, Strings::FirstGameHint, "Tap left or right. Don't let the water reach you!",
+     "Жми слева или справа. Не дай воде догнать тебя!"},
+    {46, Strings::StoreTitle, "Themes",
+     "Темы"},
 };
 
 class StringsTest : public ServicesTest {
@@ -227,7 +235,7 @@ TEST_F(StringsTest, ShareTextsEndWithABlankAndTheStorePageOfTheSettings) {
   EXPECT_EQ(Strings::Get(Strings::ShareScore),
             "Играю в `Зобрин - Побег` и мой результат - {0}! Сможешь лучше? #zobrinrungame "
             "https://store.example/zobrin");
-  EXPECT_EQ(Strings::Count, 43);
+  EXPECT_EQ(Strings::Count, 47);
   EXPECT_EQ(Strings::ShareGame, 7);
   EXPECT_EQ(Strings::ShareScore, 8);
 }
