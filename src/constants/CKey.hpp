@@ -17,6 +17,8 @@ struct CKey {
   static inline const std::string NeverShowRateGameProposal = "NEVER_SHOW_RATE_GAME_PROPOSAL";
   static inline const std::string Rate = "RATE";
   static inline const std::string EverAppStoreOpened = "EVER_APP_STORE_OPENED";
+  // 1 once the first game ever has begun: the line that teaches the clock is not shown again.
+  static inline const std::string FirstGameHintShown = "FIRST_GAME_HINT_SHOWN";
 };
 
 }  // namespace Constants

@@ -5,9 +5,11 @@
 #include "engine/core/Application.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/prefs/PlayerPrefs.hpp"
 #include "src/constants/CAnim.hpp"
 #include "src/constants/CContent.hpp"
 #include "src/constants/CGame.hpp"
+#include "src/constants/CKey.hpp"
 #include "src/constants/CTag.hpp"
 #include "src/game/BottomThreat.hpp"
 #include "src/game/Character.hpp"
@@ -85,6 +87,10 @@ void Game::Reset(bool revived) {
   _mainstay->Grow();
   leftHand->SetActive(true);
   rightHand->SetActive(true);
+  // A player who has scored before (a store from an older version) needs no lesson.
+  firstGameHint->SetActive(engine::PlayerPrefs::GetInt(Constants::CKey::FirstGameHintShown, 0) != 1 &&
+                           _statistics->GetTotalScore() == 0);
+  _bottomThreat->Warn(false);
   _isPaused = false;
   pausePanel->SetActive(false);
   pauseButton->SetActive(true);
@@ -113,6 +119,7 @@ void Game::Update() {
   _bottomThreat->Move(_reachTime / CGame::InitialReachTime);
   // Before a time-out ends the game, so that it ends with the scared die.
   _character->BeScared(_reachTime < ScaredReachTime);
+  _bottomThreat->Warn(_reachTime < ScaredReachTime);
   if (_reachTime <= 0) MakeGameOver();
 }
 
@@ -144,6 +151,11 @@ void Game::OnTap(const std::string& side) {
     _isStarted = true;
     leftHand->SetActive(false);
     rightHand->SetActive(false);
+    if (firstGameHint->ActiveSelf()) {
+      // Read once: the first tap of the first game puts the line away for good.
+      firstGameHint->SetActive(false);
+      engine::PlayerPrefs::SetInt(Constants::CKey::FirstGameHintShown, 1);
+    }
   }
   _sounds->PlayCharacterMoveSound();
   _character->Move(side, ShouldBeScared());
@@ -168,6 +180,7 @@ void Game::MakeGameOver() {
   _sounds->PauseMainTheme();
   _sounds->PlayGameOverSound();
   _character->Die();
+  _bottomThreat->Warn(false);
   pauseButton->SetActive(false);
   _statistics->SaveScore();
   _statistics->IncrementGameOvers();

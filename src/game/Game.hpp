@@ -31,6 +31,8 @@ class Game : public engine::Component {
   // The pause: the HUD's button that asks for it and the panel shown while it lasts.
   engine::GameObject* pauseButton = nullptr;
   engine::GameObject* pausePanel = nullptr;
+  // One line beside the hints that teaches the clock, in the first game ever only.
+  engine::GameObject* firstGameHint = nullptr;
 
   static Game* Find();
 

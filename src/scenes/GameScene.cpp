@@ -103,7 +103,15 @@ void CreateBottomThreat(GameObject* field) {
   object->GetTransform().SetLocalPosition({0, Layout::ThreatStartY, 0});
   object->AddComponent<engine::SpriteRenderer>([](engine::SpriteRenderer& r) { r.sortingOrder = Layout::ThreatOrder; });
   object->AddComponent<ScreenWidthFit>([](ScreenWidthFit& f) { f.width = Layout::ThreatWidthUnits; });
-  object->AddComponent<Game::BottomThreat>();
+  // Its front is the art's top edge (half its height above the centre); the glow straddles it.
+  GameObject* glow = GameObject::Create("ThreatWarning", object);
+  glow->GetTransform().SetLocalPosition({0, CGame::ThreatHeightUnits * 0.5f - 0.6f, 0});
+  auto* glowRenderer = glow->AddComponent<engine::SpriteRenderer>([](engine::SpriteRenderer& r) {
+    r.sprite = engine::Assets::GetSprite("threat_warning");
+    r.sortingOrder = Layout::ThreatOrder + 1;
+  });
+  glow->SetActive(false);
+  object->AddComponent<Game::BottomThreat>([&](Game::BottomThreat& b) { b.warningGlow = glowRenderer; });
 }
 
 GameObject* CreateTapZone(const std::string& name, const std::string& side, float centerX) {
@@ -292,6 +300,13 @@ void GameScene::Build() {
   });
   GameObject* leftHand = CreateHand(hud, "LeftHand", "hand_left", Layout::LeftHandPosition);
   GameObject* rightHand = CreateHand(hud, "RightHand", "hand_right", Layout::RightHandPosition);
+  // Above the hints, over the row below the character (already passed, so it hides nothing that
+  // matters), in a pill so it reads on any scenery.
+  engine::Image* hintPill =
+      UiFactory::CreateImage(hud, "FirstGameHint", "toast", Layout::FirstGameHintPosition, Layout::FirstGameHintSize);
+  UiFactory::CreateText(&hintPill->GetGameObject(), "FirstGameHintText", Strings::Get(Strings::FirstGameHint), {0, 0},
+                        {Layout::FirstGameHintSize.x - 80, Layout::FirstGameHintSize.y - 24}, 50, Palette::Light(),
+                        true);
   GameObject* pauseButton = CreatePauseButton(hud);
   GameObject* pausePanel = CreatePausePanel(hud);
 
@@ -309,6 +324,7 @@ void GameScene::Build() {
     g.scoreText = score;
     g.pauseButton = pauseButton;
     g.pausePanel = pausePanel;
+    g.firstGameHint = &hintPill->GetGameObject();
   });
 
   if (Tools::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Tools::AutoPlayer>();

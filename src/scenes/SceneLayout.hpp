@@ -41,9 +41,15 @@ struct SceneLayout {
   static constexpr engine::Vector2 ScorePosition{0, 800};
   // Narrow enough to clear the sun on either side.
   static constexpr engine::Vector2 ScoreSize{340, 150};
-  static constexpr engine::Vector2 LeftHandPosition{-300, -520};
-  static constexpr engine::Vector2 RightHandPosition{300, -520};
-  static constexpr engine::Vector2 HandSize{220, 260};
+  // The hints sit on the row two below the character's, which a new stem always grows empty
+  // (every other row is), so no spike is ever under them; a row's spikes reach about 115 px
+  // above and below its middle, and that row's middle is at -928.
+  static constexpr engine::Vector2 LeftHandPosition{-300, -790};
+  static constexpr engine::Vector2 RightHandPosition{300, -790};
+  static constexpr engine::Vector2 HandSize{190, 225};
+  // Over the whole of the row below the character (its spikes included): that row is behind.
+  static constexpr engine::Vector2 FirstGameHintPosition{0, -542};
+  static constexpr engine::Vector2 FirstGameHintSize{1000, 224};
 
   // The revive and results windows sit above the character's row (its art and its obstacles
   // span canvas y -352...32), so the player sees what ended the game; the results' home and

@@ -210,6 +210,28 @@ expect objects.PausePanel.active false
   EXPECT_EQ(reach("before.json"), reach("after.json"));
 }
 
+// The line that teaches the clock: in the first game ever until its first tap, and never again,
+// also after a restart.
+TEST_F(GameFlowTest, FirstGameHintShowsOnceThenNever) {
+  ProcessResult first = Run(R"(
+press Play
+frames 1
+expect objects.FirstGameHint.active true
+expect objects.FirstGameHintText.text "Tap left or right. Don't let the water reach you!"
+tap-right
+expect objects.FirstGameHint.active false
+expect prefs.FIRST_GAME_HINT_SHOWN 1
+)");
+  ASSERT_EQ(first.status, 0) << first.err;
+  ProcessResult second = Run(R"(
+press Play
+frames 1
+expect objects.LeftHand.active true
+expect objects.FirstGameHint.active false
+)");
+  ASSERT_EQ(second.status, 0) << second.err;
+}
+
 // On an old Android the score share counts at once; cancelling the chooser changes nothing.
 TEST_F(GameFlowTest, OldAndroidCountsTheShareWhenItStarts) {
   ProcessResult r = Run(R"(

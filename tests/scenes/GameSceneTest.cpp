@@ -388,6 +388,73 @@ TEST_F(PauseTest, HomeFromThePauseGoesToTheMenu) {
   EXPECT_EQ(engine::PlayerPrefs::GetInt(Constants::CKey::BestScore, 0), 0);
 }
 
+// The line that teaches the clock shows in the first game ever, goes with its first tap and
+// never comes back: not on replay, not for a player who scored before.
+TEST_F(ScenesTest, FirstGameHintShowsOnceInTheFirstGameEver) {
+  StartGame();
+  ASSERT_TRUE(game()->firstGameHint->ActiveSelf());
+  EXPECT_EQ(Named("FirstGameHintText")->GetComponent<engine::Text>()->text,
+            "Tap left or right. Don't let the water reach you!");
+  MoveBy(CGame::Left);
+  EXPECT_FALSE(game()->firstGameHint->ActiveSelf());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Constants::CKey::FirstGameHintShown, 0), 1);
+  LoseByTouch();
+  ContinueToStats();
+  Touch("ReplayButton");
+  EXPECT_TRUE(game()->leftHand->ActiveSelf());
+  EXPECT_FALSE(game()->firstGameHint->ActiveSelf());
+}
+
+TEST_F(ScenesTest, FirstGameHintIsNotShownToAPlayerWhoScoredBefore) {
+  engine::PlayerPrefs::SetInt(Constants::CKey::TotalScore, 12);
+  StartGame();
+  EXPECT_TRUE(game()->leftHand->ActiveSelf());
+  EXPECT_FALSE(game()->firstGameHint->ActiveSelf());
+}
+
+// The flood glows red while the character is scared, and stops when the game ends.
+TEST_F(ScenesTest, ThreatWarnsWhileTheCharacterIsScared) {
+  StartGame();
+  Game::BottomThreat* threat = Game::BottomThreat::Find();
+  MoveBy(CGame::Left);
+  StepSeconds(2.0f);
+  EXPECT_FALSE(threat->IsWarning());
+  EXPECT_FALSE(threat->warningGlow->GetGameObject().ActiveSelf());
+  ASSERT_TRUE(backend->StepUntil([&] { return game()->ReachTime() < 1.75f; }, 600, Frame));
+  EXPECT_TRUE(threat->IsWarning());
+  EXPECT_TRUE(threat->warningGlow->GetGameObject().ActiveInHierarchy());
+  const float a0 = threat->warningGlow->color.a;
+  StepSeconds(0.15f);
+  EXPECT_NE(threat->warningGlow->color.a, a0);  // it pulses
+  ASSERT_TRUE(backend->StepUntil([&] { return game()->IsGameOver(); }, 600, Frame));
+  EXPECT_FALSE(threat->warningGlow->GetGameObject().ActiveSelf());
+}
+
+// On a freshly grown stem (every game starts on one) the hints never sit on a spike (world and
+// canvas line up the same way on every screen shape): a row's spikes reach about 1.15 units above and below its middle, from the
+// stem's edge out to 4.65 units on their side.
+TEST_F(ScenesTest, HintHandsNeverSitOnASpike) {
+  StartGame();
+  const engine::Camera* camera = engine::Camera::Main();
+  for (int round = 0; round < 20; ++round) {
+    mainstay()->Grow();
+    backend->Step(1, Frame);
+    for (GameObject* segment : mainstay()->Segments()) {
+      const std::string& side = segment->GetComponent<Game::Segment>()->obstaclePosition;
+      if (side == CGame::None) continue;
+      const engine::Vector3 c = segment->GetTransform().Position();
+      const float inner = side == CGame::Left ? -1.0f : 1.0f, outer = side == CGame::Left ? -4.65f : 4.65f;
+      const engine::Vector2 a = camera->WorldToScreen({std::min(inner, outer), c.y + 1.15f, 0});
+      const engine::Vector2 b = camera->WorldToScreen({std::max(inner, outer), c.y - 1.15f, 0});
+      for (GameObject* hand : {game()->leftHand, game()->rightHand}) {
+        engine::Rect r = hand->GetComponent<engine::Image>()->ScreenRect();
+        const bool apart = r.x + r.width <= a.x || r.x >= b.x || r.y + r.height <= a.y || r.y >= b.y;
+        EXPECT_TRUE(apart) << hand->Name() << " on the spike of the row at " << c.y;
+      }
+    }
+  }
+}
+
 struct ThemeCase {
   int theme;
   const char* background;
