@@ -15,6 +15,7 @@
 #include "src/game/Character.hpp"
 #include "src/game/GameOver.hpp"
 #include "src/game/Mainstay.hpp"
+#include "src/game/PlayEffects.hpp"
 #include "src/modules/Module.hpp"
 
 namespace Game {
@@ -91,6 +92,7 @@ void Game::Reset(bool revived) {
   firstGameHint->SetActive(engine::PlayerPrefs::GetInt(Constants::CKey::FirstGameHintShown, 0) != 1 &&
                            _statistics->GetTotalScore() == 0);
   _bottomThreat->Warn(false);
+  effects->Clear();
   _isPaused = false;
   pausePanel->SetActive(false);
   pauseButton->SetActive(true);
@@ -120,7 +122,10 @@ void Game::Update() {
   // Before a time-out ends the game, so that it ends with the scared die.
   _character->BeScared(_reachTime < ScaredReachTime);
   _bottomThreat->Warn(_reachTime < ScaredReachTime);
-  if (_reachTime <= 0) MakeGameOver();
+  if (_reachTime <= 0) {
+    effects->OnDeath(nullptr);
+    MakeGameOver();
+  }
 }
 
 void Game::Pause() {
@@ -161,17 +166,24 @@ void Game::OnTap(const std::string& side) {
   _character->Move(side, ShouldBeScared());
   // An obstacle on the character's own row: the stem stays and no point is scored.
   if (_mainstay->IsHitObstacle(side)) {
-    MakeGameOver();
+    HitObstacle(side);
     return;
   }
   _mainstay->MoveDown();
   // The row that came down onto the character.
   if (_mainstay->IsHitObstacle(side)) {
-    MakeGameOver();
+    HitObstacle(side);
     return;
   }
   scoreText->text = std::to_string(_statistics->IncrementAndGetScore());
+  effects->OnMove(side, true);
   IncreaseReachTime();
+}
+
+void Game::HitObstacle(const std::string& side) {
+  effects->OnMove(side, false);
+  effects->OnDeath(_mainstay->Segments().at(static_cast<std::size_t>(CGame::UpperSegmentsCount)));
+  MakeGameOver();
 }
 
 bool Game::ShouldBeScared() const { return _reachTime < ScaredReachTime; }

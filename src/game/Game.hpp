@@ -15,6 +15,7 @@ class Character;
 class Mainstay;
 class BottomThreat;
 class GameOver;
+class PlayEffects;
 
 // The rules of one game: turns touches into sides, moves the character and the stem, counts
 // the score and the reach time, and hands over to the game-over flow when the game ends.
@@ -33,6 +34,8 @@ class Game : public engine::Component {
   engine::GameObject* pausePanel = nullptr;
   // One line beside the hints that teaches the clock, in the first game ever only.
   engine::GameObject* firstGameHint = nullptr;
+  // The looks of moves and of the end (score pop, thunk, chips, hit flash, shake).
+  PlayEffects* effects = nullptr;
 
   static Game* Find();
 
@@ -66,6 +69,8 @@ class Game : public engine::Component {
   void CheckTouches();
   void CheckKeys();
   void IncreaseReachTime();
+  // The game ends on the obstacle of the character's row.
+  void HitObstacle(const std::string& side);
 
   bool _inEditor = false;
   float _halfWidth = 0;

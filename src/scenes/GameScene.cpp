@@ -17,6 +17,7 @@
 #include "src/game/Game.hpp"
 #include "src/game/GameOver.hpp"
 #include "src/game/Mainstay.hpp"
+#include "src/game/PlayEffects.hpp"
 #include "src/game/Segment.hpp"
 #include "src/game/Tap.hpp"
 #include "src/scenes/CharacterAnimations.hpp"
@@ -260,6 +261,25 @@ GameObject* CreatePauseButton(GameObject* hud) {
   return &button->GetGameObject();
 }
 
+Game::PlayEffects* CreatePlayEffects(GameObject* field, engine::Camera* camera, GameObject* scorePill,
+                                     engine::Image* hitFlash) {
+  GameObject* object = GameObject::Create("PlayEffects", field);
+  return object->AddComponent<Game::PlayEffects>([&](Game::PlayEffects& e) {
+    e.scorePill = scorePill;
+    e.stem = GameObject::FindWithTag(CTag::Mainstay);
+    e.cameraObject = &camera->GetGameObject();
+    e.hitFlash = hitFlash;
+    for (std::size_t i = 0; i < e.chips.size(); ++i) {
+      GameObject* chip = GameObject::Create("Chip" + std::to_string(i + 1), object);
+      e.chips[i] = chip->AddComponent<engine::SpriteRenderer>([](engine::SpriteRenderer& r) {
+        r.sprite = engine::Assets::GetSprite("chip");
+        r.sortingOrder = Layout::ChipOrder;
+      });
+      chip->SetActive(false);
+    }
+  });
+}
+
 Game::GameOver* CreateGameOver() {
   GameObject* object = UiFactory::CreateCanvas(CTag::GameOver, Layout::GameOverCanvasOrder);
   object->SetTag(CTag::GameOver);
@@ -273,7 +293,7 @@ Game::GameOver* CreateGameOver() {
 
 void GameScene::Build() {
   // The camera first: the threat's width fit reads the size it was given.
-  CreateCamera();
+  engine::Camera* camera = CreateCamera();
   UiFactory::Backdrop backdrop = UiFactory::CreateBackdrop();
 
   // The stem, the character and the threat share a parent that puts the character's row a
@@ -307,10 +327,16 @@ void GameScene::Build() {
   UiFactory::CreateText(&hintPill->GetGameObject(), "FirstGameHintText", Strings::Get(Strings::FirstGameHint), {0, 0},
                         {Layout::FirstGameHintSize.x - 80, Layout::FirstGameHintSize.y - 24}, 50, Palette::Light(),
                         true);
+  // Over the world and the HUD's labels, under the pause panel; it never takes a press.
+  engine::Image* hitFlash = UiFactory::CreateImage(hud, "HitFlash", "", {0, 0}, Layout::BackgroundSize);
+  hitFlash->fillScreen = true;
+  hitFlash->GetGameObject().SetActive(false);
   GameObject* pauseButton = CreatePauseButton(hud);
   GameObject* pausePanel = CreatePausePanel(hud);
 
   CreateGameOver();
+
+  Game::PlayEffects* effects = CreatePlayEffects(field, camera, &scorePill->GetGameObject(), hitFlash);
 
   GameObject* gameObject = GameObject::Create(CTag::Game);
   gameObject->SetTag(CTag::Game);
@@ -325,6 +351,7 @@ void GameScene::Build() {
     g.pauseButton = pauseButton;
     g.pausePanel = pausePanel;
     g.firstGameHint = &hintPill->GetGameObject();
+    g.effects = effects;
   });
 
   if (Tools::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Tools::AutoPlayer>();

@@ -21,6 +21,8 @@ struct SceneLayout {
 
   // Draw order of the world sprites.
   static constexpr int StemOrder = 0;
+  // Chips knocked off the stem fly in front of it, behind the character.
+  static constexpr int ChipOrder = 5;
   static constexpr int CharacterOrder = 10;
   static constexpr int ThreatOrder = 20;
 

@@ -16,6 +16,7 @@
 #include "src/constants/CKey.hpp"
 #include "src/constants/CTag.hpp"
 #include "src/game/BottomThreat.hpp"
+#include "src/game/PlayEffects.hpp"
 #include "src/game/Segment.hpp"
 #include "src/game/Tap.hpp"
 #include "src/scenes/CharacterAnimations.hpp"
@@ -454,6 +455,67 @@ TEST_F(ScenesTest, HintHandsNeverSitOnASpike) {
     }
   }
 }
+
+// Every move is felt: the score pops, the stem gives a thunk and chips fly, all settling within
+// half a second; the move itself is already done in the frame of the touch.
+TEST_F(ScenesTest, AMoveIsFeltAndSettles) {
+  StartGame();
+  Game::PlayEffects* fx = game()->effects;
+  SetRow(7, CGame::None);
+  SetRow(8, CGame::None);
+  backend->TouchDown(0, {RightX(), 500});
+  backend->Step(1, Frame);
+  EXPECT_GT(character()->GetTransform().Position().x, 0.0f);
+  EXPECT_EQ(Score(), 1);
+  backend->TouchUp(0, {RightX(), 500});
+  backend->Step(1, Frame);
+  EXPECT_GT(fx->scorePill->GetTransform().LocalScale().x, 1.05f);
+  EXPECT_LT(fx->stem->GetTransform().LocalPosition().y, -0.01f);
+  EXPECT_GT(fx->FlyingChips(), 0);
+  StepSeconds(0.5f);
+  EXPECT_FLOAT_EQ(fx->scorePill->GetTransform().LocalScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(fx->stem->GetTransform().LocalPosition().y, 0.0f);
+  EXPECT_EQ(fx->FlyingChips(), 0);
+}
+
+class DeathTest : public ScenesTest, public ::testing::WithParamInterface<bool> {};
+
+// A death flashes and shakes the screen; an obstacle that hit is drawn over the character until
+// the next game, a time-out brings nothing forward.
+TEST_P(DeathTest, ADeathFlashesShakesAndShowsTheObstacle) {
+  const bool timeOut = GetParam();
+  StartGame();
+  Game::PlayEffects* fx = game()->effects;
+  const int characterOrder = character()->characterSprite->GetComponent<engine::SpriteRenderer>()->sortingOrder;
+  if (timeOut) {
+    MoveBy(CGame::Left);
+    ASSERT_TRUE(backend->StepUntil([&] { return game()->IsGameOver(); }, 600, Frame));
+  } else {
+    SetRow(7, CGame::None);
+    SetRow(8, CGame::Left);
+    TouchAt({LeftX(), 500});
+    ASSERT_TRUE(game()->IsGameOver());
+  }
+  EXPECT_TRUE(fx->hitFlash->GetGameObject().ActiveSelf());
+  EXPECT_TRUE(fx->IsShaking());
+  int inFront = 0;
+  for (GameObject* segment : mainstay()->Segments())
+    inFront += segment->GetComponent<engine::SpriteRenderer>()->sortingOrder > characterOrder ? 1 : 0;
+  EXPECT_EQ(inFront, timeOut ? 0 : 1);
+  StepSeconds(0.45f);
+  EXPECT_FALSE(fx->hitFlash->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(fx->IsShaking());
+  const engine::Vector3 camera = engine::Camera::Main()->GetTransform().Position();
+  EXPECT_EQ(camera.x, 0.0f);
+  EXPECT_EQ(camera.y, 0.0f);
+  StepSeconds(0.2f);
+  ContinueToStats();
+  Touch("ReplayButton");
+  for (GameObject* segment : mainstay()->Segments())
+    EXPECT_LT(segment->GetComponent<engine::SpriteRenderer>()->sortingOrder, characterOrder);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByObstacleAndByTime, DeathTest, ::testing::Bool());
 
 struct ThemeCase {
   int theme;
