@@ -7,6 +7,7 @@
 #include "engine/render/BoxCollider2D.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "src/constants/CGame.hpp"
 #include "src/constants/CTag.hpp"
 #include "src/constants/Strings.hpp"
@@ -175,7 +176,7 @@ class GameOverBuilder {
     engine::Button* revive = Button(window, "ReviveButton", {0, -100}, {640, 200}, &Game::GameOver::TryToRevive);
     // The price of the revive: a video to watch.
     UiFactory::CreateImage(&revive->GetGameObject(), "ReviveIcon", "icon_video", {-225, 6}, {110, 110});
-    _g->reviveText = UiFactory::CreateText(&revive->GetGameObject(), "ReviveText", "", {55, 6}, {430, 200}, 72,
+    _g->reviveText = UiFactory::CreateText(&revive->GetGameObject(), "ReviveText", "", {60, 6}, {420, 168}, 72,
                                            Palette::OnButton(), true);
     // A close badge on the window's corner declines.
     const Vector2 corner{Layout::ReviveSize.x * 0.5f - 60, Layout::ReviveSize.y * 0.5f - 60};
@@ -211,7 +212,7 @@ class GameOverBuilder {
     // Wide enough for the caption on one line in every language ("Поделиться" is 386 px at 56).
     engine::Button* share = Button(window, "ShareButton", {0, -275}, {600, 160}, &Game::GameOver::ShareScore);
     UiFactory::CreateImage(&share->GetGameObject(), "ShareIcon", "icon_share", {-210, 6}, {88, 88});
-    _g->shareText = UiFactory::CreateText(&share->GetGameObject(), "ShareText", "", {45, 6}, {400, 140}, 56,
+    _g->shareText = UiFactory::CreateText(&share->GetGameObject(), "ShareText", "", {45, 6}, {400, 134}, 56,
                                           Palette::OnButton(), true);
 
     // Below the character's row: home on the left, play again beside it.
@@ -223,7 +224,11 @@ class GameOverBuilder {
   }
 
   void BuildToast() {
-    engine::Image* pill = UiFactory::CreateImage(_root, "Toast", "toast", {0, -845}, {900, 160});
+    // A canvas of its own above the share sheet, which leaves the toast's band at the bottom
+    // free, so the notice reads while the sheet is open; left out of screen captures.
+    GameObject* canvas = UiFactory::CreateCanvas("ToastCanvas", Layout::ToastCanvasOrder);
+    canvas->GetComponent<engine::Canvas>()->overlay = true;
+    engine::Image* pill = UiFactory::CreateImage(canvas, "Toast", "toast", Layout::ToastPosition, {900, 160});
     _g->toast = &pill->GetGameObject();
     _g->toast->SetActive(false);
     _g->toastText =

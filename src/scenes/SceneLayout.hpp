@@ -30,6 +30,9 @@ struct SceneLayout {
   static constexpr int BackdropCanvasOrder = -10;
   static constexpr int HudCanvasOrder = 0;
   static constexpr int GameOverCanvasOrder = 10;
+  // The copied-score toast: above the share sheet of the desktop and the browser (31000).
+  static constexpr int ToastCanvasOrder = 31001;
+  static constexpr engine::Vector2 ToastPosition{0, -845};
 
   // Each tap zone covers one side of x = 0, wider and taller than any portrait screen shows
   // (the camera shows at most 14.4 x 23.4 units on the screens the game supports).
@@ -61,7 +64,7 @@ struct SceneLayout {
   static constexpr engine::Vector2 ReviveSize{900, 620};
   static constexpr engine::Vector2 StatsPosition{0, 520};
   static constexpr engine::Vector2 StatsSize{900, 800};
-  static constexpr float StatsButtonsY = -700;
+  static constexpr float StatsButtonsY = -670;
   // The HUD's pause button, in the top right corner beside the score.
   static constexpr engine::Vector2 PauseButtonPosition{440, 850};
   // Close badges: at least 48 dp on a 360 dp wide phone (3 design pixels a dp there).

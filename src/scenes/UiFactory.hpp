@@ -45,7 +45,9 @@ class UiFactory {
   static engine::Button* CreateButton(engine::GameObject* parent, const std::string& name,
                                       const std::string& spriteName, engine::Vector2 position, engine::Vector2 size,
                                       std::function<void()> onClick);
-  // The caption of a button, filling it.
+  // How much of a button its caption may fill, each way.
+  static constexpr float CaptionFill = 0.84f;
+  // The caption of a button, filling it inside the margin.
   static engine::Text* CreateCaption(engine::Button* button, const std::string& name, const std::string& text,
                                      float fontSize);
   static void Place(engine::GameObject* object, engine::Vector2 position);
