@@ -14,7 +14,7 @@ struct Text {
   const char* ru;
 };
 
-// Ids 0 and 2 to 46 (id 1, the credits, is the same in both languages and written apart).
+// Ids 0 and 2 to 47 (id 1, the credits, is the same in both languages and written apart).
 // Ids 7 and 8 get the store page address appended when the table is built.
 const std::array<Text, Strings::Count> Table = {{
     {"Play", "Играть"},
@@ -69,6 +69,7 @@ const std::array<Text, Strings::Count> Table = {{
     {"Resume", "Продолжить"},
     {"Tap left or right. Don't let the water reach you!", "Жми слева или справа. Не дай воде догнать тебя!"},
     {"Themes", "Темы"},
+    {"In use", "Выбрана"},
 }};
 
 // Kept line for line the same as assets/CREDITS.md.

@@ -9,7 +9,7 @@ namespace Constants {
 // language from the registry, which therefore has to exist before the first text is asked for.
 class Strings {
  public:
-  static constexpr int Count = 47;
+  static constexpr int Count = 48;
   static inline const std::string HashTag = "#zobrinrungame";
   static inline const std::string EnGameName = "Zobrin Run";
   static inline const std::string RuGameName = "Зобрин";
@@ -61,6 +61,7 @@ class Strings {
   static constexpr int Resume = 44;
   static constexpr int FirstGameHint = 45;
   static constexpr int StoreTitle = 46;
+  static constexpr int InUse = 47;
 
   // The text of `stringId` (one of the constants above) in the current language. An id outside
   // the table throws std::out_of_range.

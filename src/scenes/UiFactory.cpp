@@ -119,6 +119,7 @@ engine::Dropdown* UiFactory::CreateDropdown(GameObject* parent, const std::strin
   return object->AddComponent<engine::Dropdown>([&](engine::Dropdown& d) {
     d.size = size;
     d.captionText = caption;
+    d.optionSprite = box->sprite;
   });
 }
 

@@ -26,6 +26,8 @@ class UiFactory {
     static engine::Color Dim() { return engine::Color::Rgba(12, 14, 30, 140); }
     static engine::Color Typed() { return engine::Color::Rgba(43, 29, 58); }
     static engine::Color Hint() { return engine::Color::Rgba(138, 134, 150); }
+    static engine::Color Track() { return engine::Color::Rgba(12, 14, 30); }
+    static engine::Color Progress() { return engine::Color::Rgba(255, 165, 31); }
   };
 
   static inline const std::string WideButtonSprite = "button";

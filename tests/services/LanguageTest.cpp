@@ -194,6 +194,8 @@ const Row Rows[] = {
      "Жми слева или справа. Не дай воде догнать тебя!"},
     {46, Strings::StoreTitle, "Themes",
      "Темы"},
+    {47, Strings::InUse, "In use",
+     "Выбрана"},
 };
 
 class StringsTest : public ServicesTest {
@@ -235,7 +237,7 @@ TEST_F(StringsTest, ShareTextsEndWithABlankAndTheStorePageOfTheSettings) {
   EXPECT_EQ(Strings::Get(Strings::ShareScore),
             "Играю в `Зобрин - Побег` и мой результат - {0}! Сможешь лучше? #zobrinrungame "
             "https://store.example/zobrin");
-  EXPECT_EQ(Strings::Count, 47);
+  EXPECT_EQ(Strings::Count, 48);
   EXPECT_EQ(Strings::ShareGame, 7);
   EXPECT_EQ(Strings::ShareScore, 8);
 }
