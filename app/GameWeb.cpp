@@ -11,7 +11,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int zobrin_web_keeps_awake() {
   if (engine::Engine::IsPaused()) return 0;
   const ::Game::Game* game = ::Game::Game::Find();
-  return game && !game->IsGameOver() ? 1 : 0;
+  return game && !game->IsGameOver() && !game->IsPaused() ? 1 : 0;
 }
 
 }  // extern "C"
