@@ -232,6 +232,52 @@ expect objects.FirstGameHint.active false
   ASSERT_EQ(second.status, 0) << second.err;
 }
 
+// The revive and results windows, and the results' buttons, leave the character's row in view on
+// every screen shape: portrait phones tall and short, a tablet, a landscape window.
+TEST_F(GameFlowTest, GameOverPanelsLeaveTheCharactersRowInView) {
+  for (const char* size : {"270x480", "360x780", "768x1024", "960x540"}) {
+    SCOPED_TRACE(size);
+    ProcessResult r = Run(R"(
+frames 150
+press Play
+frames 1
+tap-right
+wait-until game.revive.offered == true 600
+dump revive.json
+press NoReviveButton
+frames 5
+dump stats.json
+)",
+                          {"--size", size});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* file : {"revive.json", "stats.json"}) {
+      std::ifstream in(dir.File(file));
+      const nlohmann::json dump = nlohmann::json::parse(in);
+      // The row's band on the screen: the character (4.48 units tall) on its row at world -1.6.
+      const double ortho = dump["camera"]["orthographicSize"], height = dump["screen"]["height"];
+      auto screenY = [&](double worldY) { return height * 0.5 - worldY * height / (2 * ortho); };
+      const double bandTop = screenY(-1.6 + 2.24), bandBottom = screenY(-1.6 - 2.24);
+      int checked = 0;
+      for (const auto& o : dump["objects"]) {
+        const std::string path = o["path"];
+        const bool window = path == "GameOver/RevivePanel/Window" || path == "GameOver/StatsPanel/Window";
+        const bool below = path == "GameOver/StatsPanel/HomeButton" || path == "GameOver/StatsPanel/ReplayButton";
+        if (!(window || below) || !o["activeInHierarchy"].get<bool>()) continue;
+        ++checked;
+        const double top = o["screenRect"]["y"], bottom = top + o["screenRect"]["height"].get<double>();
+        if (window) {
+          EXPECT_LE(bottom, bandTop) << file << ": " << path;
+        } else {
+          EXPECT_GE(top, bandBottom) << file << ": " << path;
+        }
+        EXPECT_GE(top, 0.0) << file << ": " << path;
+        EXPECT_LE(bottom, height) << file << ": " << path;
+      }
+      EXPECT_EQ(checked, std::string(file) == "revive.json" ? 1 : 3) << file;
+    }
+  }
+}
+
 // On an old Android the score share counts at once; cancelling the chooser changes nothing.
 TEST_F(GameFlowTest, OldAndroidCountsTheShareWhenItStarts) {
   ProcessResult r = Run(R"(
