@@ -12,6 +12,7 @@
 #include "src/constants/CTag.hpp"
 #include "src/constants/Strings.hpp"
 #include "src/tools/AutoPlayer.hpp"
+#include "src/tools/ReplayRun.hpp"
 #include "src/game/BottomThreat.hpp"
 #include "src/game/CameraFix.hpp"
 #include "src/game/Character.hpp"
@@ -19,6 +20,8 @@
 #include "src/game/GameOver.hpp"
 #include "src/game/Mainstay.hpp"
 #include "src/game/PlayEffects.hpp"
+#include "src/game/ReplayFiles.hpp"
+#include "src/game/ReplayView.hpp"
 #include "src/game/Segment.hpp"
 #include "src/game/Tap.hpp"
 #include "src/scenes/CharacterAnimations.hpp"
@@ -200,17 +203,18 @@ class GameOverBuilder {
   void BuildStatsPanel() {
     GameObject* window = nullptr;
     _g->statsPanel = Panel("StatsPanel", window, Layout::StatsPosition, Layout::StatsSize);
+    // The top line is a daily game's date and streak (BuildWatchAndDaily).
     _g->evaluationText =
-        UiFactory::CreateText(window, "EvaluationText", "", {0, 305}, {800, 120}, 72, Palette::Title(), true);
+        UiFactory::CreateText(window, "EvaluationText", "", {0, 265}, {800, 110}, 68, Palette::Title(), true);
     _g->scoreTitleText =
-        UiFactory::CreateText(window, "ScoreTitleText", "", {0, 205}, {800, 70}, 48, Palette::Muted(), false);
-    _g->scoreText = UiFactory::CreateText(window, "ScoreText", "", {0, 110}, {800, 140}, 130, Palette::Light(), true);
+        UiFactory::CreateText(window, "ScoreTitleText", "", {0, 175}, {800, 60}, 44, Palette::Muted(), false);
+    _g->scoreText = UiFactory::CreateText(window, "ScoreText", "", {0, 90}, {800, 120}, 120, Palette::Light(), true);
     _g->bestTitleText =
-        UiFactory::CreateText(window, "BestTitleText", "", {0, -5}, {800, 60}, 44, Palette::Muted(), false);
-    _g->bestText = UiFactory::CreateText(window, "BestText", "", {0, -85}, {800, 100}, 80, Palette::Title(), true);
+        UiFactory::CreateText(window, "BestTitleText", "", {0, -15}, {800, 56}, 42, Palette::Muted(), false);
+    _g->bestText = UiFactory::CreateText(window, "BestText", "", {0, -90}, {800, 90}, 76, Palette::Title(), true);
 
     // Wide enough for the caption on one line in every language ("Поделиться" is 386 px at 56).
-    engine::Button* share = Button(window, "ShareButton", {0, -275}, {600, 160}, &Game::GameOver::ShareScore);
+    engine::Button* share = Button(window, "ShareButton", {0, -290}, {600, 160}, &Game::GameOver::ShareScore);
     UiFactory::CreateImage(&share->GetGameObject(), "ShareIcon", "icon_share", {-210, 6}, {88, 88});
     _g->shareText = UiFactory::CreateText(&share->GetGameObject(), "ShareText", "", {45, 6}, {400, 134}, 56,
                                           Palette::OnButton(), true);
@@ -221,6 +225,34 @@ class GameOverBuilder {
     UiFactory::CreateImage(&home->GetGameObject(), "HomeIcon", "icon_home", {0, 6}, {110, 110});
     engine::Button* replay = Button(_g->statsPanel, "ReplayButton", {95, y}, {520, 170}, &Game::GameOver::Replay);
     UiFactory::CreateCaption(replay, "ReplayText", Strings::Get(Strings::Play), 76);
+    BuildWatchAndDaily();
+  }
+
+  // Under the play-again row: watch the game just played. At the window's top: a daily game's
+  // date and streak (the window is as high as the space above the character's row allows).
+  void BuildWatchAndDaily() {
+    const float y = Layout::StatsWatchRowY;
+    engine::Button* watch = Button(_g->statsPanel, "WatchButton", {0, y}, {400, 150}, &Game::GameOver::WatchReplay);
+    UiFactory::CreateImage(&watch->GetGameObject(), "WatchIcon", "icon_watch", {-135, 6}, {80, 80});
+    engine::Text* caption = UiFactory::CreateText(&watch->GetGameObject(), "WatchText", Strings::Get(Strings::Watch),
+                                                  {45, 6}, {270, 126}, 52, Palette::OnButton(), true);
+    caption->wrap = false;
+    // In the browser, on either side of it: open a replay file, save this game's replay.
+    if (Game::ReplayFiles::CanExchangeFiles()) {
+      engine::Button* open =
+          SquareButton(_g->statsPanel, "OpenReplayButton", {-300, y}, 150, &Game::GameOver::OpenReplay);
+      UiFactory::CreateImage(&open->GetGameObject(), "OpenReplayIcon", "icon_open", {0, 5}, {84, 84});
+      engine::Button* save =
+          SquareButton(_g->statsPanel, "SaveReplayButton", {300, y}, 150, &Game::GameOver::SaveReplay);
+      UiFactory::CreateImage(&save->GetGameObject(), "SaveReplayIcon", "icon_download", {0, 5}, {84, 84});
+    }
+    const float top = Layout::StatsPosition.y + Layout::StatsSize.y * 0.5f;
+    engine::Image* pill = UiFactory::CreateImage(_g->statsPanel, "DailyResult", "toast", {0, top - 70}, {820, 84});
+    _g->dailyPanel = &pill->GetGameObject();
+    _g->dailyPanel->SetActive(false);
+    _g->dailyText =
+        UiFactory::CreateText(_g->dailyPanel, "DailyResultText", "", {0, 0}, {780, 80}, 42, Palette::Title(), true);
+    _g->dailyText->wrap = false;
   }
 
   void BuildToast() {
@@ -285,6 +317,23 @@ Game::PlayEffects* CreatePlayEffects(GameObject* field, engine::Camera* camera, 
   });
 }
 
+// Over the play field while a replay plays: its label at the top, pace and skip at the bottom.
+void CreateReplayView() {
+  GameObject* canvas = UiFactory::CreateCanvas("ReplayView", Layout::GameOverCanvasOrder - 1);
+  auto* view = canvas->AddComponent<Game::ReplayView>();
+  view->bar = GameObject::Create("ReplayBar", canvas);
+  engine::Image* label = UiFactory::CreateImage(view->bar, "ReplayLabel", "toast", {0, 650}, {380, 96});
+  view->titleText = UiFactory::CreateText(&label->GetGameObject(), "ReplayLabelText", "", {0, 0}, {340, 96}, 50,
+                                          UiFactory::Palette::Title(), true);
+  view->titleText->wrap = false;
+  engine::Button* speed = UiFactory::CreateButton(view->bar, "SpeedButton", UiFactory::SquareButtonSprite,
+                                                  {-330, -830}, {150, 150}, [view] { view->ToggleSpeed(); });
+  view->speedText = UiFactory::CreateCaption(speed, "SpeedText", "", 64);
+  engine::Button* skip = UiFactory::CreateButton(view->bar, "SkipButton", UiFactory::WideButtonSprite, {170, -830},
+                                                 {420, 150}, [view] { view->Skip(); });
+  UiFactory::CreateCaption(skip, "SkipText", Strings::Get(Strings::Skip), 56)->wrap = false;
+}
+
 Game::GameOver* CreateGameOver() {
   GameObject* object = UiFactory::CreateCanvas(CTag::GameOver, Layout::GameOverCanvasOrder);
   object->SetTag(CTag::GameOver);
@@ -340,6 +389,7 @@ void GameScene::Build() {
   GameObject* pausePanel = CreatePausePanel(hud);
 
   CreateGameOver();
+  CreateReplayView();
 
   Game::PlayEffects* effects = CreatePlayEffects(field, camera, &scorePill->GetGameObject(), hitFlash);
 
@@ -360,6 +410,7 @@ void GameScene::Build() {
   });
 
   if (Tools::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Tools::AutoPlayer>();
+  if (Tools::ReplayRun::IsEnabled()) GameObject::Create("ReplayRun")->AddComponent<Tools::ReplayRun>();
 }
 
 }  // namespace Scenes

@@ -62,9 +62,11 @@ struct SceneLayout {
   // every screen shape shows.
   static constexpr engine::Vector2 RevivePosition{0, 540};
   static constexpr engine::Vector2 ReviveSize{900, 620};
-  static constexpr engine::Vector2 StatsPosition{0, 520};
-  static constexpr engine::Vector2 StatsSize{900, 800};
+  static constexpr engine::Vector2 StatsPosition{0, 530};
+  static constexpr engine::Vector2 StatsSize{900, 840};
   static constexpr float StatsButtonsY = -670;
+  // Watch the game just played (and, in the browser, open and save replays), under those.
+  static constexpr float StatsWatchRowY = -845;
   // The HUD's pause button, in the top right corner beside the score.
   static constexpr engine::Vector2 PauseButtonPosition{440, 850};
   // Close badges: at least 48 dp on a 360 dp wide phone (3 design pixels a dp there).
