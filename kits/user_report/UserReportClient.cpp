@@ -42,9 +42,12 @@ UserReportClient::UserReportClient(UserReportOptions options)
   std::string why;
   _dsn = Dsn::Parse(_options.dsn, &why);
   if (!_dsn) {
-    // Says what is wrong without repeating the setting (it holds the project's key).
-    engine::Log::Warning("User report: the report server's address (reportDsn) " + why +
-                         "; reports will not be sent");
+    // Says what is wrong without repeating the setting (it holds the project's key). An empty
+    // one is a build without a report service: the player hears of it only when a report is
+    // sent (--verbose says it now); a malformed one is a mistake in the settings, said at once.
+    const std::string line = "User report: the report server's address (reportDsn) " + why + "; reports will not be sent";
+    if (_options.dsn.empty()) engine::Log::Debug(line);
+    else engine::Log::Warning(line);
   }
   for (Lane* lane : {&_reports, &_posts}) lane->worker.Start([this, lane] { Run(*lane); });
 }
@@ -107,7 +110,12 @@ void UserReportClient::SendUserReport(std::shared_ptr<UserReport> report, Progre
     if (result) result(sent, report);
   };
   if (!_dsn || !report) {
-    engine::Log::Debug("User report: not sent, the report service is not configured");
+    if (!_dsn) {
+      engine::Log::Warning("User report: not sent: the report server's address (reportDsn in the deployment "
+                           "settings) is " + std::string(_options.dsn.empty() ? "empty" : "not valid"));
+    } else {
+      engine::Log::Debug("User report: not sent, there is no report");
+    }
     Deliver([finish] { finish(false); });
     return;
   }

@@ -227,8 +227,15 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       // The window may have been uncovered, resized or shown again: draw it anew.
       _shownValid = false;
-      // Losing the focus alone (another window in front on a desktop) is no trip to the background.
+      // Losing the focus alone (another window in front on a desktop) is no trip to the background,
+      // but the game hears of it (a run pauses).
       switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          Application::OnFocusChanged(false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Application::OnFocusChanged(true);
+          break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
           EnterBackground();
@@ -264,6 +271,8 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
 void SdlBackend::EnterBackground() {
   if (_background) return;
   _background = true;
+  // Before the audio stops: what the game pauses itself stays paused on the way back.
+  Application::OnFocusChanged(false);
   Input::CancelAll();
   _input.ForgetFingers();
   Engine::SetPaused(true);

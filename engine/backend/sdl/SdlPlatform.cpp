@@ -20,6 +20,7 @@ int zobrin_web_share(int id, const char* text, const char* path);
 #include "engine/core/MainThread.hpp"
 #endif
 
+#include "engine/backend/sdl/UrlLauncher.hpp"
 #include "engine/core/Log.hpp"
 
 namespace engine {
@@ -80,11 +81,7 @@ bool SdlPlatform::OpenURL(const std::string& url) {
     Log::Debug("OpenURL (offscreen, not handed to the system): " + url);
     return true;
   }
-  if (SDL_OpenURL(url.c_str()) != 0) {
-    Log::Warning("OpenURL: cannot open " + url + ": " + SDL_GetError());
-    return false;
-  }
-  return true;
+  return UrlLauncher::Open(url);
 }
 
 bool SdlPlatform::CaptureScreenshot(const std::string& path) { return _capture && _capture(path); }

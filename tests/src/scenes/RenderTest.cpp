@@ -155,7 +155,9 @@ TEST_F(SceneRenderTest, MenuPlayRevivePanelsAndBothThemes) {
   Run(35);
   Shot("revive_panel");
   ASSERT_TRUE(Game::GameOver::Find()->revivePanel->ActiveSelf());
-  EXPECT_TRUE(Orange(FaceOf("ReviveButton"))) << FaceOf("ReviveButton");
+  // Sampled right of the video icon.
+  const Rgb reviveFace = At(PointOf("ReviveButton", 0.92f, 0.45f));
+  EXPECT_TRUE(Orange(reviveFace)) << reviveFace;
   {
     // The window is solid: over the stem (the screen's middle) it is the same colour as beside it.
     engine::GameObject* window = engine::GameObject::Find("Window");
