@@ -19,6 +19,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "engine/core/Host.hpp"
 #include "engine/core/Log.hpp"
 
 namespace engine {
@@ -96,13 +97,9 @@ std::string UtcStamp() {
   return buffer;
 }
 
-#ifdef __EMSCRIPTEN__
 // A browser page is one process with a private file system: waiting cannot make a failed journal
 // switch pass, and a sleep there would freeze the page.
-constexpr bool kOtherProcessesMayOpen = false;
-#else
-constexpr bool kOtherProcessesMayOpen = true;
-#endif
+bool OtherProcessesMayOpen() { return !Host::IsBrowserPage(); }
 
 // Keys and texts come from the file: control bytes and quotes are escaped and long texts cut,
 // so that a value can neither forge log lines nor flood them.
@@ -491,7 +488,7 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
       rc = Exec(db, "PRAGMA journal_mode=WAL", &mode);
       if (rc == SQLITE_OK && !mode.empty() && mode[0] == "wal") break;
       bool retry = rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-      if (!retry || !kOtherProcessesMayOpen || std::chrono::steady_clock::now() >= deadline) {
+      if (!retry || !OtherProcessesMayOpen() || std::chrono::steady_clock::now() >= deadline) {
         if (rc != SQLITE_OK) return fail(IsDamageCode(rc), ErrorText(db, rc));
         return fail(false, "cannot switch the journal to WAL (it stays " +
                                (mode.empty() ? std::string("unknown") : mode[0]) + ")");

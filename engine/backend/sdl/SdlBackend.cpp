@@ -43,10 +43,10 @@ SdlBackend::~SdlBackend() {
                " unchanged and not presented; " + std::to_string(_scene->Sprites().LoadCount()) +
                " sprite textures made");
   if (_drawListFile) std::fclose(_drawListFile);
-#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
+#if defined(__ANDROID__)
   const bool leaveAudio = false;
 #else
-  const bool leaveAudio = _processEndsAfter && _audio->IsOpen();
+  const bool leaveAudio = !Host::IsBrowserPage() && _processEndsAfter && _audio->IsOpen();
 #endif
   // Silenced first: the scene's sources stop as the engine shuts down, with nothing to play on.
   if (leaveAudio) _audio->SilenceForExit();

@@ -12,6 +12,7 @@
 #include "engine/backend/sdl/SdlAudio.hpp"
 #include "engine/backend/sdl/SdlInput.hpp"
 #include "engine/backend/sdl/SdlPlatform.hpp"
+#include "engine/core/Host.hpp"
 
 namespace engine {
 
@@ -43,11 +44,7 @@ class SdlBackend {
     // nothing before the player's first tap anyway). A loop started before then (the menu
     // music) starts when it opens, paused if the game paused it; a short sound is over. A run
     // that ends after one frame never opens it.
-#ifdef __EMSCRIPTEN__
-    bool audioAfterFirstFrame = true;
-#else
-    bool audioAfterFirstFrame = false;
-#endif
+    bool audioAfterFirstFrame = Host::IsBrowserPage();
     // The host calls each frame when it is ready for one (a browser's animation frames): the
     // frame never waits or sleeps, where a blocked call would freeze the page.
     bool hostPacesFrames = false;

@@ -7,8 +7,9 @@
 namespace engine {
 
 // The platform services on SDL: the system clipboard, URLs handed to the system, the preferred
-// locale's language, and screen capture through the backend. In the browser the clipboard is
-// the page's (navigator.clipboard) and URLs open in a new tab.
+// locale's language, and screen capture through the backend. SdlPlatformNative.cpp holds the
+// desktop's hand-offs; SdlPlatformWeb.cpp the browser's, where the clipboard is the page's
+// (navigator.clipboard), URLs open in a new tab and files go to the share sheet.
 class SdlPlatform : public Platform {
  public:
   using Capture = std::function<bool(const std::string& path)>;
@@ -25,18 +26,19 @@ class SdlPlatform : public Platform {
   bool CaptureScreenshot(const std::string& path) override;
   // Resizes the window through the backend; the new size arrives with the window's event.
   bool RequestScreenSize(int width, int height) override;
-#ifdef __EMSCRIPTEN__
   // The browser's share sheet (navigator.share with the file) where it takes files, else a
-  // download of the file.
-  bool CanOfferFiles() const override { return true; }
+  // download of the file. None on the desktop.
+  bool CanOfferFiles() const override;
   bool OfferFile(const std::string& path, const std::string& text) override;
-#endif
 
   // Language of the first preferred locale, "en" when the system names none.
   static std::string PreferredLanguage();
   static bool HasUrlScheme(const std::string& url);
 
  private:
+  // The URL, checked for a scheme, handed to the host's opener.
+  bool HandOffUrl(const std::string& url);
+
   Capture _capture;
   bool _handOffUrls;
   Resize _resize;

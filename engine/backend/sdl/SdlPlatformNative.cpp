@@ -1,0 +1,31 @@
+#include <SDL.h>
+
+#include "engine/backend/sdl/SdlPlatform.hpp"
+#include "engine/core/Log.hpp"
+
+namespace engine {
+
+void SdlPlatform::SetClipboardText(const std::string& text) {
+  Platform::SetClipboardText(text);
+  if (SDL_SetClipboardText(text.c_str()) != 0) Log::Warning(std::string("Clipboard: ") + SDL_GetError());
+}
+
+bool SdlPlatform::HandOffUrl(const std::string& url) {
+  if (!_handOffUrls) {
+    Log::Debug("OpenURL (offscreen, not handed to the system): " + url);
+    return true;
+  }
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    Log::Warning("OpenURL: cannot open " + url + ": " + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool SdlPlatform::CanOfferFiles() const { return Platform::CanOfferFiles(); }
+
+bool SdlPlatform::OfferFile(const std::string& path, const std::string& text) {
+  return Platform::OfferFile(path, text);
+}
+
+}  // namespace engine
