@@ -308,7 +308,8 @@ void AnalyticsClient::CustomEvent(const std::string& name,
 
 void AnalyticsClient::UploadNext() {
   if (_uploadInFlight || !_state->Uploading() || !_state->HasEvents()) return;
-  auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(_state->NextAttempt() - Clock::now());
+  // Rounded up: a timer never fires before the backoff is over.
+  auto wait = std::chrono::ceil<std::chrono::milliseconds>(_state->NextAttempt() - Clock::now());
   if (wait.count() > 0) {
     if (_retryScheduled) return;
     _retryScheduled = true;
