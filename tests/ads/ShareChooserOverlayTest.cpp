@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Application.hpp"
+#include "engine/core/MemoryPlatform.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/ui/Button.hpp"
@@ -17,7 +18,7 @@
 #include "engine/ui/Text.hpp"
 #include "src/constants/CEvent.hpp"
 #include "src/modules/Module.hpp"
-#include "src/modules/external/ShareChooserOverlay.hpp"
+#include "app/ShareChooserOverlay.hpp"
 #include "tests/ads/AppFixture.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -26,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Modules::Module;
-using Modules::External::ShareChooserOverlay;
+using app::ShareChooserOverlay;
 
 // Sets an environment variable for one test.
 class ScopedEnv {
@@ -246,7 +247,7 @@ TEST_F(ShareChooserOverlayTest, EmailOpensAMailtoAddressWithTheText) {
   EXPECT_TRUE(Module::GetSharer()->IsSharedSuccessfully());
 }
 
-class NoMailPlatform : public engine::Platform {
+class NoMailPlatform : public engine::MemoryPlatform {
  public:
   bool OpenURL(const std::string&) override { return false; }
 };
@@ -262,7 +263,7 @@ TEST_F(ShareChooserOverlayTest, EmailWithoutAMailProgramReportsNoPick) {
 }
 
 // A browser's platform: files go to its share sheet or a download, which may fail.
-class OfferingPlatform : public engine::Platform {
+class OfferingPlatform : public engine::MemoryPlatform {
  public:
   bool CanOfferFiles() const override { return true; }
   bool OfferFile(const std::string& path, const std::string& text) override {

@@ -17,7 +17,7 @@ std::string SdlPlatform::GetClipboardText() const {
   char* text = SDL_GetClipboardText();
   std::string out = text ? text : "";
   SDL_free(text);
-  return out.empty() ? Platform::GetClipboardText() : out;
+  return out.empty() ? MemoryPlatform::GetClipboardText() : out;
 }
 
 bool SdlPlatform::HasUrlScheme(const std::string& url) {
@@ -38,7 +38,7 @@ bool SdlPlatform::OpenURL(const std::string& url) {
     Log::Warning("OpenURL: not a URL: '" + url + "'");
     return false;
   }
-  Platform::OpenURL(url);
+  MemoryPlatform::OpenURL(url);
   return HandOffUrl(url);
 }
 

@@ -3,14 +3,17 @@
 #include <string>
 
 #include "engine/core/Application.hpp"
+#include "engine/core/MemoryPlatform.hpp"
 
 namespace engine {
 
 // The platform services on SDL: the system clipboard, URLs handed to the system, the preferred
-// locale's language, and screen capture through the backend. SdlPlatformNative.cpp holds the
-// desktop's hand-offs; SdlPlatformWeb.cpp the browser's, where the clipboard is the page's
-// (navigator.clipboard), URLs open in a new tab and files go to the share sheet.
-class SdlPlatform : public Platform {
+// locale's language, and screen capture through the backend. What it hands on is recorded in
+// memory as well (the last URL, a clipboard text when the system's is empty).
+// SdlPlatformNative.cpp holds the desktop's hand-offs; SdlPlatformWeb.cpp the browser's, where
+// the clipboard is the page's (navigator.clipboard), URLs open in a new tab and files go to the
+// share sheet.
+class SdlPlatform : public MemoryPlatform {
  public:
   using Capture = std::function<bool(const std::string& path)>;
   using Resize = std::function<bool(int width, int height)>;

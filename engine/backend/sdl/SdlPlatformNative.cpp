@@ -6,7 +6,7 @@
 namespace engine {
 
 void SdlPlatform::SetClipboardText(const std::string& text) {
-  Platform::SetClipboardText(text);
+  MemoryPlatform::SetClipboardText(text);
   if (SDL_SetClipboardText(text.c_str()) != 0) Log::Warning(std::string("Clipboard: ") + SDL_GetError());
 }
 
@@ -22,10 +22,10 @@ bool SdlPlatform::HandOffUrl(const std::string& url) {
   return true;
 }
 
-bool SdlPlatform::CanOfferFiles() const { return Platform::CanOfferFiles(); }
+bool SdlPlatform::CanOfferFiles() const { return MemoryPlatform::CanOfferFiles(); }
 
 bool SdlPlatform::OfferFile(const std::string& path, const std::string& text) {
-  return Platform::OfferFile(path, text);
+  return MemoryPlatform::OfferFile(path, text);
 }
 
 }  // namespace engine

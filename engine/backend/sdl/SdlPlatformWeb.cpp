@@ -15,7 +15,7 @@ int zobrin_web_offer_file(const char* path, const char* text);
 namespace engine {
 
 void SdlPlatform::SetClipboardText(const std::string& text) {
-  Platform::SetClipboardText(text);
+  MemoryPlatform::SetClipboardText(text);
   // SDL keeps a clipboard of its own in the browser; the player's is navigator.clipboard.
   zobrin_web_copy_text(text.c_str());
   if (SDL_SetClipboardText(text.c_str()) != 0) Log::Warning(std::string("Clipboard: ") + SDL_GetError());

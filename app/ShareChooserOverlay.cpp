@@ -1,4 +1,4 @@
-#include "src/modules/external/ShareChooserOverlay.hpp"
+#include "app/ShareChooserOverlay.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +20,7 @@
 #include "src/constants/Strings.hpp"
 #include "src/modules/Module.hpp"
 
-namespace Modules::External {
+namespace app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -298,4 +298,4 @@ std::string ShareChooserOverlay::MailtoUrl(const std::string& body) {
   return url;
 }
 
-}  // namespace Modules::External
+}  // namespace app

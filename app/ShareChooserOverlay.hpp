@@ -13,7 +13,7 @@ namespace engine::java {
 class DesktopBridge;
 }
 
-namespace Modules::External {
+namespace app {
 
 // The desktop's share chooser: the desktop bridge hands it every chooser the game starts. It
 // shows the chooser's title over everything and offers "Copy text", "Save to Pictures" ("Share
@@ -61,4 +61,4 @@ class ShareChooserOverlay : public engine::Component {
   engine::java::ChooserRequest _request;
 };
 
-}  // namespace Modules::External
+}  // namespace app
