@@ -34,6 +34,14 @@ class MemoryPlatform : public Platform {
     (void)text;
     return false;
   }
+  bool CanShareToSystem() const override { return false; }
+  bool ShareToSystem(const std::string& text, const std::optional<std::string>& path,
+                     std::function<void(ShareOutcome)> done) override {
+    (void)text;
+    (void)path;
+    (void)done;
+    return false;
+  }
   void Quit() override { _quitRequested = true; }
   bool IsQuitRequested() const override { return _quitRequested; }
   void ClearQuitRequest() override { _quitRequested = false; }

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -33,6 +35,15 @@ class Platform {
   // Hands the file, with a text to go with it, to the user outside the app; false when it
   // cannot be done here or the file cannot be read.
   virtual bool OfferFile(const std::string& path, const std::string& text) = 0;
+  // How a system share sheet ended: a target was picked, the player dismissed it, or it could
+  // not be shown after all.
+  enum class ShareOutcome { Picked, Dismissed, Failed };
+  // Whether ShareToSystem can open the system's own share sheet with a file (a phone's browser).
+  virtual bool CanShareToSystem() const = 0;
+  // Opens the system's share sheet with the text and the file, if any; `done` gets the outcome
+  // in a later frame step. False when the sheet cannot be opened (`done` is then never called).
+  virtual bool ShareToSystem(const std::string& text, const std::optional<std::string>& path,
+                             std::function<void(ShareOutcome)> done) = 0;
   virtual void Quit() = 0;
   virtual bool IsQuitRequested() const = 0;
   virtual void ClearQuitRequest() = 0;

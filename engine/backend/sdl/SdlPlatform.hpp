@@ -33,6 +33,11 @@ class SdlPlatform : public MemoryPlatform {
   // download of the file. None on the desktop.
   bool CanOfferFiles() const override;
   bool OfferFile(const std::string& path, const std::string& text) override;
+  // The system's own share sheet with a file: navigator.share, where the browser shares files
+  // (a phone's). None on the desktop.
+  bool CanShareToSystem() const override;
+  bool ShareToSystem(const std::string& text, const std::optional<std::string>& path,
+                     std::function<void(ShareOutcome)> done) override;
 
   // Language of the first preferred locale, "en" when the system names none.
   static std::string PreferredLanguage();

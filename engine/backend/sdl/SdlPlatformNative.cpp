@@ -28,4 +28,11 @@ bool SdlPlatform::OfferFile(const std::string& path, const std::string& text) {
   return MemoryPlatform::OfferFile(path, text);
 }
 
+bool SdlPlatform::CanShareToSystem() const { return MemoryPlatform::CanShareToSystem(); }
+
+bool SdlPlatform::ShareToSystem(const std::string& text, const std::optional<std::string>& path,
+                                std::function<void(ShareOutcome)> done) {
+  return MemoryPlatform::ShareToSystem(text, path, std::move(done));
+}
+
 }  // namespace engine
