@@ -322,7 +322,7 @@ void AnalyticsClient::UploadNext() {
   auto batch = std::make_shared<std::vector<Outbox::Entry>>();
   http::HttpRequest request = _state->PrepareUpload(*batch);
   _uploadInFlight = true;
-  _worker.Send(std::move(request), [this, batch](http::HttpResponse response) {
+  _worker.Send(std::move(request), [this, batch](const http::HttpResponse& response) {
     _uploadInFlight = false;
     _state->Settle(*batch, response);
     UploadNext();

@@ -187,7 +187,7 @@ RemoteConfigClient::RemoteConfigClient(RemoteConfigOptions options) : _options(s
   if (_options.endpointUrl.empty()) return;
   // The answer comes on the worker (the desktop's thread, or the page's event loop), unless this
   // client is gone by then.
-  _worker.Send(FetchRequest(), [this](http::HttpResponse response) { Apply(response); });
+  _worker.Send(FetchRequest(), [this](const http::HttpResponse& response) { Apply(response); });
 }
 
 RemoteConfigClient::~RemoteConfigClient() { _worker.Stop(); }
