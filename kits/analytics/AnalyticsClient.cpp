@@ -96,7 +96,7 @@ class AnalyticsClient::Worker {
 
   // Reads the outbox, once.
   void Load();
-  void Store(std::deque<Queued> queued);
+  void Store(const std::deque<Queued>& queued);
   bool Uploading() const { return !_options.host.empty(); }
   bool HasEvents() const { return _outbox.Count() > 0; }
   Clock::time_point NextAttempt() const { return _nextAttempt; }
@@ -140,7 +140,7 @@ void AnalyticsClient::Worker::Load() {
   }
 }
 
-void AnalyticsClient::Worker::Store(std::deque<Queued> queued) {
+void AnalyticsClient::Worker::Store(const std::deque<Queued>& queued) {
   if (queued.empty()) return;
   std::vector<Outbox::Entry> entries;
   entries.reserve(queued.size());
@@ -198,7 +198,7 @@ http::HttpRequest AnalyticsClient::Worker::PrepareUpload(std::vector<Outbox::Ent
   request.connectTimeout = _options.connectTimeout;
   request.timeout = _options.requestTimeout;
   request.caFile = _options.caFile;
-  request.maxResponseBytes = 64 * 1024;
+  request.maxResponseBytes = std::size_t{64} * 1024;
   // Runs on the worker while the upload is in flight (on the desktop the worker's thread waits
   // for it), so an event logged meanwhile is on disk within a second.
   request.progress = [this](double, double) {

@@ -150,7 +150,7 @@ class SdlBackend {
   int _shownHeight = 0;
   long long _shownGeneration = 0;
   bool _inStep = false;
-  std::chrono::steady_clock::time_point _lastFrame;
+  std::chrono::time_point<std::chrono::steady_clock, std::chrono::milliseconds> _lastFrame;
   bool _clockStarted = false;
 };
 

@@ -9,7 +9,7 @@
 namespace engine {
 
 SdlPlatform::SdlPlatform(Capture capture, bool handOffUrls, Resize resize)
-    : _capture(std::move(capture)), _handOffUrls(handOffUrls), _resize(std::move(resize)) {
+    : _capture(std::move(capture)), _handOffUrls(handOffUrls), _resize(std::move(resize)), _haptics(handOffUrls) {
   SetSystemLanguageCode(PreferredLanguage());
 }
 
