@@ -68,9 +68,9 @@ class SceneRenderTest : public ::testing::Test {
   }
   void Shot(const std::string& name) {
     Run(1);
-    ASSERT_TRUE(backend->ReadLastFrame(_rgb, _width, _height));
+    ASSERT_TRUE(backend->Capture().ReadLastFrame(_rgb, _width, _height));
     if (const char* shots = std::getenv("ZOBRIN_SHOTS_DIR"); shots && *shots) {
-      EXPECT_TRUE(backend->SaveLastFrame(std::string(shots) + "/" + name + ".jpg"));
+      EXPECT_TRUE(backend->Capture().SaveLastFrame(std::string(shots) + "/" + name + ".jpg"));
     }
   }
   Rgb At(engine::Vector2 screen) const {
