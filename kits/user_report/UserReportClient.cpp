@@ -111,10 +111,10 @@ void UserReportClient::CreateUserReport(std::function<void(std::shared_ptr<UserR
 
 void UserReportClient::SendUserReport(std::shared_ptr<UserReport> report, ProgressCallback progress,
                                       std::function<void(bool sent, std::shared_ptr<UserReport>)> result) {
-  Send(std::move(report), _options.reportItem, std::move(progress), std::move(result));
+  Send(report, _options.reportItem, std::move(progress), std::move(result));
 }
 
-void UserReportClient::Send(std::shared_ptr<UserReport> report, ReportItem item, ProgressCallback progress,
+void UserReportClient::Send(const std::shared_ptr<UserReport>& report, ReportItem item, ProgressCallback progress,
                             std::function<void(bool sent, std::shared_ptr<UserReport>)> result) {
   auto finish = [this, report, result = std::move(result)](bool sent) {
     if (_sendEventsToAnalytics && _options.reportSentEvent) _options.reportSentEvent(sent);

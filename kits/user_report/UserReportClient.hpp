@@ -51,7 +51,7 @@ class UserReportClient final : public IUserReportClient {
   using Call = std::function<void()>;
 
   std::shared_ptr<UserReport> MakeReport();
-  void Send(std::shared_ptr<UserReport> report, ReportItem item, ProgressCallback progress,
+  void Send(const std::shared_ptr<UserReport>& report, ReportItem item, ProgressCallback progress,
             std::function<void(bool sent, std::shared_ptr<UserReport>)> result);
   // Runs the request on the worker (`prepare`, if given, finishes it there first); progress and
   // the response go to the main thread.
