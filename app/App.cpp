@@ -152,6 +152,12 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
          "; close that one first, or start this one with --data-dir set to another folder");
     return kExitFolderInUse;
   }
+  if (folderLock.GetStatus() == engine::DataFolderLock::Status::Unusable) {
+    // Running unguarded would let two copies overwrite each other's totals without a word.
+    Fail("cannot lock the data folder: the lock file " + folderLock.FilePath() + " cannot be used (" +
+         folderLock.Detail() + "); " + folderLock.Remedy());
+    return kExitFolderInUse;
+  }
   if (folderLock.GetStatus() == engine::DataFolderLock::Status::Unavailable) {
     engine::Log::Debug("Data folder not locked: " + folderLock.Detail());
   }

@@ -5,7 +5,8 @@
 
 namespace app {
 
-// Exit status of a copy started on a data folder that another copy is using.
+// Exit status of a copy started on a data folder that another copy is using, or whose lock
+// cannot be taken.
 constexpr int kExitFolderInUse = 3;
 
 // Starts the SDL backend (a window, or offscreen with --headless or when there is no
