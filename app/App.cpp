@@ -161,6 +161,7 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   if (folderLock.GetStatus() == engine::DataFolderLock::Status::Unavailable) {
     engine::Log::Debug("Data folder not locked: " + folderLock.Detail());
   }
+  if (folderLock.GetStatus() == engine::DataFolderLock::Status::Held) engine::Application::RemoveStaleTemporaries();
 
   state->startWrites.emplace();
   Scenes::PrepareRun(options);

@@ -1,9 +1,13 @@
 #include "engine/core/Application.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/FileWrite.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 
@@ -29,6 +33,25 @@ std::string DefaultDataPath() {
   return "./zobrin-data";
 }
 
+// Like create_directories, but the folder itself is made the user's alone: the store and the
+// kits' files are 0600, and a folder that others may list would still tell them what is there.
+// Parents are made as usual, and a folder that already exists keeps its permissions (it may be
+// one the player chose with --data-dir).
+void CreatePrivateFolder(const std::filesystem::path& path, std::error_code& ec) {
+  ec.clear();
+  if (std::filesystem::is_directory(path, ec)) return;
+  const std::filesystem::path parent = path.parent_path();
+  if (!parent.empty() && parent != path) {
+    std::filesystem::create_directories(parent, ec);
+    if (ec) return;
+  }
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    ec.assign(errno, std::generic_category());
+    return;
+  }
+  if (!std::filesystem::is_directory(path, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+}
+
 }  // namespace
 
 bool Platform::CaptureScreenshot(const std::string& path) {
@@ -49,7 +72,7 @@ const std::string& Application::PersistentDataPath() {
   if (s.resolvedDataPath.empty()) {
     std::string path = s.dataPathOverride.empty() ? DefaultDataPath() : s.dataPathOverride;
     std::error_code ec;
-    std::filesystem::create_directories(path, ec);
+    CreatePrivateFolder(path, ec);
     if (ec) Log::Error("Cannot create the data folder " + path + ": " + ec.message());
     s.resolvedDataPath = path;
   }
@@ -59,9 +82,16 @@ const std::string& Application::PersistentDataPath() {
 std::string Application::SharedFilesPath() {
   std::string path = PersistentDataPath() + "/" + kSharedFolderName;
   std::error_code ec;
-  std::filesystem::create_directories(path, ec);
+  CreatePrivateFolder(path, ec);
   if (ec) Log::Error("Cannot create the folder " + path + ": " + ec.message());
   return path;
+}
+
+void Application::RemoveStaleTemporaries() {
+  const std::string& folder = PersistentDataPath();
+  int removed = FileWrite::RemoveStaleTemporaries(folder) +
+                FileWrite::RemoveStaleTemporaries(folder + "/" + kSharedFolderName);
+  if (removed > 0) Log::Debug("Removed " + std::to_string(removed) + " temporary files of interrupted writes");
 }
 
 void Application::SetPersistentDataPath(const std::string& path) {

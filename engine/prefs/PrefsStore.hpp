@@ -61,6 +61,7 @@ class PrefsStore {
   enum StatementId { kGet, kSet, kHas, kDelete, kAll, kStatementCount };
   struct OpenFailure {
     bool damaged = false;  // the file itself is bad (not a database, corrupt, foreign schema)
+    bool special = false;  // not even a regular file (a symlink, a FIFO): nothing to read from it
     std::string message;
   };
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,10 +25,34 @@ class DataFolderTest : public ::testing::Test {
   std::string Data(const std::string& name = "") const { return dir.File(name.empty() ? "data" : "data/" + name); }
   ProcessResult Run(const std::string& script, std::vector<std::string> extra = {}, int timeoutSeconds = 60) {
     sdl_tests::WriteFile(dir.File("run.txt"), script);
-    std::vector<std::string> args = {ZOBRIN_GAME_BIN, "--headless", "--size", "270x480", "--fixed-dt", "0.0166667",
-                                     "--seed", "5", "--data-dir", Data(), "--script", "run.txt"};
+    extra.insert(extra.begin(), {"--fixed-dt", "0.0166667", "--script", "run.txt"});
+    return Game(extra, timeoutSeconds);
+  }
+  // One game played by the bot: it writes the store, the outbox, the install id and the share
+  // screenshot.
+  ProcessResult Autoplay(int timeoutSeconds = 60) { return Game({"--autoplay", "--games", "1"}, timeoutSeconds); }
+  ProcessResult Game(std::vector<std::string> extra, int timeoutSeconds) {
+    std::vector<std::string> args = {ZOBRIN_GAME_BIN, "--headless", "--size", "270x480", "--seed", "5",
+                                     "--data-dir", Data(), "--settings", dir.File("settings.json")};
     args.insert(args.end(), extra.begin(), extra.end());
     return sdl_tests::RunProcess(args, dir.Path(), {}, timeoutSeconds);
+  }
+  void FreshData() {
+    fs::remove_all(Data());
+    fs::create_directories(Data("share"));
+    WriteSettings();
+  }
+  // Analytics on, so that the install id is made too; nothing listens at the address.
+  void WriteSettings() {
+    sdl_tests::WriteFile(dir.File("settings.json"),
+                         R"({"analyticsHost": "https://127.0.0.1:1", "analyticsApiKey": "phc_test"})");
+  }
+  static std::string Mode(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return "missing";
+    char text[8];
+    std::snprintf(text, sizeof text, "%03o", st.st_mode & 0777);
+    return text;
   }
   static std::size_t Lines(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -51,8 +76,7 @@ TEST_F(DataFolderTest, ALockThatCannotBeTakenStopsTheGameWithStatusThree) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(Data());
-    fs::create_directories(Data());
+    FreshData();
     c.plant(Data("zobrin.lock"));
     ProcessResult r = Run("frames 2\n", {}, 30);
     EXPECT_EQ(r.status, 3) << r.err;
@@ -62,6 +86,84 @@ TEST_F(DataFolderTest, ALockThatCannotBeTakenStopsTheGameWithStatusThree) {
     EXPECT_FALSE(fs::exists(Data("prefs.db")));
     EXPECT_FALSE(fs::exists(target));
   }
+}
+
+// A FIFO in place of a file of the data folder is never opened for waiting: the game starts,
+// plays and exits as usual; the store sets such a file aside and starts on defaults, saying so.
+TEST_F(DataFolderTest, AFifoInPlaceOfADataFileNeitherHangsNorStopsTheGame) {
+  const char* names[] = {"analytics_outbox.jsonl", "prefs.db", "prefs.db-wal", "analytics_install_id",
+                         "share/share_screenshot.jpg"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    FreshData();
+    ASSERT_EQ(mkfifo(Data(name).c_str(), 0600), 0);
+    ProcessResult r = Autoplay(30);
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (std::string(name).rfind("prefs.db", 0) == 0) {
+      EXPECT_NE(r.err.find("is a FIFO, not a regular file"), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("started a fresh store"), std::string::npos) << r.err;
+      EXPECT_EQ(Mode(Data("prefs.db")), "600");
+    }
+  }
+}
+
+// Nothing planted as a symlink in the data folder leads a write out of it: not at the names the
+// temporary files once had, not at the outbox, the install id or the store. Stale temporary
+// files that a kill mid-write left are removed at start; links are left alone.
+TEST_F(DataFolderTest, SymlinksInTheDataFolderNeverLeadWritesOutOfIt) {
+  FreshData();
+  const std::string victim = outside.File("victim");
+  sdl_tests::WriteFile(victim, "precious\n");
+  const char* links[] = {"analytics_outbox.jsonl.tmp", "analytics_install_id.tmp", "share/share_screenshot.jpg.tmp",
+                         "prefs.db"};
+  for (const char* name : links) fs::create_symlink(victim, Data(name));
+  sdl_tests::WriteFile(Data("analytics_outbox.jsonl.tmp-a1B2c3"), "left by a kill\n");
+  sdl_tests::WriteFile(Data("share/share_screenshot.jpg.tmp-Zz9Yy8"), "left by a kill\n");
+  ProcessResult r = Autoplay();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("prefs.db is damaged (it is a symbolic link"), std::string::npos) << r.err;
+  EXPECT_EQ(sdl_tests::ReadFile(victim), "precious\n");
+  EXPECT_FALSE(fs::exists(Data("analytics_outbox.jsonl.tmp-a1B2c3")));
+  EXPECT_FALSE(fs::exists(Data("share/share_screenshot.jpg.tmp-Zz9Yy8")));
+  EXPECT_TRUE(fs::is_symlink(Data("analytics_outbox.jsonl.tmp")));
+  for (const char* name : {"prefs.db", "analytics_outbox.jsonl", "analytics_install_id", "share/share_screenshot.jpg"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Data(name)))) << name;
+  }
+
+  // The outbox and the install id as links: read through neither, replaced by files of their own.
+  for (const char* name : {"analytics_outbox.jsonl", "analytics_install_id"}) {
+    fs::remove(Data(name));
+    fs::create_symlink(victim, Data(name));
+  }
+  r = Autoplay();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(sdl_tests::ReadFile(victim), "precious\n");
+  for (const char* name : {"analytics_outbox.jsonl", "analytics_install_id"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Data(name)))) << name;
+  }
+}
+
+// What the game makes in a new data folder is the user's alone, the store's journals included.
+TEST_F(DataFolderTest, ANewDataFolderAndItsFilesArePrivate) {
+  fs::remove_all(Data());
+  WriteSettings();
+  ProcessResult r = Autoplay();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Mode(Data()), "700");
+  EXPECT_EQ(Mode(Data("share")), "700");
+  for (const char* name : {"prefs.db", "zobrin.lock", "analytics_outbox.jsonl", "analytics_install_id",
+                           "share/share_screenshot.jpg"}) {
+    EXPECT_EQ(Mode(Data(name)), "600") << name;
+  }
+  // The journals exist while the game runs.
+  fs::remove_all(Data());
+  sdl_tests::Conversation game({ZOBRIN_GAME_BIN, "--headless", "--data-dir", Data(), "--script", "-"}, dir.Path());
+  game.Send("pref-int PROBE 1");
+  game.Send("dump -");
+  ASSERT_FALSE(game.Receive().empty()) << game.Errors();
+  EXPECT_EQ(Mode(Data("prefs.db-wal")), "600");
+  EXPECT_EQ(Mode(Data("prefs.db-shm")), "600");
+  EXPECT_EQ(game.Finish(), 0) << game.Errors();
 }
 
 }  // namespace
