@@ -8,6 +8,8 @@
 #include <mutex>
 #include <set>
 
+#include "engine/core/Utf8.hpp"
+
 namespace engine {
 namespace {
 
@@ -51,7 +53,8 @@ void Log::Write(LogLevel level, std::string_view message) {
                std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::system_clock::now().time_since_epoch())
                    .count(),
-               std::string(message)};
+               // A line may quote outside text; sinks write it as JSON (reports) or to a terminal.
+               Utf8::Repaired(message)};
   std::lock_guard lock(s.mutex);
   if (s.stderrEnabled && static_cast<int>(level) >= static_cast<int>(s.stderrLevel)) {
     bool repeat = false;

@@ -23,6 +23,7 @@
 #include <type_traits>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Utf8.hpp"
 
 namespace engine {
 namespace {
@@ -698,8 +699,14 @@ std::optional<std::string> PrefsStore::GetString(const std::string& key) {
   int type = 0;
   Value value;
   if (!Find(key, type, value)) return std::nullopt;
-  return Read<std::string>(key, type, value, static_cast<int>(Kind::String), "string", ToString,
-                           [&](const std::string& message) { WarnOnce(key, message); });
+  std::optional<std::string> text = Read<std::string>(key, type, value, static_cast<int>(Kind::String), "string",
+                                                      ToString, [&](const std::string& message) { WarnOnce(key, message); });
+  // A hand-edited file can hold any bytes; what reads a text shows it, dumps it or sends it.
+  if (text && !Utf8::IsValid(*text)) {
+    WarnOnce(key, "The store value " + Quoted(key) + " is a text that is not valid UTF-8; read with U+FFFD in place of its bad bytes");
+    *text = Utf8::Repaired(*text);
+  }
+  return text;
 }
 
 bool PrefsStore::BindForWrite(sqlite3_stmt* statement, const std::string& key, Kind kind) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/sdl/Process.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -164,6 +166,32 @@ TEST_F(DataFolderTest, ANewDataFolderAndItsFilesArePrivate) {
   EXPECT_EQ(Mode(Data("prefs.db-wal")), "600");
   EXPECT_EQ(Mode(Data("prefs.db-shm")), "600");
   EXPECT_EQ(game.Finish(), 0) << game.Errors();
+}
+
+// Bytes that are not UTF-8, in a stored text and typed into a field: the run and its dumps go
+// on, with U+FFFD in their place, and the store says once that a value was not UTF-8.
+TEST_F(DataFolderTest, TextThatIsNotUtf8NeitherAbortsADumpNorReachesAField) {
+  FreshData();
+  ProcessResult r = Run("pref-text LANG \xff\xfe\n"
+                        "pref-text NOTE caf\xc3\xa9 \xc3\n"
+                        "frames 2\n"
+                        "dump -\n"
+                        "press SettingsButton\n"
+                        "press ReportButton\n"
+                        "type SubjectField ab\xe2\x82z\n"
+                        "dump -\n",
+                        {"--dump", "end.json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+  nlohmann::json last = nlohmann::json::parse(r.out.substr(r.out.find('\n') + 1));
+  EXPECT_EQ(last["prefs"]["NOTE"], "caf\xc3\xa9 \xef\xbf\xbd");
+  std::string typed = "(no SubjectField)";
+  for (const nlohmann::json& object : last["objects"])
+    if (object["name"] == "SubjectField") typed = object["input"]["text"];
+  EXPECT_EQ(typed, "ab\xef\xbf\xbdz");
+  EXPECT_NO_THROW(nlohmann::json::parse(sdl_tests::ReadFile(dir.File("end.json"))));
+  EXPECT_NE(r.err.find("The store value 'LANG' is a text that is not valid UTF-8"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("\xff"), std::string::npos) << "a log line kept the bad bytes";
 }
 
 }  // namespace
