@@ -16,6 +16,7 @@
 #include "engine/core/Application.hpp"
 #include "engine/core/FileRead.hpp"
 #include "engine/core/Log.hpp"
+#include "src/settings/JsonNumbers.hpp"
 
 namespace Settings {
 namespace {
@@ -140,6 +141,8 @@ DeploymentSettings DeploymentSettings::Load(const std::string& path) {
   }
 
   json root = json::parse(content, nullptr, /*allow_exceptions=*/false);
+  // Only the field with a number past the double range is lost (as a null: of the wrong type).
+  if (root.is_discarded()) root = json::parse(JsonNumbers::OutOfRangeAsNull(content), nullptr, false);
   if (root.is_discarded()) {
     warnAllDefaults("is not valid JSON");
     return settings;

@@ -194,4 +194,13 @@ TEST_F(DataFolderTest, TextThatIsNotUtf8NeitherAbortsADumpNorReachesAField) {
   EXPECT_EQ(r.err.find("\xff"), std::string::npos) << "a log line kept the bad bytes";
 }
 
+// A number past the double range costs the settings file that field alone.
+TEST_F(DataFolderTest, ANumberPastTheDoubleRangeInTheSettingsLosesOnlyItsField) {
+  sdl_tests::WriteFile(dir.File("settings.json"), R"({"adTestMode": true, "houseAds": {"loadSeconds": 1e309}})");
+  ProcessResult r = Run("frames 2\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("not valid JSON"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("wrong type or value for houseAds.loadSeconds;"), std::string::npos) << r.err;
+}
+
 }  // namespace
