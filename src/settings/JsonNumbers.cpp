@@ -17,6 +17,11 @@ std::string JsonNumbers::OutOfRangeAsNull(std::string_view json) {
   std::size_t i = 0;
   while (i < json.size()) {
     const char c = json[i];
+    // The parser takes a NUL byte outside strings as the end of the document: so does this.
+    if (c == '\0') {
+      out.append(json.substr(i));
+      break;
+    }
     if (c == '"') {
       // A string runs to the next quote that no backslash escapes.
       std::size_t end = i + 1;
