@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -11,6 +11,8 @@
 #include "engine/backend/sdl/SdlBackend.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/DataFolderLock.hpp"
+#include "engine/core/ExitWatch.hpp"
+#include "engine/core/LineReader.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
@@ -39,14 +41,15 @@ class ScriptFeed {
     return engine::ScriptParser::ParseFile(path, _commands, error);
   }
 
-  // The next command; false at the end, or on a bad line read from standard input (`error`).
-  bool Next(engine::ScriptCommand& cmd, std::string& error) {
+  // The next command; false at the end, once `stop` holds while waiting for input (the app
+  // quits), or on a bad line read from standard input (`error`).
+  bool Next(engine::ScriptCommand& cmd, std::string& error, const std::function<bool()>& stop) {
     if (!_streaming) {
       if (_next >= _commands.size()) return false;
       cmd = _commands[_next++];
       return true;
     }
-    for (std::string line; std::getline(std::cin, line);) {
+    for (std::string line; _stdin.Next(line, stop);) {
       std::optional<engine::ScriptCommand> parsed;
       if (!engine::ScriptParser::ParseLine(line, ++_lineNo, _source, parsed, error)) return false;
       if (parsed) {
@@ -63,6 +66,7 @@ class ScriptFeed {
   bool _streaming = false;
   std::string _source;
   std::vector<engine::ScriptCommand> _commands;
+  engine::LineReader _stdin{0};
   size_t _next = 0;
   int _lineNo = 0;
 };
@@ -176,14 +180,16 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
   // A script runs its frames here, before the frame loop takes over.
   engine::ScriptRunner runner([state] { return state->Frame(); });
   engine::ScriptCommand cmd;
-  bool pending = scripted && feed.Next(cmd, feedError);
+  // SIGTERM or SIGINT while the script waits for its next line ends the run.
+  auto quitting = [state] { return state->backend->QuitPending(); };
+  bool pending = scripted && feed.Next(cmd, feedError, quitting);
   auto run = [&] {
     engine::ScriptRunner::Result result = runner.RunOne(cmd, feed.Source());
     if (result.exitCode != 0) {
       Fail(result.message);
       state->status = result.exitCode;
     }
-    pending = state->status == 0 && feed.Next(cmd, feedError);
+    pending = state->status == 0 && feed.Next(cmd, feedError, quitting);
   };
   // Setting up stored and remote values at the top of the script happens before the first
   // scene loads, so that the services start from them.
@@ -219,6 +225,16 @@ int RunApp(const AppOptions& options, std::chrono::steady_clock::time_point proc
       }
     }
     state->startWrites.reset();
+    // A kit worker stuck where nothing interrupts it must not keep a quitting game (SIGTERM
+    // included) alive: the store is closed cleanly and the worker left to the process exit.
+    engine::ExitWatch::SetStuckHandler([status = state->status] {
+      engine::Log::Warning("A background worker did not stop within " +
+                           std::to_string(engine::ExitWatch::kWorkerStopWait.count()) +
+                           " s; the game ends without it");
+      engine::PlayerPrefs::Close();
+      std::fflush(nullptr);
+      std::_Exit(status);
+    });
     // Nothing runs after this but the exit.
     state->backend->SetProcessEndsAfter(true);
     state->backend.reset();

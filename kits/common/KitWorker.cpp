@@ -1,5 +1,12 @@
 #include "kits/common/KitWorker.hpp"
 
+#ifndef __EMSCRIPTEN__
+#include <pthread.h>
+#include <signal.h>
+#endif
+
+#include "engine/core/ExitWatch.hpp"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 #endif
@@ -10,7 +17,19 @@ void KitWorker::Start(std::function<void()> loop) {
 #ifdef __EMSCRIPTEN__
   (void)loop;
 #else
-  _thread = std::thread(std::move(loop));
+  _thread = std::thread([this, loop = std::move(loop)] {
+    // SIGTERM and SIGINT go to the main thread, where they interrupt what it waits on (a script
+    // line on standard input) and the frame loop sees the quit.
+    sigset_t quitSignals;
+    sigemptyset(&quitSignals);
+    sigaddset(&quitSignals, SIGTERM);
+    sigaddset(&quitSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
+    loop();
+    std::lock_guard lock(_mutex);
+    _loopReturned = true;
+    _returned.notify_all();
+  });
 #endif
 }
 
@@ -23,7 +42,14 @@ void KitWorker::Stop() {
   _cancellation->Cancel();
   _alive.reset();
   _wake.notify_all();
-  if (_thread.joinable()) _thread.join();
+  if (!_thread.joinable()) return;
+  bool returned;
+  {
+    std::unique_lock lock(_mutex);
+    returned = _returned.wait_for(lock, engine::ExitWatch::kWorkerStopWait, [this] { return _loopReturned; });
+  }
+  if (!returned) engine::ExitWatch::ReportStuck();
+  _thread.join();
 }
 
 #ifdef __EMSCRIPTEN__

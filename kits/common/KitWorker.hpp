@@ -32,6 +32,8 @@ class KitWorker {
   void Start(std::function<void()> loop);
   // Marks the worker stopping, cancels the transfer in flight, wakes the loop and waits for it
   // to return. From then on guarded calls do nothing. A second call does nothing.
+  // A loop still running after engine::ExitWatch::kWorkerStopWait (stuck in a call that nothing
+  // interrupts) is reported to engine::ExitWatch; when that returns, Stop waits on.
   void Stop();
 
   // Guards what the loop waits for.
@@ -75,6 +77,9 @@ class KitWorker {
  private:
   std::mutex _mutex;
   std::condition_variable _wake;
+  // Set by the thread as its loop returns, under _mutex.
+  bool _loopReturned = false;
+  std::condition_variable _returned;
   std::atomic<bool> _stopping{false};
   std::shared_ptr<http::HttpCancellation> _cancellation = std::make_shared<http::HttpCancellation>();
   std::shared_ptr<const int> _alive = std::make_shared<const int>(0);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -201,6 +205,40 @@ TEST_F(DataFolderTest, ANumberPastTheDoubleRangeInTheSettingsLosesOnlyItsField) 
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("not valid JSON"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("wrong type or value for houseAds.loadSeconds;"), std::string::npos) << r.err;
+}
+
+// SIGTERM and SIGINT end the game at any moment, frames running or the script waiting for its
+// next line, and the store is closed cleanly: its journal is folded back into the file and what
+// was stored is there at the next start.
+TEST_F(DataFolderTest, SigtermAndSigintEndTheGameWithTheStoreClosedCleanly) {
+  struct Case {
+    int signal;
+    bool framesRunning;
+    int status;  // frames cut short fail the script; a script that ends waiting for input is done
+  };
+  const Case cases[] = {{SIGTERM, true, 1}, {SIGINT, true, 1}, {SIGTERM, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.framesRunning ? ", frames running" : ", waiting for input"));
+    FreshData();
+    {
+      sdl_tests::Conversation game({ZOBRIN_GAME_BIN, "--headless", "--fixed-dt", "0.0166667", "--data-dir", Data(),
+                                    "--settings", dir.File("settings.json"), "--script", "-"},
+                                   dir.Path());
+      game.Send("pref-int BEST_SCORE 77");
+      game.Send("dump -");
+      ASSERT_FALSE(game.Receive().empty()) << game.Errors();
+      ASSERT_TRUE(fs::exists(Data("prefs.db-wal")));
+      if (c.framesRunning) {
+        game.Send("frames 100000000");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the line read, the frames begun
+      }
+      game.Signal(c.signal);
+      EXPECT_EQ(game.Wait(20), c.status) << game.Errors();
+    }
+    EXPECT_FALSE(fs::exists(Data("prefs.db-wal"))) << "the store was not closed";
+    ProcessResult r = Run("expect prefs.BEST_SCORE 77\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
 }
 
 }  // namespace

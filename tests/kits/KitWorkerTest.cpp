@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <deque>
 
+#include "engine/core/ExitWatch.hpp"
 #include "tests/kits/Poll.hpp"
 
 namespace kits_tests {
@@ -80,6 +84,49 @@ TEST(KitWorkerTest, AGuardedCallRunsUntilTheWorkerStopsAndNeverAfter) {
   late(7);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(sum, 2);
+}
+
+// A loop stuck in a call that neither the stop flag nor the cancellation reaches (a blocking
+// read here) is reported once the stop has waited its time; the handler of a process that is
+// ending would exit there. Without a handler Stop waits for the loop, as before.
+TEST(KitWorkerTest, ALoopThatDoesNotStopInTimeIsReportedToTheStuckHandler) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  std::atomic<int> reported{0};
+  std::atomic<bool> returned{false};
+  engine::ExitWatch::SetStuckHandler([&] {
+    ++reported;
+    EXPECT_FALSE(returned.load());
+    char byte = 'x';
+    EXPECT_EQ(write(pipeFds[1], &byte, 1), 1);  // lets the loop go, as the process exit would end it
+  });
+  {
+    KitWorker worker;
+    worker.Start([&] {
+      char byte = 0;
+      EXPECT_EQ(read(pipeFds[0], &byte, 1), 1);
+      returned = true;
+    });
+    auto start = std::chrono::steady_clock::now();
+    worker.Stop();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, engine::ExitWatch::kWorkerStopWait);
+    EXPECT_TRUE(returned.load());
+  }
+  EXPECT_EQ(reported.load(), 1);
+
+  // A loop that returns when told is never reported.
+  {
+    KitWorker worker;
+    worker.Start([&] {
+      std::unique_lock lock(worker.Mutex());
+      worker.Wait(lock, [] { return false; });
+    });
+    worker.Stop();
+  }
+  EXPECT_EQ(reported.load(), 1);
+  engine::ExitWatch::SetStuckHandler(nullptr);
+  close(pipeFds[0]);
+  close(pipeFds[1]);
 }
 
 }  // namespace
