@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -239,6 +242,52 @@ TEST_F(DataFolderTest, SigtermAndSigintEndTheGameWithTheStoreClosedCleanly) {
     ProcessResult r = Run("expect prefs.BEST_SCORE 77\n");
     EXPECT_EQ(r.status, 0) << r.err;
   }
+}
+
+// Kills at random moments while the bot plays (the store, the outbox and the share screenshot
+// all being written) lose nothing: each next start finds every file whole, the lifetime total
+// never goes down, and no temporary file outlives the start after a kill.
+TEST_F(DataFolderTest, KillsAtRandomMomentsLoseNothing) {
+  FreshData();
+  std::mt19937 random(25);
+  long long total = 0;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<std::string> args = {ZOBRIN_GAME_BIN, "--headless", "--size", "270x480", "--seed",
+                                     std::to_string(round), "--data-dir", Data(), "--settings",
+                                     dir.File("settings.json"), "--autoplay", "--games", "100000"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(150, 600)(random)));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+
+    ProcessResult r = Run("dump -\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* trouble : {"damaged", "trouble", "dropped", "cannot"}) {
+      EXPECT_EQ(r.err.find(trouble), std::string::npos) << r.err;
+    }
+    nlohmann::json state = nlohmann::json::parse(r.out);
+    const long long now = state["prefs"].contains("ALL_SCORE") ? std::stoll(state["prefs"]["ALL_SCORE"].dump()) : 0;
+    EXPECT_GE(now, total);
+    total = now;
+    for (const std::string& folder : {Data(), Data("share")}) {
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+      }
+    }
+  }
+  EXPECT_GT(total, 0);
 }
 
 }  // namespace
