@@ -1,8 +1,8 @@
 #include "src/settings/JsonNumbers.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace Settings {
 namespace {
