@@ -37,8 +37,9 @@ bool FileRead::UpTo(int fd, std::size_t maxBytes, std::string& content) {
   return true;
 }
 
-int FileRead::OpenRegular(const std::string& path, int flags, std::string& error) {
-  int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+int FileRead::OpenRegular(const std::string& path, int flags, std::string& error, Links links) {
+  if (links == Links::Refuse) flags |= O_NOFOLLOW;
+  int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) {
     const int openError = errno;
     struct stat st {};

@@ -1,11 +1,13 @@
 #include "src/settings/DeploymentSettings.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -129,9 +131,13 @@ DeploymentSettings DeploymentSettings::Load(const std::string& path) {
     warnAllDefaults(ec ? "cannot be read (" + ec.message() + ")" : "is not a regular file");
     return settings;
   }
-  std::ifstream in(path, std::ios::binary);
+  // Checked again on the open file: what the name holds may have changed since.
+  std::string openError;
+  int fd = engine::FileRead::OpenRegular(path, O_RDONLY, openError, engine::FileRead::Links::Follow);
   std::string content;
-  if (!in || !engine::FileRead::UpTo(in, MaxFileBytes, content)) {
+  const bool read = fd >= 0 && engine::FileRead::UpTo(fd, MaxFileBytes, content);
+  if (fd >= 0) ::close(fd);
+  if (!read) {
     warnAllDefaults("cannot be read");
     return settings;
   }
