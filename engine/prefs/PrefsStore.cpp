@@ -395,9 +395,13 @@ PrefsStore::~PrefsStore() {
 
 std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& folder) {
   std::error_code ec;
-  std::filesystem::path dir = std::filesystem::absolute(folder, ec);
+  // With its symlinks resolved: SQLITE_OPEN_NOFOLLOW refuses a link anywhere in the path, and a
+  // data folder reached through one (a home on another disk) is the player's choice. Only a
+  // link at the store's own name is refused. Absolute, so that SQLite never reads the name as a
+  // "file:" URI.
+  std::filesystem::path dir = std::filesystem::canonical(folder, ec);
+  if (ec) dir = std::filesystem::absolute(folder, ec);
   if (ec) dir = folder;
-  // Absolute, so that SQLite never reads the name as a "file:" URI.
   const std::string path = (dir / kFileName).string();
 
   OpenFailure failure;

@@ -152,6 +152,25 @@ TEST_F(DataFolderTest, SymlinksInTheDataFolderNeverLeadWritesOutOfIt) {
   }
 }
 
+// A data folder reached through a symlinked folder (a home on another disk) is the player's
+// choice: the store there is used and keeps its values.
+TEST_F(DataFolderTest, ADataFolderReachedThroughASymlinkKeepsItsStore) {
+  fs::create_directories(outside.File("disk/zobrin-run"));
+  fs::create_symlink(outside.File("disk"), dir.File("home"));
+  const std::string folder = dir.File("home/zobrin-run");
+  auto run = [&](const std::string& script) {
+    sdl_tests::WriteFile(dir.File("run.txt"), script);
+    return sdl_tests::RunProcess({ZOBRIN_GAME_BIN, "--headless", "--data-dir", folder, "--script", "run.txt"},
+                                 dir.Path());
+  };
+  ProcessResult r = run("pref-int BEST_SCORE 41\nframes 2\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("store"), std::string::npos) << r.err;
+  r = run("expect prefs.BEST_SCORE 41\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(outside.File("disk/zobrin-run/prefs.db")));
+}
+
 // What the game makes in a new data folder is the user's alone, the store's journals included.
 TEST_F(DataFolderTest, ANewDataFolderAndItsFilesArePrivate) {
   fs::remove_all(Data());
