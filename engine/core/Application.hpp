@@ -46,6 +46,7 @@ class Application {
   static bool CaptureScreenshot(const std::string& path);
   static bool CanOfferFiles();
   static bool OfferFile(const std::string& path, const std::string& text);
+  static void Vibrate(int milliseconds, float strength);
 
   // The backend's platform; an in-memory one (MemoryPlatform) until a backend installs its own.
   static Platform& GetPlatform();

@@ -214,6 +214,10 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
     case SDL_APP_TERMINATING:
       Application::Quit();
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      _platform->Haptics().HandleEvent(event);
+      break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
       EnterBackground();
@@ -289,9 +293,13 @@ bool SdlBackend::RunFrame(float fixedDt) {
   auto start = std::chrono::steady_clock::now();
   PumpEvents();
   float dt = 1.0f / 60.0f;
+  // Measured frame times are whole milliseconds of a millisecond clock (what a short frame
+  // leaves goes into the next one, so no time is lost): a replay of the game keeps them in a
+  // few bits a frame.
+  const auto startMs = std::chrono::time_point_cast<std::chrono::milliseconds>(start);
   if (fixedDt >= 0) dt = fixedDt;
-  else if (_clockStarted) dt = std::chrono::duration<float>(start - _lastFrame).count();
-  _lastFrame = start;
+  else if (_clockStarted) dt = static_cast<float>((startMs - _lastFrame).count()) / 1000.0f;
+  _lastFrame = startMs;
   _clockStarted = true;
   const int loadsBefore = SceneManager::LoadCount();
   _inStep = true;

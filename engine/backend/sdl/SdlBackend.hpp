@@ -169,7 +169,7 @@ class SdlBackend {
   long long _shownGeneration = 0;
   bool _inStep = false;
   std::vector<std::string> _pendingCaptures;
-  std::chrono::steady_clock::time_point _lastFrame;
+  std::chrono::time_point<std::chrono::steady_clock, std::chrono::milliseconds> _lastFrame;
   bool _clockStarted = false;
 };
 
