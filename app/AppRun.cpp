@@ -108,8 +108,8 @@ bool AppRun::LockDataFolder() {
   }
   if (lock.GetStatus() == engine::DataFolderLock::Status::Unusable) {
     // Running unguarded would let two copies overwrite each other's totals without a word.
-    Fail("cannot lock the data folder: the lock file " + lock.FilePath() + " cannot be used (" + lock.Detail() +
-         "); " + lock.Remedy());
+    Fail("cannot lock the data folder: the lock file " + lock.FilePath() + " cannot be used (" + lock.Detail() + "); " +
+         lock.Remedy());
     _status = kExitFolderInUse;
     return false;
   }

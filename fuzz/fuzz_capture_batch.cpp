@@ -2,7 +2,6 @@
 // them: whatever the lines hold, the body is JSON with one event a line, each with a uuid and
 // RFC 3339 times a strict server accepts.
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -18,7 +17,12 @@ bool IsRfc3339(const nlohmann::json& value) {
   const std::string& t = value.get_ref<const std::string&>();
   if (t.size() != 24) return false;
   for (std::size_t i = 0; i < t.size(); ++i) {
-    const char expected = i == 4 || i == 7 ? '-' : i == 10 ? 'T' : i == 13 || i == 16 ? ':' : i == 19 ? '.' : i == 23 ? 'Z' : '0';
+    const char expected = i == 4 || i == 7     ? '-'
+                          : i == 10            ? 'T'
+                          : i == 13 || i == 16 ? ':'
+                          : i == 19            ? '.'
+                          : i == 23            ? 'Z'
+                                               : '0';
     if (expected == '0' ? !(t[i] >= '0' && t[i] <= '9') : t[i] != expected) return false;
   }
   auto number = [&](std::size_t at, std::size_t length) { return std::stoi(t.substr(at, length)); };
@@ -47,11 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const nlohmann::json& batch = parsed["batch"];
   if (!batch.is_array() || batch.size() != lines.size()) fuzz::Fail("the batch does not hold one event a line");
   for (const nlohmann::json& event : batch) {
-    if (!IsRfc3339(event["timestamp"])) fuzz::Fail("an event's timestamp is not an RFC 3339 time: " + event["timestamp"].dump());
+    if (!IsRfc3339(event["timestamp"]))
+      fuzz::Fail("an event's timestamp is not an RFC 3339 time: " + event["timestamp"].dump());
     if (!event["uuid"].is_string() || !kits::analytics::EventIds::IsUuid(event["uuid"].get<std::string>())) {
       fuzz::Fail("an event has no uuid");
     }
-    if (!event["event"].is_string() || !event["properties"].is_object()) fuzz::Fail("an event lacks its name or properties");
+    if (!event["event"].is_string() || !event["properties"].is_object())
+      fuzz::Fail("an event lacks its name or properties");
   }
   return 0;
 }

@@ -2,7 +2,6 @@
 // with its numbers past the double range taken as nulls) gives exactly the built-in defaults,
 // and that taking never changes a document a parser accepts.
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 #include "fuzz/FuzzSupport.hpp"

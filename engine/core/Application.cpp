@@ -80,8 +80,8 @@ std::string Application::SharedFilesPath() {
 
 void Application::RemoveStaleTemporaries() {
   const std::string& folder = PersistentDataPath();
-  int removed = FileWrite::RemoveStaleTemporaries(folder) +
-                FileWrite::RemoveStaleTemporaries(folder + "/" + kSharedFolderName);
+  int removed =
+      FileWrite::RemoveStaleTemporaries(folder) + FileWrite::RemoveStaleTemporaries(folder + "/" + kSharedFolderName);
   if (removed > 0) Log::Debug("Removed " + std::to_string(removed) + " temporary files of interrupted writes");
 }
 

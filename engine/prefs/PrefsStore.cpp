@@ -267,9 +267,9 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
     }
     CreatePrivately(path);
   }
-  int rc = sqlite3_open_v2(path.c_str(), &store->_db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &store->_db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
   if (rc != SQLITE_OK) return fail(IsDamageCode(rc), ErrorText(store->_db, rc));
   sqlite3* db = store->_db;
   // SQLite silently opens a write-protected file read-only; every Set would then fail.
@@ -385,8 +385,8 @@ std::optional<std::vector<PrefsStore::Row>> PrefsStore::ReadRows(const std::stri
   auto open = [&](const std::string& name, int flags) {
     sqlite3_close_v2(db);
     db = nullptr;
-    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW | flags,
-                             nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW | flags, nullptr);
     if (rc != SQLITE_OK) return rc;
     // A damaged file stays as it was found: no checkpoint into it on close.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);

@@ -9,11 +9,10 @@
 #include <cmath>
 #include <filesystem>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <system_error>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.hpp"
 #include "engine/core/FileRead.hpp"

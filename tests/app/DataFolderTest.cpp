@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,12 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tests/support/Process.hpp"
 #include "tests/support/TempDir.hpp"
@@ -41,8 +40,9 @@ class DataFolderTest : public ::testing::Test {
   // screenshot.
   ProcessResult Autoplay(int timeoutSeconds = 60) { return Game({"--autoplay", "--games", "1"}, timeoutSeconds); }
   ProcessResult Game(std::vector<std::string> extra, int timeoutSeconds) {
-    std::vector<std::string> args = {ZOBRIN_GAME_BIN, "--headless", "--size", "270x480", "--seed", "5",
-                                     "--data-dir", Data(), "--settings", dir.File("settings.json")};
+    std::vector<std::string> args = {
+        ZOBRIN_GAME_BIN,          "--headless", "--size", "270x480", "--seed", "5", "--data-dir", Data(), "--settings",
+        dir.File("settings.json")};
     args.insert(args.end(), extra.begin(), extra.end());
     return sdl_tests::RunProcess(args, dir.Path(), {}, timeoutSeconds);
   }
@@ -135,7 +135,8 @@ TEST_F(DataFolderTest, SymlinksInTheDataFolderNeverLeadWritesOutOfIt) {
   EXPECT_FALSE(fs::exists(Data("analytics_outbox.jsonl.tmp-a1B2c3")));
   EXPECT_FALSE(fs::exists(Data("share/share_screenshot.jpg.tmp-Zz9Yy8")));
   EXPECT_TRUE(fs::is_symlink(Data("analytics_outbox.jsonl.tmp")));
-  for (const char* name : {"prefs.db", "analytics_outbox.jsonl", "analytics_install_id", "share/share_screenshot.jpg"}) {
+  for (const char* name :
+       {"prefs.db", "analytics_outbox.jsonl", "analytics_install_id", "share/share_screenshot.jpg"}) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Data(name)))) << name;
   }
 
@@ -179,8 +180,8 @@ TEST_F(DataFolderTest, ANewDataFolderAndItsFilesArePrivate) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Mode(Data()), "700");
   EXPECT_EQ(Mode(Data("share")), "700");
-  for (const char* name : {"prefs.db", "zobrin.lock", "analytics_outbox.jsonl", "analytics_install_id",
-                           "share/share_screenshot.jpg"}) {
+  for (const char* name :
+       {"prefs.db", "zobrin.lock", "analytics_outbox.jsonl", "analytics_install_id", "share/share_screenshot.jpg"}) {
     EXPECT_EQ(Mode(Data(name)), "600") << name;
   }
   // The journals exist while the game runs.
@@ -198,15 +199,16 @@ TEST_F(DataFolderTest, ANewDataFolderAndItsFilesArePrivate) {
 // on, with U+FFFD in their place, and the store says once that a value was not UTF-8.
 TEST_F(DataFolderTest, TextThatIsNotUtf8NeitherAbortsADumpNorReachesAField) {
   FreshData();
-  ProcessResult r = Run("pref-text LANG \xff\xfe\n"
-                        "pref-text NOTE caf\xc3\xa9 \xc3\n"
-                        "frames 2\n"
-                        "dump -\n"
-                        "press SettingsButton\n"
-                        "press ReportButton\n"
-                        "type SubjectField ab\xe2\x82z\n"
-                        "dump -\n",
-                        {"--dump", "end.json"});
+  ProcessResult r =
+      Run("pref-text LANG \xff\xfe\n"
+          "pref-text NOTE caf\xc3\xa9 \xc3\n"
+          "frames 2\n"
+          "dump -\n"
+          "press SettingsButton\n"
+          "press ReportButton\n"
+          "type SubjectField ab\xe2\x82z\n"
+          "dump -\n",
+          {"--dump", "end.json"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
   nlohmann::json last = nlohmann::json::parse(r.out.substr(r.out.find('\n') + 1));
@@ -272,9 +274,10 @@ TEST_F(DataFolderTest, KillsAtRandomMomentsLoseNothing) {
   long long total = 0;
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    std::vector<std::string> args = {ZOBRIN_GAME_BIN, "--headless", "--size", "270x480", "--seed",
-                                     std::to_string(round), "--data-dir", Data(), "--settings",
-                                     dir.File("settings.json"), "--autoplay", "--games", "100000"};
+    std::vector<std::string> args = {
+        ZOBRIN_GAME_BIN,       "--headless", "--size", "270x480",    "--seed",
+        std::to_string(round), "--data-dir", Data(),   "--settings", dir.File("settings.json"),
+        "--autoplay",          "--games",    "100000"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -1,7 +1,4 @@
-#include "kits/common/KitWorker.hpp"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <atomic>
@@ -9,6 +6,7 @@
 #include <deque>
 
 #include "engine/core/ExitWatch.hpp"
+#include "kits/common/KitWorker.hpp"
 #include "tests/kits/Poll.hpp"
 
 namespace kits_tests {

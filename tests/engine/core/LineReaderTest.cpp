@@ -17,7 +17,9 @@ class LineReaderTest : public ::testing::Test {
     close(_fds[0]);
     if (_fds[1] >= 0) close(_fds[1]);
   }
-  void Write(const std::string& text) { ASSERT_EQ(write(_fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+  void Write(const std::string& text) {
+    ASSERT_EQ(write(_fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
   void CloseInput() {
     close(_fds[1]);
     _fds[1] = -1;

@@ -20,7 +20,7 @@ TEST(Utf8Test, EachMalformedSequenceBecomesOneReplacement) {
       {"ASCII", "plain text", ""},
       {"Cyrillic and an emoji", "\xd0\xa0\xd0\xb5 \xf0\x9f\x98\x80", ""},
       {"a U+FFFD written out", "a" + kFffd + "b", ""},
-      {"a stray continuation byte", "a\x80" "b", "a" + kFffd + "b"},
+      {"a stray continuation byte", "a\x80!", "a" + kFffd + "!"},
       {"a byte that starts nothing", "\xff\xfe", kFffd + kFffd},
       {"a sequence cut by the end", "caf\xc3", "caf" + kFffd},
       {"a sequence cut by ASCII", "ab\xe2\x82z", "ab" + kFffd + "z"},
