@@ -1,8 +1,5 @@
 #include "engine/core/Application.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -34,25 +31,6 @@ std::string DefaultDataPath() {
   return "./zobrin-data";
 }
 
-// Like create_directories, but the folder itself is made the user's alone: the store and the
-// kits' files are 0600, and a folder that others may list would still tell them what is there.
-// Parents are made as usual, and a folder that already exists keeps its permissions (it may be
-// one the player chose with --data-dir).
-void CreatePrivateFolder(const std::filesystem::path& path, std::error_code& ec) {
-  ec.clear();
-  if (std::filesystem::is_directory(path, ec)) return;
-  const std::filesystem::path parent = path.parent_path();
-  if (!parent.empty() && parent != path) {
-    std::filesystem::create_directories(parent, ec);
-    if (ec) return;
-  }
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    ec.assign(errno, std::generic_category());
-    return;
-  }
-  if (!std::filesystem::is_directory(path, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
-}
-
 }  // namespace
 
 bool Application::IsEditor() { return State().editor; }
@@ -63,7 +41,7 @@ const std::string& Application::PersistentDataPath() {
   if (s.resolvedDataPath.empty()) {
     std::string path = s.dataPathOverride.empty() ? DefaultDataPath() : s.dataPathOverride;
     std::error_code ec;
-    CreatePrivateFolder(path, ec);
+    FileWrite::CreatePrivateFolder(path, ec);
     if (ec) Log::Error("Cannot create the data folder " + path + ": " + ec.message());
     s.resolvedDataPath = path;
   }
@@ -73,15 +51,22 @@ const std::string& Application::PersistentDataPath() {
 std::string Application::SharedFilesPath() {
   std::string path = PersistentDataPath() + "/" + kSharedFolderName;
   std::error_code ec;
-  CreatePrivateFolder(path, ec);
+  FileWrite::CreatePrivateFolder(path, ec);
   if (ec) Log::Error("Cannot create the folder " + path + ": " + ec.message());
   return path;
 }
 
 void Application::RemoveStaleTemporaries() {
   const std::string& folder = PersistentDataPath();
-  int removed =
-      FileWrite::RemoveStaleTemporaries(folder) + FileWrite::RemoveStaleTemporaries(folder + "/" + kSharedFolderName);
+  int removed = FileWrite::RemoveStaleTemporaries(folder);
+  // And the game's folders inside it (the shared folder, the replays); a link is not followed.
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code statError;
+    if (it->symlink_status(statError).type() == std::filesystem::file_type::directory) {
+      removed += FileWrite::RemoveStaleTemporaries(it->path());
+    }
+  }
   if (removed > 0) Log::Debug("Removed " + std::to_string(removed) + " temporary files of interrupted writes");
 }
 

@@ -25,7 +25,7 @@ class Application {
   // and the kits' files beside it stay private. Created when asked for.
   static std::string SharedFilesPath();
   static constexpr const char* kSharedFolderName = "share";
-  // Removes what writes killed midway left in the data folder and the shared folder
+  // Removes what writes killed midway left in the data folder and the folders in it
   // (FileWrite::RemoveStaleTemporaries): only once this process holds the folder's lock.
   static void RemoveStaleTemporaries();
 

@@ -87,6 +87,21 @@ int FileWrite::RemoveStaleTemporaries(const std::filesystem::path& folder) {
   return removed;
 }
 
+void FileWrite::CreatePrivateFolder(const std::filesystem::path& path, std::error_code& ec) {
+  ec.clear();
+  if (std::filesystem::is_directory(path, ec)) return;
+  const std::filesystem::path parent = path.parent_path();
+  if (!parent.empty() && parent != path) {
+    std::filesystem::create_directories(parent, ec);
+    if (ec) return;
+  }
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    ec.assign(errno, std::generic_category());
+    return;
+  }
+  if (!std::filesystem::is_directory(path, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+}
+
 bool FileWrite::WriteAll(int fd, std::string_view content, const std::string& name, std::string& error) {
   const char* data = content.data();
   std::size_t left = content.size();

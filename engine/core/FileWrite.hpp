@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace engine {
 
@@ -21,6 +22,12 @@ class FileWrite {
   // while holding the folder's lock: another copy's write in progress looks the same. Returns
   // how many went.
   static int RemoveStaleTemporaries(const std::filesystem::path& folder);
+
+  // Like create_directories, but the folder itself is made the user's alone (0700): the files in
+  // it are 0600, and a folder that others may list would still tell them what is there. Parents
+  // are made as usual, and a folder that already exists keeps its permissions (it may be one
+  // the player chose with --data-dir).
+  static void CreatePrivateFolder(const std::filesystem::path& path, std::error_code& ec);
 
   // Writes all of `content` to an open file, retrying interrupted and short writes; `name`
   // goes into the error text.

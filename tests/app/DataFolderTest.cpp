@@ -128,12 +128,15 @@ TEST_F(DataFolderTest, SymlinksInTheDataFolderNeverLeadWritesOutOfIt) {
   for (const char* name : links) fs::create_symlink(victim, Data(name));
   sdl_tests::WriteFile(Data("analytics_outbox.jsonl.tmp-a1B2c3"), "left by a kill\n");
   sdl_tests::WriteFile(Data("share/share_screenshot.jpg.tmp-Zz9Yy8"), "left by a kill\n");
+  fs::create_directories(Data("replays"));
+  sdl_tests::WriteFile(Data("replays/last.zrr.tmp-q7W8e9"), "left by a kill\n");
   ProcessResult r = Autoplay();
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("prefs.db is damaged (it is a symbolic link"), std::string::npos) << r.err;
   EXPECT_EQ(sdl_tests::ReadFile(victim), "precious\n");
   EXPECT_FALSE(fs::exists(Data("analytics_outbox.jsonl.tmp-a1B2c3")));
   EXPECT_FALSE(fs::exists(Data("share/share_screenshot.jpg.tmp-Zz9Yy8")));
+  EXPECT_FALSE(fs::exists(Data("replays/last.zrr.tmp-q7W8e9")));
   EXPECT_TRUE(fs::is_symlink(Data("analytics_outbox.jsonl.tmp")));
   for (const char* name :
        {"prefs.db", "analytics_outbox.jsonl", "analytics_install_id", "share/share_screenshot.jpg"}) {
@@ -180,8 +183,9 @@ TEST_F(DataFolderTest, ANewDataFolderAndItsFilesArePrivate) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Mode(Data()), "700");
   EXPECT_EQ(Mode(Data("share")), "700");
-  for (const char* name :
-       {"prefs.db", "zobrin.lock", "analytics_outbox.jsonl", "analytics_install_id", "share/share_screenshot.jpg"}) {
+  EXPECT_EQ(Mode(Data("replays")), "700");
+  for (const char* name : {"prefs.db", "zobrin.lock", "analytics_outbox.jsonl", "analytics_install_id",
+                           "share/share_screenshot.jpg", "replays/last.zrr"}) {
     EXPECT_EQ(Mode(Data(name)), "600") << name;
   }
   // The journals exist while the game runs.
@@ -303,7 +307,7 @@ TEST_F(DataFolderTest, KillsAtRandomMomentsLoseNothing) {
     const long long now = state["prefs"].contains("ALL_SCORE") ? std::stoll(state["prefs"]["ALL_SCORE"].dump()) : 0;
     EXPECT_GE(now, total);
     total = now;
-    for (const std::string& folder : {Data(), Data("share")}) {
+    for (const std::string& folder : {Data(), Data("share"), Data("replays")}) {
       for (const auto& entry : fs::directory_iterator(folder)) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
       }
