@@ -634,6 +634,14 @@ bool PrefsStore::End() {
   return false;
 }
 
+bool PrefsStore::Checkpoint() {
+  if (_batchDepth > 0) return false;
+  const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc == SQLITE_OK) return true;
+  LogFailure("checkpoint", "the write-ahead log", rc);
+  return false;
+}
+
 void PrefsStore::LogFailure(const std::string& what, const std::string& subject, int rc) {
   _failures.Write("Cannot " + what + " " + subject + " in the store: " + ErrorText(_db, rc));
 }

@@ -54,6 +54,9 @@ class PrefsStore {
   // be started or committed; a failed commit rolls the writes back.
   bool Begin();
   bool End();
+  // Copies the write-ahead log into the store file and empties it, each synced to disk, so that
+  // the file alone holds every committed write. Not while a batch is open (it syncs at its end).
+  bool Checkpoint();
   bool Has(const std::string& key);
   void Delete(const std::string& key);
   std::vector<PlayerPrefs::Entry> All();

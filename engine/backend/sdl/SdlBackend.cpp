@@ -82,7 +82,9 @@ bool SdlBackend::Init() {
   // The mouse acts as one touch; touches make no mouse events (mouse events are ignored).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // Android's: the back button comes as a key (Escape), the screen stays in portrait.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
   SDL_SetHint(SDL_HINT_APP_NAME, _options.title.c_str());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (_options.offscreen) {
@@ -273,7 +275,9 @@ void SdlBackend::EnterBackground() {
   _input.ForgetFingers();
   Engine::SetPaused(true);
   _audio->PauseAll();
-  Log::Debug("App in the background: drawing, audio and game time stop");
+  // Android may end a background app without warning.
+  PlayerPrefs::Flush();
+  Log::Debug("App in the background: drawing, audio and game time stop; the store is flushed");
 }
 
 void SdlBackend::LeaveBackground() {
