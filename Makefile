@@ -45,9 +45,11 @@ play: play-deps
 	cmake --build $(BUILD) -j $(JOBS) --target zobrin
 	$(BUILD)/app/zobrin $(ARGS)
 
-# Builds everything and runs the whole test suite.
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+# Builds everything and runs the whole test suite, showing a progress line and the verdict; on a
+# failure everything (QUIET=0: everything always). The whole output is kept in $(BUILD)/*.log.
+test: deps
+	@scripts/quiet-run $(BUILD)/build.log build sh -c 'cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DZOBRIN_TESTS=ON && cmake --build $(BUILD) -j $(JOBS)'
+	@scripts/quiet-run $(BUILD)/test.log test ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: deps

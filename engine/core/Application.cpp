@@ -101,6 +101,10 @@ void Application::OnScreenSizeChanged(int width, int height) {
   // next frame is drawn at the new size.
   World::RunScreenSizeChanged();
 }
+void Application::OnFocusChanged(bool hasFocus) {
+  Log::Debug(hasFocus ? "Focus gained" : "Focus lost");
+  World::RunApplicationFocus(hasFocus);
+}
 bool Application::RequestScreenSize(int width, int height) { return GetPlatform().RequestScreenSize(width, height); }
 bool Application::CaptureScreenshot(const std::string& path) { return GetPlatform().CaptureScreenshot(path); }
 void Application::Vibrate(int milliseconds, float strength) { GetPlatform().Vibrate(milliseconds, strength); }

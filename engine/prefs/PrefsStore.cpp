@@ -19,6 +19,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/core/Host.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/prefs/PrefsValue.hpp"
 
@@ -97,13 +98,9 @@ std::string UtcStamp() {
   return buffer;
 }
 
-#ifdef __EMSCRIPTEN__
 // A browser page is one process with a private file system: waiting cannot make a failed journal
 // switch pass, and a sleep there would freeze the page.
-constexpr bool kOtherProcessesMayOpen = false;
-#else
-constexpr bool kOtherProcessesMayOpen = true;
-#endif
+bool OtherProcessesMayOpen() { return !Host::IsBrowserPage(); }
 
 // A "file:" URI for the path, every byte outside the plain set escaped, so that no part of the
 // path can be read as a URI parameter.
@@ -328,7 +325,7 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
       rc = Exec(db, "PRAGMA journal_mode=WAL", &mode);
       if (rc == SQLITE_OK && !mode.empty() && mode[0] == "wal") break;
       bool retry = rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-      if (!retry || !kOtherProcessesMayOpen || std::chrono::steady_clock::now() >= deadline) {
+      if (!retry || !OtherProcessesMayOpen() || std::chrono::steady_clock::now() >= deadline) {
         if (rc != SQLITE_OK) return fail(IsDamageCode(rc), ErrorText(db, rc));
         return fail(false, "cannot switch the journal to WAL (it stays " +
                                (mode.empty() ? std::string("unknown") : mode[0]) + ")");
