@@ -180,6 +180,8 @@ struct ChildRun {
   double cpuMs = 0;
   long peakKb = 0;
   long long presented = 0;  // frames presented (the game's count, or the bare program's)
+  long long slowFrames = -1;  // the game's frames over 16.7 ms, and the longest
+  double worstFrameMs = 0;
   std::string log;
 };
 
@@ -231,6 +233,11 @@ ChildRun Run(const std::string& exe, const std::vector<std::string>& args, const
     if (auto at = line.find("SDL: "); at != std::string::npos && line.find(" frames presented") != std::string::npos)
       run.presented = std::atoll(line.c_str() + at + 5);
     if (line.rfind("frames ", 0) == 0) run.presented = std::atoll(line.c_str() + 7);
+    if (auto at = line.find(" frames over 16.7 ms (worst "); at != std::string::npos) {
+      size_t begin = line.rfind(' ', at - 1);
+      run.slowFrames = std::atoll(line.c_str() + (begin == std::string::npos ? 0 : begin + 1));
+      run.worstFrameMs = std::strtod(line.c_str() + at + 28, nullptr);
+    }
   }
   return run;
 }
@@ -315,7 +322,7 @@ bool Drawing(const std::string& dir, long long from, long long to) {
   if (!Check(recorded, "zobrin")) return false;
   std::vector<double> gameMs, bareMs, gameCpu, bareCpu;
   long long presentedFrom = 0, presentedTo = 0;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 9; ++round) {
     ChildRun a = game(from, ""), b = game(to, "");
     if (!Check(a, "zobrin") || !Check(b, "zobrin")) return false;
     presentedFrom = a.presented;
@@ -337,6 +344,24 @@ bool Drawing(const std::string& dir, long long from, long long to) {
   std::printf("  play at %s, frames %lld-%lld (%lld presented): game %.2f ms a frame, bare %.2f ms, "
               "ratio bare/game %.2f; CPU time a frame: game %.2f ms, bare %.2f ms, ratio %.2f\n",
               size.c_str(), from, to, presentedTo - presentedFrom, g, b, b / g, gc, bc, bc / gc);
+  return true;
+}
+
+// Frames a player would see late: the bot plays ten drawn games at 1080x1920 (a fixed frame
+// time, so nothing waits between frames) and the game counts the frames whose work took longer
+// than 16.7 ms.
+bool Hitches(const std::string& dir) {
+  Folder data(dir + "/data");
+  std::vector<std::string> args = DrawnBotRun(dir);
+  args.insert(args.end(), {"--size", "1080x1920", "--games", "10", "--frames", "1000000000000", "--data-dir", data.path});
+  ChildRun r = Run(kGame, args, dir);
+  if (!Check(r, "zobrin")) return false;
+  if (r.slowFrames < 0) {
+    std::printf("  hitches: not reported by this build of the game\n");
+    return true;
+  }
+  std::printf("  hitches: %lld frames over 16.7 ms in 10 games at 1080x1920 (worst %.1f ms)\n", r.slowFrames,
+              r.worstFrameMs);
   return true;
 }
 
@@ -454,7 +479,7 @@ int main(int argc, char** argv) {
 
   std::printf("zobrin against bare_sdl (whole processes, medians):\n");
   bool ok = StartUp(dir, "540x960") && StartUp(dir, "1080x1920") && Drawing(dir, 240, 840) &&
-            Games(dir, games, "540x960") && Idle(dir, 3.0);
+            Hitches(dir) && Games(dir, games, "540x960") && Idle(dir, 3.0);
   std::filesystem::remove_all(dir);
   return ok ? 0 : 1;
 }

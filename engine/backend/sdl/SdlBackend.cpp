@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -38,10 +39,14 @@ SdlBackend::SdlBackend(Options options) : _options(std::move(options)), _audio(s
 }
 
 SdlBackend::~SdlBackend() {
-  if (_ok)
+  if (_ok) {
+    char worst[32];
+    std::snprintf(worst, sizeof worst, "%.1f", _worstFrameMs);
     Log::Debug("SDL: " + std::to_string(_presented) + " frames presented, " + std::to_string(_unchanged) +
                " unchanged and not presented; " + std::to_string(_scene->Sprites().LoadCount()) +
-               " sprite textures made");
+               " sprite textures made; " + std::to_string(_slowFrames) + " frames over 16.7 ms (worst " + worst +
+               " ms)");
+  }
   if (_drawListFile) std::fclose(_drawListFile);
 #if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
   const bool leaveAudio = false;
@@ -305,9 +310,18 @@ bool SdlBackend::RunFrame(float fixedDt) {
     bool presented = false;
     if (!sceneJustLoaded && (!_drawOnlyForCaptures || !_pendingCaptures.empty())) presented = DrawFrame();
     SavePendingCaptures();
+    CountFrameTime(start);
     if (!_offscreen && !_options.hostPacesFrames && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }
   return !IsQuitRequested();
+}
+
+void SdlBackend::CountFrameTime(std::chrono::steady_clock::time_point start) {
+  // A presented frame on a vsync'd renderer includes the wait for the display: not work.
+  if (_vsync) return;
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (ms > 1000.0 / 60.0) ++_slowFrames;
+  _worstFrameMs = std::max(_worstFrameMs, ms);
 }
 
 void SdlBackend::OpenAudio() { AudioSource::SetOutput(_audio->Open() ? _audio.get() : nullptr); }

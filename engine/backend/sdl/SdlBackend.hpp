@@ -89,6 +89,10 @@ class SdlBackend {
   // Frames presented so far, and frames left unpresented because nothing on screen changed.
   long long PresentedFrames() const { return _presented; }
   long long UnchangedFrames() const { return _unchanged; }
+  // Frames whose work (events, step, drawing, presenting, captures; not the wait for the next
+  // frame) took longer than a 60 Hz frame, and the longest; the run's log says them at the end.
+  long long SlowFrames() const { return _slowFrames; }
+  double WorstFrameMs() const { return _worstFrameMs; }
   // When the first frame was presented (meaningful once PresentedFrames() > 0).
   std::chrono::steady_clock::time_point FirstPresentTime() const { return _firstPresent; }
   // Pixels of the last presented frame, RGB, rows top to bottom; false when none was presented.
@@ -125,6 +129,7 @@ class SdlBackend {
   // The scene's end of frame (unused textures go), and the memory they held with them.
   void EndFrame();
   static void ReleaseFreeMemory();
+  void CountFrameTime(std::chrono::steady_clock::time_point start);
   void WaitRestOfFrame(std::chrono::steady_clock::time_point start, bool wakeOnEvent);
   void EnterBackground();
   void LeaveBackground();
@@ -156,6 +161,8 @@ class SdlBackend {
   long long _presented = 0;
   std::chrono::steady_clock::time_point _firstPresent;
   long long _unchanged = 0;
+  long long _slowFrames = 0;
+  double _worstFrameMs = 0;
   // What the screen shows: the list of the last presented frame, at that size, while no
   // texture has been destroyed since and no window event asked for a redraw.
   DrawList _shown;
