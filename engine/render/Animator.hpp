@@ -54,8 +54,14 @@ class Animator : public Component {
  private:
   const AnimationClip* Find(const std::string& state) const;
   void Apply();
+  // The objects the current clip's curves animate, found again only when the clip changes or
+  // objects were added, removed or moved since.
+  const std::vector<GameObject*>& Targets(const AnimationClip& clip);
 
   std::string _current;
+  const AnimationClip* _targetsClip = nullptr;
+  unsigned long long _targetsVersion = 0;
+  std::vector<GameObject*> _targets;
   float _time = 0;
   std::vector<std::string> _history;
 };

@@ -94,7 +94,8 @@ void SceneRenderer::Draw(bool withOverlays) {
   _caretText = focused ? focused->textComponent : nullptr;
   _caretPlaced = false;
 
-  std::vector<Widget*> widgets = EventSystem::WidgetsInDrawOrder();
+  _widgets = EventSystem::WidgetsInDrawOrder();
+  std::vector<Widget*>& widgets = _widgets;
   if (!withOverlays) std::erase_if(widgets, [](Widget* w) { return InOverlay(w->GetGameObject()); });
   size_t front = 0;
   while (front < widgets.size() && RootCanvasOrder(widgets[front]->GetGameObject()) < 0) ++front;

@@ -74,6 +74,8 @@ class SceneRenderer {
   DrawList _list;
   SpriteTextures _sprites;
   TextRenderer _texts;
+  // This frame's widgets in draw order (a member: the frame does not allocate it again).
+  std::vector<Widget*> _widgets;
   std::unordered_map<const Image*, const Button*> _imageButtons;
   // The typed text of each shown input field: kept inside its box, its end (the caret) in view.
   std::unordered_set<const Text*> _fieldTexts;
