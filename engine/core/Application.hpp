@@ -35,6 +35,12 @@ class Platform {
   void SetSystemLanguageCode(std::string code) { _languageCode = std::move(code); }
   // Writes what the last frame showed into a JPEG file; false when nothing can be captured.
   virtual bool CaptureScreenshot(const std::string& path);
+  // True once every capture asked for is written to its file, waiting up to `seconds` for it
+  // (a capture may be encoded and written after the frame that asked).
+  virtual bool WaitForScreenshots(double seconds) {
+    (void)seconds;
+    return true;
+  }
   // Whether OfferFile can hand a file to the user (the browser: its share sheet or a download).
   virtual bool CanOfferFiles() const { return false; }
   // Hands the file, with a text to go with it, to the user outside the app; false when it
@@ -89,6 +95,7 @@ class Application {
   // Asks the platform for another screen size (Platform::RequestScreenSize).
   static bool RequestScreenSize(int width, int height);
   static bool CaptureScreenshot(const std::string& path);
+  static bool WaitForScreenshots(double seconds);
   static bool CanOfferFiles();
   static bool OfferFile(const std::string& path, const std::string& text);
 

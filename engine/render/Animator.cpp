@@ -1,6 +1,7 @@
 #include "engine/render/Animator.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "engine/core/GameObject.hpp"
@@ -61,6 +62,25 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
   if (_history.size() >= kHistoryLimit) _history.erase(_history.begin());
   _history.push_back(state);
   Apply();
+}
+
+void Animator::LargestGrowth(std::unordered_map<const GameObject*, float>& out) {
+  for (const auto& clip : states) {
+    if (!clip) continue;
+    for (const auto& curve : clip->curves) {
+      if (curve.property != AnimProperty::ScaleX && curve.property != AnimProperty::ScaleY) continue;
+      GameObject* target = Resolve(GetGameObject(), curve.targetPath);
+      if (!target) continue;
+      Vector3 scale = target->GetTransform().LocalScale();
+      float now = std::fabs(curve.property == AnimProperty::ScaleX ? scale.x : scale.y);
+      float largest = 0;
+      for (const Keyframe& k : curve.keys) largest = std::max(largest, std::fabs(k.value));
+      // From nothing (a scale of zero) the size it will reach cannot be told from the size now.
+      if (now < 1e-3f || largest <= now) continue;
+      float& factor = out[target];
+      factor = std::max(factor, largest / now);
+    }
+  }
 }
 
 void Animator::Start() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -47,6 +48,11 @@ class Animator : public Component {
   // Every state started, oldest first (bounded), so tests can see what was played.
   const std::vector<std::string>& History() const { return _history; }
   void ClearHistory() { _history.clear(); }
+
+  // For each object of its tree that a state scales larger than it is now, the largest such
+  // factor (kept if larger than one already in `out`): art can be made ahead at the size it
+  // will reach.
+  void LargestGrowth(std::unordered_map<const GameObject*, float>& out);
 
   void Start() override;
   void Update() override;

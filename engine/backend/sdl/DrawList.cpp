@@ -37,6 +37,36 @@ void DrawList::Clear(SDL_Color color) {
   _commands.push_back(c);
 }
 
+namespace {
+// The user data of textures marked opaque.
+char opaqueTag;
+}  // namespace
+
+void MarkOpaque(SDL_Texture* texture) {
+  SDL_SetTextureUserData(texture, &opaqueTag);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+}
+
+bool IsOpaque(SDL_Texture* texture) { return SDL_GetTextureUserData(texture) == &opaqueTag; }
+
+bool SurfaceIsOpaque(SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  if (!f->Amask) return true;
+  if (f->BytesPerPixel != 4) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  bool opaque = true;
+  for (int y = 0; y < surface->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x)
+      if ((row[x] & f->Amask) != f->Amask) {
+        opaque = false;
+        break;
+      }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return opaque;
+}
+
 void DrawList::Copy(SDL_Texture* texture, const SDL_FRect& dst, SDL_Color color, int flip) {
   DrawCommand c;
   c.kind = DrawCommand::Kind::Copy;
@@ -89,6 +119,7 @@ void DrawList::Render(SDL_Renderer* renderer) const {
       case DrawCommand::Kind::Copy:
         SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(c.texture, c.color.a);
+        if (IsOpaque(c.texture)) SDL_SetTextureBlendMode(c.texture, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (c.flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer, c.texture, nullptr, &c.rect);
         else SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.rect, 0.0, nullptr, static_cast<SDL_RendererFlip>(c.flip));
         break;

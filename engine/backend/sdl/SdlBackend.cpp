@@ -39,6 +39,8 @@ SdlBackend::SdlBackend(Options options) : _options(std::move(options)), _audio(s
 }
 
 SdlBackend::~SdlBackend() {
+  // A capture asked for is a file promised; its encoder needs SDL.
+  _screenshots.Finish();
   if (_ok) {
     char worst[32];
     std::snprintf(worst, sizeof worst, "%.1f", _worstFrameMs);
@@ -141,6 +143,7 @@ bool SdlBackend::Init() {
 
   _platform = std::make_shared<SdlPlatform>([this](const std::string& path) { return RequestCapture(path); },
                                             !_offscreen, [this](int w, int h) { return ResizeWindow(w, h); });
+  _platform->SetCaptureWait([this](double seconds) { return _screenshots.Wait(seconds); });
   Application::SetPlatform(_platform);
   Application::SetEditor(_options.editor);
   if (!_options.dataPath.empty()) {
@@ -319,6 +322,8 @@ bool SdlBackend::RunFrame(float fixedDt) {
 void SdlBackend::CountFrameTime(std::chrono::steady_clock::time_point start) {
   // A presented frame on a vsync'd renderer includes the wait for the display: not work.
   if (_vsync) return;
+  // The first frame is the start's, measured on its own.
+  if (_presented <= 1) return;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (ms > 1000.0 / 60.0) ++_slowFrames;
   _worstFrameMs = std::max(_worstFrameMs, ms);
@@ -456,8 +461,11 @@ void SdlBackend::SavePendingCaptures() {
   std::vector<std::string> paths;
   paths.swap(_pendingCaptures);
   if (!SceneRenderer::HasOverlay()) {
-    for (const auto& path : paths) SaveLastFrame(path);
-    ReleaseFreeMemory();
+    // The pixels are read here; encoding and writing them is the writer's.
+    std::vector<std::uint8_t> rgb;
+    int w = 0, h = 0;
+    if (ReadLastFrame(rgb, w, h)) _screenshots.Queue(std::move(rgb), w, h, std::move(paths));
+    else Log::Error("Screenshot: no frame has been presented yet");
     return;
   }
   // An ad or the chooser lies over the game: the capture shows the game under it. It is drawn
@@ -485,11 +493,7 @@ void SdlBackend::SavePendingCaptures() {
     SDL_SetRenderTarget(_renderer, previous);
   }
   if (!ok) Log::Error(std::string("Cannot draw the capture: ") + SDL_GetError());
-  for (const auto& path : paths) {
-    if (ok) SaveRgb(rgb, _pixelWidth, _pixelHeight, path);
-  }
-  rgb = {};
-  ReleaseFreeMemory();
+  else _screenshots.Queue(std::move(rgb), _pixelWidth, _pixelHeight, std::move(paths));
 }
 
 void SdlBackend::ReleaseFreeMemory() {
@@ -504,58 +508,15 @@ void SdlBackend::ReleaseFreeMemory() {
 }
 
 bool SdlBackend::SaveLastFrame(const std::string& path) {
+  // A capture still being written must not land over this newer one.
+  _screenshots.Finish();
   std::vector<std::uint8_t> rgb;
   int w = 0, h = 0;
   if (!ReadLastFrame(rgb, w, h)) {
     Log::Error("Screenshot " + path + ": no frame has been presented yet");
     return false;
   }
-  return SaveRgb(rgb, w, h, path);
-}
-
-bool SdlBackend::SaveRgb(std::vector<std::uint8_t>& rgb, int w, int h, const std::string& path) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24);
-  if (!surface) {
-    Log::Error(std::string("Screenshot: ") + SDL_GetError());
-    return false;
-  }
-  // Encoded in memory first: SDL_image's own file writing does not check its writes, so on a
-  // full disk it would report success for a short file.
-  std::string jpeg;
-  SDL_RWops* sink = SDL_AllocRW();
-  int rc = -1;
-  if (sink) {
-    sink->hidden.unknown.data1 = &jpeg;
-    sink->size = [](SDL_RWops* rw) -> Sint64 {
-      return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
-    };
-    sink->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return SDL_SetError("the JPEG sink cannot seek"); };
-    sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
-      static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
-      return count;
-    };
-    sink->close = [](SDL_RWops* rw) -> int {
-      SDL_FreeRW(rw);
-      return 0;
-    };
-    rc = IMG_SaveJPG_RW(surface, sink, 1, 90);
-  } else {
-    IMG_SetError("%s", SDL_GetError());
-  }
-  SDL_FreeSurface(surface);
-  if (rc != 0 || jpeg.empty()) {
-    Log::Error("Screenshot " + path + ": cannot encode the JPEG: " + IMG_GetError());
-    return false;
-  }
-  // Written aside, flushed and renamed, so a reader never sees half a file and a failed write
-  // keeps the previous screenshot.
-  std::string error;
-  if (!FileWrite::ReplaceAtomically(path, jpeg, error)) {
-    Log::Error("Screenshot " + path + ": " + error + "; the previous file, if any, is kept");
-    return false;
-  }
-  return true;
+  return ScreenshotWriter::Write(rgb, w, h, path);
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/SceneRenderer.hpp"
+#include "engine/backend/sdl/ScreenshotWriter.hpp"
 #include "engine/backend/sdl/SdlAudio.hpp"
 #include "engine/backend/sdl/SdlInput.hpp"
 #include "engine/backend/sdl/SdlPlatform.hpp"
@@ -99,7 +100,8 @@ class SdlBackend {
   bool ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height);
   // The last presented frame as a JPEG file (written next to it, then renamed into place).
   bool SaveLastFrame(const std::string& path);
-  // The platform's capture: during a frame step, saved once that frame is presented.
+  // The platform's capture: during a frame step, saved once that frame is presented (read back
+  // then, encoded and written by a worker; Application::WaitForScreenshots says when done).
   bool RequestCapture(const std::string& path);
 
   // True when a display can be used (on Linux: DISPLAY or WAYLAND_DISPLAY, or a video driver
@@ -120,7 +122,6 @@ class SdlBackend {
  private:
   void SavePendingCaptures();
   void RecordDrawList();
-  static bool SaveRgb(std::vector<std::uint8_t>& rgb, int width, int height, const std::string& path);
   bool Init();
   void UpdatePixelSize();
   bool ResizeWindow(int width, int height);
@@ -173,6 +174,7 @@ class SdlBackend {
   long long _shownGeneration = 0;
   bool _inStep = false;
   std::vector<std::string> _pendingCaptures;
+  ScreenshotWriter _screenshots;
   std::chrono::steady_clock::time_point _lastFrame;
   bool _clockStarted = false;
 };

@@ -23,6 +23,8 @@ class SdlPlatform : public Platform {
   // reach the system's opener as an option or a local path.
   bool OpenURL(const std::string& url) override;
   bool CaptureScreenshot(const std::string& path) override;
+  bool WaitForScreenshots(double seconds) override { return !_captureWait || _captureWait(seconds); }
+  void SetCaptureWait(std::function<bool(double seconds)> wait) { _captureWait = std::move(wait); }
   // Resizes the window through the backend; the new size arrives with the window's event.
   bool RequestScreenSize(int width, int height) override;
 #ifdef __EMSCRIPTEN__
@@ -38,6 +40,7 @@ class SdlPlatform : public Platform {
 
  private:
   Capture _capture;
+  std::function<bool(double)> _captureWait;
   bool _handOffUrls;
   Resize _resize;
 };
