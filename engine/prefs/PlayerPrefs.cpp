@@ -106,6 +106,10 @@ void PlayerPrefs::Close() {
   s.batchOpen = false;
 }
 
+void PlayerPrefs::Flush() {
+  if (PrefsStore* store = State().store.get()) store->Checkpoint();
+}
+
 std::string PlayerPrefs::StoreFilePath() {
   PrefsStore* store = Store();
   return store ? store->FilePath() : std::string();

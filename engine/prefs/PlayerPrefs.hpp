@@ -41,8 +41,13 @@ class PlayerPrefs {
     Batch& operator=(const Batch&) = delete;
   };
 
-  // Closes the store; the next call opens it again (from the current data path).
+  // Closes the store; the next call opens it again (from the current data path). Closing
+  // flushes it to disk, as Flush does.
   static void Close();
+  // Makes what was written survive a power loss (a write is kept through a crash or a kill at
+  // once, but flushed to disk only here and on Close): for the app's trip to the background.
+  // Does not open a store that is not open.
+  static void Flush();
 
   // The store file in use (opening the store if needed); empty when values are kept in memory
   // because the data folder cannot be used.

@@ -55,6 +55,9 @@ class PrefsStore {
   bool Has(const std::string& key);
   void Delete(const std::string& key);
   std::vector<PlayerPrefs::Entry> All();
+  // Copies what the WAL holds into the file, both flushed to disk: what was written survives
+  // a power loss from here on. False (logged) when it fails; nothing to do inside a batch.
+  bool Checkpoint();
 
  private:
   enum class Kind : int { Int = 0, Float = 1, String = 2 };

@@ -270,6 +270,9 @@ void SdlBackend::EnterBackground() {
   _input.ForgetFingers();
   Engine::SetPaused(true);
   _audio->PauseAll();
+  // The system may end a process in the background without warning, power may go: what is
+  // stored goes to disk now.
+  PlayerPrefs::Flush();
   Log::Debug("App in the background: drawing, audio and game time stop");
 }
 
