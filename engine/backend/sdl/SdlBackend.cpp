@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -42,12 +43,17 @@ SdlBackend::~SdlBackend() {
   // A capture asked for is a file promised; its encoder needs SDL.
   _screenshots.Finish();
   if (_ok) {
-    char worst[32];
+    char worst[32], worstCpu[32], last[48];
     std::snprintf(worst, sizeof worst, "%.1f", _worstFrameMs);
+    std::snprintf(worstCpu, sizeof worstCpu, "%.1f", _worstCpuFrameMs);
+    // The clock reading lets a bench time the exit from the last frame on.
+    std::snprintf(last, sizeof last, "%.3f",
+                  std::chrono::duration<double, std::milli>(_lastPresent.time_since_epoch()).count());
     Log::Debug("SDL: " + std::to_string(_presented) + " frames presented, " + std::to_string(_unchanged) +
                " unchanged and not presented; " + std::to_string(_scene->Sprites().LoadCount()) +
                " sprite textures made; " + std::to_string(_slowFrames) + " frames over 16.7 ms (worst " + worst +
-               " ms)");
+               " ms), " + std::to_string(_slowCpuFrames) + " over 16.7 ms of the thread's CPU time (worst " + worstCpu +
+               " ms); last frame presented at steady clock " + last + " ms");
   }
   if (_drawListFile) std::fclose(_drawListFile);
 #if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
@@ -291,6 +297,7 @@ bool SdlBackend::RunFrame(float fixedDt) {
   // callback returns.
   if (_audio->IsExpected() && _presented > 0) OpenAudio();
   auto start = std::chrono::steady_clock::now();
+  const double startCpuMs = ThreadCpuMs();
   PumpEvents();
   float dt = 1.0f / 60.0f;
   if (fixedDt >= 0) dt = fixedDt;
@@ -316,20 +323,32 @@ bool SdlBackend::RunFrame(float fixedDt) {
     bool presented = false;
     if (!sceneJustLoaded && (!_drawOnlyForCaptures || !_pendingCaptures.empty())) presented = DrawFrame();
     SavePendingCaptures();
-    CountFrameTime(start);
+    CountFrameTime(start, startCpuMs);
     if (!_offscreen && !_options.hostPacesFrames && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }
   return !IsQuitRequested();
 }
 
-void SdlBackend::CountFrameTime(std::chrono::steady_clock::time_point start) {
-  // A presented frame on a vsync'd renderer includes the wait for the display: not work.
-  if (_vsync) return;
-  // The first frame is the start's, measured on its own.
-  if (_presented <= 1) return;
+double SdlBackend::ThreadCpuMs() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+  timespec t{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+#endif
+  return 0;
+}
+
+void SdlBackend::CountFrameTime(std::chrono::steady_clock::time_point start, double startCpuMs) {
+  // A presented frame on a vsync'd renderer includes the wait for the display: not work. The
+  // first frame is the start's, measured on its own.
+  if (_vsync || _presented <= 1) return;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (ms > 1000.0 / 60.0) ++_slowFrames;
   _worstFrameMs = std::max(_worstFrameMs, ms);
+  // On a busy machine the clock also counts waiting for a core; the thread's own time does not.
+  const double cpu = ThreadCpuMs() - startCpuMs;
+  if (cpu > 1000.0 / 60.0) ++_slowCpuFrames;
+  _worstCpuFrameMs = std::max(_worstCpuFrameMs, cpu);
 }
 
 void SdlBackend::OpenAudio() { AudioSource::SetOutput(_audio->Open() ? _audio.get() : nullptr); }
@@ -400,7 +419,8 @@ bool SdlBackend::DrawFrame() {
   }
   SDL_RenderPresent(_renderer);
   _frameValid = target || _softwareRenderer;
-  if (++_presented == 1) _firstPresent = std::chrono::steady_clock::now();
+  _lastPresent = std::chrono::steady_clock::now();
+  if (++_presented == 1) _firstPresent = _lastPresent;
   _shown = _scene->List();
   _shownValid = true;
   _shownWidth = _pixelWidth;

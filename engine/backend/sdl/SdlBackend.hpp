@@ -91,7 +91,8 @@ class SdlBackend {
   long long PresentedFrames() const { return _presented; }
   long long UnchangedFrames() const { return _unchanged; }
   // Frames whose work (events, step, drawing, presenting, captures; not the wait for the next
-  // frame) took longer than a 60 Hz frame, and the longest; the run's log says them at the end.
+  // frame) took longer than a 60 Hz frame, and the longest; the run's log says them at the end,
+  // with the same count in the main thread's own CPU time.
   long long SlowFrames() const { return _slowFrames; }
   double WorstFrameMs() const { return _worstFrameMs; }
   // When the first frame was presented (meaningful once PresentedFrames() > 0).
@@ -130,7 +131,8 @@ class SdlBackend {
   // The scene's end of frame (unused textures go), and the memory they held with them.
   void EndFrame();
   static void ReleaseFreeMemory();
-  void CountFrameTime(std::chrono::steady_clock::time_point start);
+  void CountFrameTime(std::chrono::steady_clock::time_point start, double startCpuMs);
+  static double ThreadCpuMs();
   void WaitRestOfFrame(std::chrono::steady_clock::time_point start, bool wakeOnEvent);
   void EnterBackground();
   void LeaveBackground();
@@ -161,9 +163,12 @@ class SdlBackend {
   bool _drawOnlyForCaptures = false;
   long long _presented = 0;
   std::chrono::steady_clock::time_point _firstPresent;
+  std::chrono::steady_clock::time_point _lastPresent;
   long long _unchanged = 0;
   long long _slowFrames = 0;
   double _worstFrameMs = 0;
+  long long _slowCpuFrames = 0;
+  double _worstCpuFrameMs = 0;
   // What the screen shows: the list of the last presented frame, at that size, while no
   // texture has been destroyed since and no window event asked for a redraw.
   DrawList _shown;
