@@ -5,6 +5,7 @@ RELEASE_BUILD ?= build-release
 FUZZ_BUILD    ?= build-fuzz
 CLANG_BUILD   ?= build-clang
 WEB_BUILD     ?= build-web
+WEB_DIST      ?= build-web-dist
 WEB_PORT      ?= 8080
 # Seconds each fuzz harness runs for in `make fuzz`; FUZZERS picks harnesses (default: all).
 FUZZ_SECONDS  ?= 60
@@ -25,7 +26,7 @@ RELEASE_CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOBRIN_BENCH=OFF
 FUZZ_CMAKE_FLAGS = -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O2 -g1" \
                    -DZOBRIN_FUZZ=ON -DZOBRIN_BENCH=OFF -DZOBRIN_TESTS=OFF
 
-.PHONY: deps play-deps build play test asan-test release-test fuzz clang-test web web-serve web-test bench clean
+.PHONY: deps play-deps build play test asan-test release-test fuzz clang-test web web-serve web-dist web-test bench clean
 
 deps:
 	@scripts/install-deps test
@@ -79,17 +80,25 @@ clang-test: deps
 web: deps
 	scripts/build-web $(WEB_BUILD) $(JOBS)
 
-# Serves the web build on 127.0.0.1 and prints the address.
+# Serves the web build's site on 127.0.0.1 and prints the address.
 web-serve: web
-	scripts/serve-web $(WEB_BUILD) $(WEB_PORT)
+	scripts/serve-web $(WEB_BUILD)/site $(WEB_PORT)
 
-# Loads the web build in headless Chromium and plays a little (scripts/web-smoke-test.mjs).
-web-test: web
-	node scripts/web-smoke-test.mjs $(WEB_BUILD)
+# The site for a static host in $(WEB_DIST)/, with screenshots for the install sheet taken by the
+# desktop game.
+web-dist: web
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target zobrin
+	scripts/web-dist $(WEB_BUILD) $(WEB_DIST) $(BUILD)/app/zobrin
+
+# Loads the site in headless Chromium, installs it, plays online and offline, updates it
+# (scripts/web-smoke-test.mjs).
+web-test: web-dist
+	node scripts/web-smoke-test.mjs $(WEB_DIST) $(WEB_BUILD)
 
 # Benchmarks (numbers, never pass/fail).
 bench: build
 	scripts/run-benchmarks $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD) $(CLANG_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD) $(CLANG_BUILD) $(WEB_BUILD) $(WEB_DIST)

@@ -1,25 +1,24 @@
-// The game's side of a run of the app: deployment settings, the desktop's model of Android
-// (share chooser included), the shared random seed and the autoplay bot.
+#include "app/GameRun.hpp"
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "app/AppOptions.hpp"
-#include "app/GameScenes.hpp"
+#include "app/ShareChooserOverlay.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/java/DesktopBridge.hpp"
 #include "engine/java/JavaBridge.hpp"
 #include "src/tools/AutoPlayer.hpp"
 #include "src/modules/Module.hpp"
-#include "src/modules/external/ShareChooserOverlay.hpp"
 #include "src/modules/internal/Sharer.hpp"
+#include "src/scenes/Scenes.hpp"
 #include "src/settings/DeploymentSettings.hpp"
 #include "src/tools/ScriptHooks.hpp"
 
-namespace Scenes {
-
-void RegisterScriptCommands() { Tools::ScriptHooks::Register(); }
+namespace app {
+namespace {
 
 void PrepareRun(const app::AppOptions& options) {
   if (options.seed >= 0) engine::Random::Seed(static_cast<std::uint64_t>(options.seed));
@@ -34,7 +33,7 @@ void PrepareRun(const app::AppOptions& options) {
   bridgeOptions.registryObjectName = Modules::Module::ObjectName;
   bridgeOptions.sdkInt = options.androidSdk;
   auto bridge = std::make_shared<engine::java::DesktopBridge>(bridgeOptions);
-  Modules::External::ShareChooserOverlay::Install(*bridge);
+  ShareChooserOverlay::Install(*bridge);
   engine::java::JavaBridge::SetCurrent(bridge);
 
   if (options.autoplay) {
@@ -50,4 +49,20 @@ void FinishRun() {
   if (Tools::AutoPlayer::IsEnabled()) std::printf("%s\n", Tools::AutoPlayer::SummaryLine().c_str());
 }
 
-}  // namespace Scenes
+}  // namespace
+
+RunHooks GameRunHooks() {
+  RunHooks hooks;
+  hooks.registerScenes = &Scenes::RegisterGameScenes;
+  hooks.firstScene = Scenes::FirstSceneName();
+  hooks.registerScriptCommands = [](const AppOptions& options) {
+    Tools::ScriptHooks::Register();
+    if (!options.script.empty() || !options.dump.empty()) Tools::ScriptHooks::InstallForScriptedRun();
+  };
+  hooks.prepareRun = &PrepareRun;
+  hooks.isRunDone = &IsRunDone;
+  hooks.finishRun = &FinishRun;
+  return hooks;
+}
+
+}  // namespace app

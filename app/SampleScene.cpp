@@ -1,6 +1,5 @@
 #include "app/SampleScene.hpp"
 
-#include "app/GameScenes.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Input.hpp"
@@ -107,21 +106,12 @@ void BuildSampleScene() {
   });
 }
 
-}  // namespace app
-
-namespace Scenes {
-
-void RegisterGameScenes() { SceneManager::RegisterScene(app::kSceneName, app::BuildSampleScene); }
-
-const std::string& FirstSceneName() {
-  static const std::string name = app::kSceneName;
-  return name;
+RunHooks SampleRunHooks() {
+  // The sample needs nothing set up before its scene and never ends a run by itself.
+  RunHooks hooks;
+  hooks.registerScenes = [] { SceneManager::RegisterScene(kSceneName, BuildSampleScene); };
+  hooks.firstScene = kSceneName;
+  return hooks;
 }
 
-// The sample needs nothing set up before its scene and never ends a run by itself.
-void RegisterScriptCommands() {}
-void PrepareRun(const app::AppOptions&) {}
-bool IsRunDone() { return false; }
-void FinishRun() {}
-
-}  // namespace Scenes
+}  // namespace app

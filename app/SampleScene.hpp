@@ -1,4 +1,5 @@
 #pragma once
+#include "app/RunHooks.hpp"
 #include "engine/core/Component.hpp"
 
 namespace app {
@@ -12,5 +13,8 @@ class SampleController : public engine::Component {
 
 // Builds "SampleScene": the backend's features in one screen until the game's scenes exist.
 void BuildSampleScene();
+
+// What zobrin_sample runs: the sample scene alone.
+RunHooks SampleRunHooks();
 
 }  // namespace app

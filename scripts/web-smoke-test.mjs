@@ -5,11 +5,19 @@
 // kits reach their endpoints through the browser's fetch, and a report typed in the menu's form
 // (on a touch screen, through the page's text element that brings up a phone's keyboard, and
 // with a desktop's keys) reaches the report collector.
+// Then, as an installed app: the manifest and the install check pass, the service worker controls
+// the page; with the server stopped and the network offline a reload starts the game, a game is
+// played and its best kept across another reload, and the analytics events of that game are sent
+// once the network is back; the score share goes to the system's share sheet (a recording stand-in
+// for navigator.share: headless Chromium has none) and its pick is reported, its dismissal not;
+// the screen is kept on during a game and let go on the results and while the page is hidden;
+// and a second build (BUILD_DIR packed again with a changed page) replaces the first at the
+// next start, the old cache gone.
 // Prints the first-frame time (with ZOBRIN_WEB_FIRST_FRAME_ONLY set, only that, for
-// scripts/bench-web). Screenshots of the menu, play and results go to ZOBRIN_WEB_SHOTS (a folder)
-// when it is set.
+// scripts/bench-web; ZOBRIN_WEB_WARM=1 measures a second start, from the worker's cache).
+// Screenshots of the menu, play and results go to ZOBRIN_WEB_SHOTS (a folder) when it is set.
 //
-//   node scripts/web-smoke-test.mjs BUILD_DIR
+//   node scripts/web-smoke-test.mjs SITE_DIR [BUILD_DIR]
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { execFileSync } from 'node:child_process';
@@ -23,7 +31,8 @@ import path from 'node:path';
 // node 18 none: Debian's node-ws then.
 const WebSocketClient = globalThis.WebSocket || createRequire(import.meta.url)('/usr/share/nodejs/ws');
 
-const root = path.resolve(process.argv[2] || 'build-web');
+let root = path.resolve(process.argv[2] || 'build-web/site');
+const buildDir = process.argv[3] ? path.resolve(process.argv[3]) : '';
 const shots = process.env.ZOBRIN_WEB_SHOTS || '';
 const width = Number(process.env.ZOBRIN_WEB_WIDTH || 540);
 const height = Number(process.env.ZOBRIN_WEB_HEIGHT || 960);
@@ -34,7 +43,9 @@ const language = process.env.ZOBRIN_WEB_LANG || 'en-US';
 const switchedToRussian = !language.toLowerCase().startsWith('ru');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.svg': 'image/svg+xml', '.data': 'application/octet-stream' };
+                '.svg': 'image/svg+xml', '.data': 'application/octet-stream', '.png': 'image/png',
+                '.jpg': 'image/jpeg', '.webmanifest': 'application/manifest+json' };
+const served = [];
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
   const file = path.join(root, name === '/' ? 'index.html' : name);
@@ -42,12 +53,17 @@ const server = http.createServer((req, res) => {
     res.writeHead(404).end();
     return;
   }
+  served.push(name);
   res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
                        'Cache-Control': 'no-cache' });
   fs.createReadStream(file).pipe(res);
 });
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const pageUrl = `http://127.0.0.1:${server.address().port}/`;
+const pagePort = server.address().port;
+// Loopback: a secure origin, where a service worker may run.
+const pageUrl = `http://127.0.0.1:${pagePort}/`;
+const stopServer = () => new Promise((r) => { server.close(r); server.closeAllConnections(); });
+const startServer = () => new Promise((r) => server.listen(pagePort, '127.0.0.1', r));
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-web-'));
 
@@ -155,7 +171,17 @@ try {
   await page('Runtime.enable');
   await page('Log.enable');
   await page('Page.enable');
+  await call('Browser.grantPermissions', { origin: pageUrl.replace(/\/$/, ''), permissions: ['wakeLockScreen'] });
   await page('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: false });
+  // A phone's notch and rounded corners (ZOBRIN_WEB_INSETS="TOP RIGHT BOTTOM LEFT" in CSS pixels),
+  // and an installed app's window (ZOBRIN_WEB_DISPLAY=standalone), for screenshots.
+  if (process.env.ZOBRIN_WEB_INSETS) {
+    const [top, right, bottom, left] = process.env.ZOBRIN_WEB_INSETS.split(' ').map(Number);
+    await page('Emulation.setSafeAreaInsetsOverride', { insets: { top, right, bottom, left } });
+  }
+  if (process.env.ZOBRIN_WEB_DISPLAY) {
+    await page('Emulation.setEmulatedMedia', { features: [{ name: 'display-mode', value: process.env.ZOBRIN_WEB_DISPLAY }] });
+  }
   // The game takes its language from navigator.languages.
   const { userAgent } = await call('Browser.getVersion');
   await page('Emulation.setUserAgentOverride', { userAgent, acceptLanguage: language });
@@ -164,6 +190,12 @@ try {
   const state = () => evaluate('window.zobrinState()');
   const find = (s, name) => s.objects.find((o) => (o.path === name || o.name === name) && o.activeInHierarchy);
   const waitFrames = async (n) => { const f = await frames(); await until(`${n} frames`, async () => (await frames()) >= f + n); };
+  // A reload, waited on until the new page runs (the old one answers until it is gone).
+  const reload = async (params = {}) => {
+    await evaluate('window.zobrinOldPage = true');
+    await page('Page.reload', params);
+    await until('the new page', () => evaluate('!window.zobrinOldPage && !!window.Module && !!Module.zobrinFrames && Module.zobrinFrames() > 0'));
+  };
   const shot = async (name) => {
     if (!shots) return;
     fs.mkdirSync(shots, { recursive: true });
@@ -194,9 +226,21 @@ try {
   // The first load.
   await page('Page.navigate', { url: pageUrl });
   await until('the first frame', async () => (await frames()) > 0);
-  const [firstFrameMs, readyMs] = await evaluate('[Module.zobrinFirstFrameMs, Module.zobrinRuntimeReadyMs]');
+  let [firstFrameMs, readyMs] = await evaluate('[Module.zobrinFirstFrameMs, Module.zobrinRuntimeReadyMs]');
   console.log(`web-smoke-test: first frame ${firstFrameMs.toFixed(0)} ms after navigation ` +
               `(files loaded and compiled at ${readyMs.toFixed(0)} ms)`);
+  const workerReady = () => until('the service worker to control the page and hold the build', () => evaluate(`(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return !!(navigator.serviceWorker.controller && r && r.active && r.active.state === 'activated');
+  })()`));
+  if (process.env.ZOBRIN_WEB_FIRST_FRAME_ONLY && process.env.ZOBRIN_WEB_WARM) {
+    // A second start, from the worker's cache (the browser's own cache left out of it).
+    await workerReady();
+    await page('Network.enable');
+    await page('Network.setCacheDisabled', { cacheDisabled: true });
+    await reload();
+    [firstFrameMs, readyMs] = await evaluate('[Module.zobrinFirstFrameMs, Module.zobrinRuntimeReadyMs]');
+  }
   if (process.env.ZOBRIN_WEB_FIRST_FRAME_ONLY) {
     console.log(`first-frame-ms ${firstFrameMs.toFixed(1)} ready-ms ${readyMs.toFixed(1)}`);
     process.exitCode = 0;
@@ -209,43 +253,92 @@ try {
   if (title !== 'Zobrin Run') fail(`page title is "${title}"`);
   await shot('menu.png');
 
-  const play = find(s, 'Menu/Play') || fail('no Play button in the menu');
-  await tapDesign(play.position.x, play.position.y);
-  await until('the game scene', async () => (await state()).scene === 'GameScene');
-  await waitFrames(30);
-
-  // Taps on the free side, as a player would: the character's row and the one that comes down
-  // onto it must not hold an obstacle on the tapped side.
-  const safeSide = (st) => {
-    const look = find(st, 'PlayField/Character/Look');
-    const rows = st.objects.filter((o) => o.activeInHierarchy && /segment/.test(o.sprite || '') &&
-                                          o.position.y >= look.position.y - 0.5)
-      .sort((a, b) => a.position.y - b.position.y).slice(0, 2);
-    return rows.some((o) => /_left$/.test(o.sprite)) ? 'right' : 'left';
-  };
-  let score = 0;
-  const canvasRect = await evaluate('(() => { const r = document.getElementById("canvas").getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()');
-  for (let i = 0; i < 8; ++i) {
-    const st = await state();
-    if (!find(st, 'Hud/Score') || !find(st, 'PlayField/Character/Look')) break;  // the game is over
-    const side = safeSide(st);
-    await tap(canvasRect[0] + canvasRect[2] * (side === 'right' ? 0.75 : 0.25), canvasRect[1] + canvasRect[3] * 0.6);
-    await waitFrames(6);
-    score = Math.max(score, Number(find(await state(), 'Hud/Score')?.text || 0));
-    if (i === 3) await shot("play.png");
+  // Installable: the manifest parses, the browser finds nothing that stops an install, and the
+  // worker takes the page over (once it has the whole build).
+  const manifest = await page('Page.getAppManifest');
+  if (manifest.errors.length) fail(`manifest errors: ${JSON.stringify(manifest.errors)}`);
+  const parsed = JSON.parse(manifest.data);
+  if (parsed.name !== 'Zobrin Run' || parsed.display !== 'fullscreen' || parsed.orientation !== 'portrait') {
+    fail(`the manifest says ${manifest.data.slice(0, 300)}`);
   }
-  if (score < 1) fail('taps scored no points');
-  console.log(`web-smoke-test: scored ${score}`);
+  await workerReady();
+  const installErrors = (await page('Page.getInstallabilityErrors')).installabilityErrors;
+  if (installErrors.length) fail(`installability errors: ${JSON.stringify(installErrors)}`);
+  const firstCaches = await evaluate('caches.keys()');
+  if (firstCaches.length !== 1 || !/^zobrin-run-[0-9a-f]{16}$/.test(firstCaches[0])) fail(`caches: ${firstCaches}`);
+  console.log(`web-smoke-test: installable (manifest ${manifest.url.split('/').pop()}, no install errors), ` +
+              `the worker controls the page, cache ${firstCaches[0]}`);
 
-  // No more taps: the game ends; the revive offer is declined and the results show.
-  await until('the results panel', async () => {
-    const st = await state();
-    const noRevive = find(st, 'GameOver/RevivePanel/Window/NoReviveButton');
-    if (noRevive) await tapDesign(noRevive.position.x, noRevive.position.y);
-    return !!find(st, 'GameOver/StatsPanel/Window/ScoreText');
-  }, 30000);
-  await waitFrames(30);
-  await shot('results.png');
+  // From the menu: Play, taps on the free side until a few points are scored, then no more taps;
+  // the revive offer is declined and the results show. Returns the score.
+  const playAGame = async (shotNames, checks) => {
+    const play = find(await state(), 'Menu/Play') || fail('no Play button in the menu');
+    await tapDesign(play.position.x, play.position.y);
+    await until('the game scene', async () => (await state()).scene === 'GameScene');
+    await waitFrames(30);
+
+    // Taps on the free side, as a player would: the character's row and the one that comes down
+    // onto it must not hold an obstacle on the tapped side.
+    const safeSide = (st) => {
+      const look = find(st, 'PlayField/Character/Look');
+      const rows = st.objects.filter((o) => o.activeInHierarchy && /segment/.test(o.sprite || '') &&
+                                            o.position.y >= look.position.y - 0.5)
+        .sort((a, b) => a.position.y - b.position.y).slice(0, 2);
+      return rows.some((o) => /_left$/.test(o.sprite)) ? 'right' : 'left';
+    };
+    let score = 0;
+    const canvasRect = await evaluate('(() => { const r = document.getElementById("canvas").getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()');
+    for (let i = 0; i < 8; ++i) {
+      const st = await state();
+      if (!find(st, 'Hud/Score') || !find(st, 'PlayField/Character/Look')) break;  // the game is over
+      const side = safeSide(st);
+      await tap(canvasRect[0] + canvasRect[2] * (side === 'right' ? 0.75 : 0.25), canvasRect[1] + canvasRect[3] * 0.6);
+      await waitFrames(6);
+      score = Math.max(score, Number(find(await state(), 'Hud/Score')?.text || 0));
+      if (i === 3 && shotNames) await shot(shotNames.play);
+      if (i === 2 && checks?.awake) await checkAwakeAndHidden();
+    }
+    if (score < 1) fail('taps scored no points');
+    console.log(`web-smoke-test: scored ${score}`);
+
+    // No more taps: the game ends; the revive offer is declined and the results show.
+    await until('the results panel', async () => {
+      const st = await state();
+      const noRevive = find(st, 'GameOver/RevivePanel/Window/NoReviveButton');
+      if (noRevive) await tapDesign(noRevive.position.x, noRevive.position.y);
+      return !!find(st, 'GameOver/StatsPanel/Window/ScoreText');
+    }, 30000);
+    await waitFrames(30);
+    if (shotNames) await shot(shotNames.results);
+    if (checks?.awake && await evaluate('Module.zobrinScreenKeptOn()')) fail('the screen is still kept on on the results');
+    return score;
+  };
+  // During a game the screen is kept on. A hidden page pauses the game (its clock stops) and lets
+  // the screen go; back in view, the game goes on and the screen is kept on again.
+  const setHidden = (hidden) => evaluate(`(() => {
+    for (const [key, value] of [['hidden', ${hidden}], ['visibilityState', ${hidden} ? 'hidden' : 'visible']]) {
+      Object.defineProperty(document, key, { configurable: true, get: () => value });
+    }
+    document.dispatchEvent(new Event('visibilitychange'));
+    return true;
+  })()`);
+  const checkAwakeAndHidden = async () => {
+    await until('the screen kept on during a game', () => evaluate('Module.zobrinScreenKeptOn()'));
+    await setHidden(true);
+    await waitFrames(3);
+    const before = (await state()).game?.reachTime;
+    await waitFrames(20);
+    const hidden = await state();
+    if (!hidden.paused || hidden.game?.reachTime !== before) {
+      fail(`a hidden page did not pause the game (paused ${hidden.paused}, reach time ${before} then ${hidden.game?.reachTime})`);
+    }
+    if (await evaluate('Module.zobrinScreenKeptOn()')) fail('the screen is kept on while the page is hidden');
+    await setHidden(false);
+    await until('the game to go on', async () => !(await state()).paused);
+    await until('the screen kept on again', () => evaluate('Module.zobrinScreenKeptOn()'));
+    console.log('web-smoke-test: the screen kept on during a game; a hidden page paused it and let the screen go');
+  };
+  await playAGame({ play: 'play.png', results: 'results.png' }, { awake: true });
   s = await state();
   const best = s.prefs.BEST_SCORE;
   if (!(best >= 1)) fail(`best score after a game is ${best}`);
@@ -255,7 +348,7 @@ try {
   fs.mkdirSync(downloads);
   await call('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await call('Browser.grantPermissions', { origin: pageUrl.replace(/\/$/, ''),
-                                           permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+                                           permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite', 'wakeLockScreen'] });
   const shareRow = async (row) => {
     const button = find(await state(), 'GameOver/StatsPanel/Window/ShareButton') || fail('no Share button');
     await tapDesign(button.position.x, button.position.y);
@@ -295,7 +388,7 @@ try {
   await waitFrames(2);
   await until('the store to reach IndexedDB', () => evaluate('Module.zobrinDataSaved()'));
 
-  await page('Page.reload', { ignoreCache: true });
+  await reload({ ignoreCache: true });
   await until('the first frame after the reload', async () => (await frames()) > 0);
   await waitFrames(5);
   s = await state();
@@ -393,7 +486,129 @@ try {
   await shot('report-sent.png');
   console.log(`web-smoke-test: report typed on a touch screen and with keys, sent (${envelope.body.length} bytes)`);
 
-  if (errors.length) fail(`console errors:\n  ${errors.join('\n  ')}`);
+  // The score share on a browser whose share sheet takes files: a stand-in records what the
+  // game hands it and answers as the player would, dismissing the sheet first, then picking an
+  // app. Only the pick sends the share's analytics event.
+  const shareEvents = () => seen.filter((r) => r.method === 'POST' && r.path === '/batch/')
+    .flatMap((r) => JSON.parse(r.body).batch || []).filter((e) => e.event === 'share_score').length;
+  await reload();
+  await until('the menu', async () => (await frames()) > 5 && (await state()).scene === 'MenuScene');
+  await evaluate(`(() => {
+    window.zobrinShares = [];
+    window.zobrinShareAnswer = 'dismiss';
+    navigator.canShare = (data) => !!data && (!data.files || data.files.every((f) => f instanceof File));
+    navigator.share = (data) => {
+      window.zobrinShares.push({ text: data.text, files: (data.files || []).map((f) => ({ name: f.name, type: f.type, size: f.size })) });
+      return window.zobrinShareAnswer === 'pick' ? Promise.resolve()
+                                                 : Promise.reject(new DOMException('Share canceled', 'AbortError'));
+    };
+    return true;
+  })()`);
+  const sharedScore = await playAGame(null);
+  const eventsBefore = shareEvents();
+  for (const answer of ['dismiss', 'pick']) {
+    await evaluate(`window.zobrinShareAnswer = '${answer}'`);
+    const count = await evaluate('window.zobrinShares.length');
+    await press('GameOver/StatsPanel/Window/ShareButton');
+    await until(`the ${answer} share`, () => evaluate(`window.zobrinShares.length > ${count}`));
+    const shared = (await evaluate('window.zobrinShares'))[count];
+    if (shared.files.length !== 1 || shared.files[0].type !== 'image/jpeg' || !shared.files[0].size) {
+      fail(`the share sheet got ${JSON.stringify(shared.files)}, not one JPEG`);
+    }
+    if (!shared.text.includes(String(sharedScore))) fail(`the share sheet got "${shared.text}", not the score ${sharedScore}`);
+    await waitFrames(10);
+    if (find(await state(), 'ShareChooser')) fail('the game\'s own share sheet opened beside the system\'s');
+  }
+  await until('the picked share\'s event', () => shareEvents() > eventsBefore);
+  await waitFrames(30);
+  if (shareEvents() !== eventsBefore + 1) fail(`${shareEvents() - eventsBefore} share events for one pick and one dismissal`);
+  console.log(`web-smoke-test: score ${sharedScore} shared to the system's sheet with ${(await evaluate('window.zobrinShares'))[0].files[0].name}; ` +
+              'the pick sent its event, the dismissal none');
+  await press('HomeButton');
+  await until('the menu', async () => (await state()).scene === 'MenuScene');
+
+  // Offline: the server gone and the network off, the game starts from the worker's cache, plays,
+  // and keeps its best across another start; its analytics events wait in the browser's storage
+  // and go out once the network is back.
+  await until('the store to reach IndexedDB', () => evaluate('Module.zobrinDataSaved()'));
+  await stopServer();
+  await page('Network.enable');
+  await page('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  const servedBefore = served.length;
+  await reload();
+  await until('the first frame offline', async () => (await frames()) > 0);
+  await until('the menu offline', async () => (await state()).scene === 'MenuScene');
+  const bestBefore = (await state()).prefs.BEST_SCORE;
+  const posts = () => seen.filter((r) => r.method === 'POST' && r.path === '/batch/');
+  const postsBefore = posts().length;
+  const offlineScore = await playAGame({ play: 'play-offline.png', results: 'results-offline.png' });
+  await press('HomeButton');
+  await until('the menu', async () => (await state()).scene === 'MenuScene');
+  await until('the store to reach IndexedDB', () => evaluate('Module.zobrinDataSaved()'));
+  const offlineBest = (await state()).prefs.BEST_SCORE;
+  if (offlineBest !== Math.max(bestBefore, offlineScore)) fail(`best after an offline game of ${offlineScore} is ${offlineBest}`);
+  await reload();
+  await until('the menu after an offline reload', async () => (await frames()) > 5 && (await state()).scene === 'MenuScene');
+  if ((await state()).prefs.BEST_SCORE !== offlineBest) fail(`best after an offline reload is ${(await state()).prefs.BEST_SCORE}`);
+  if (served.length !== servedBefore) fail(`offline, the stopped server was asked for ${served.slice(servedBefore)}`);
+  // (DevTools' offline lets CORS preflights through; the posts themselves fail.)
+  if (posts().length !== postsBefore) fail(`an analytics batch got through while offline: ${JSON.stringify(posts().slice(postsBefore)).slice(0, 600)}`);
+  const outbox = await evaluate(`(() => { try { return Module.FS.readFile('/data/analytics_outbox.jsonl', { encoding: 'utf8' }); } catch (e) { return ''; } })()`);
+  if (!outbox.includes('score_reached')) fail(`the outbox holds no offline game: ${outbox.slice(0, 200)}`);
+  console.log(`web-smoke-test: offline: started from the cache, scored ${offlineScore}, best ${offlineBest} kept across a reload`);
+  await page('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await reload();
+  const offlineEvents = await until('the offline game\'s events posted', () => posts().slice(postsBefore)
+    .flatMap((r) => JSON.parse(r.body).batch || [])
+    .filter((e) => e.event === 'score_reached' && Number(e.properties?.score ?? e.properties?.value) === offlineScore).length, 30000)
+    .catch(async () => fail(`no score_reached ${offlineScore} posted after the network came back: ` +
+                           JSON.stringify(posts().slice(postsBefore).map((r) => r.body.slice(0, 300)))));
+  console.log(`web-smoke-test: back online, the offline game's events were posted (${offlineEvents})`);
+
+  // A new build: the same game with a changed page, packed again. It installs in the background
+  // while the old one runs, and takes over at the next start; the old cache goes.
+  if (buildDir) {
+    const second = fs.mkdtempSync(path.join(os.tmpdir(), 'zobrin-web-build-'));
+    try {
+      for (const f of ['index.html', 'page.js', 'zobrin.js', 'zobrin.wasm', 'zobrin.data', 'icon.svg', 'scenery.svg']) {
+        fs.copyFileSync(path.join(buildDir, f), path.join(second, f));
+      }
+      fs.appendFileSync(path.join(second, 'page.js'), '\nwindow.zobrinSecondBuild = true;\n');
+      execFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), 'pack-web'), [second, path.join(second, 'site')],
+                   { stdio: 'ignore' });
+      root = path.join(second, 'site');
+      await startServer();
+      const oldCache = (await evaluate('caches.keys()'))[0];
+      await reload();
+      await until('the first frame', async () => (await frames()) > 0);
+      await until('the new build to install beside the old', () => evaluate(`navigator.serviceWorker.getRegistration()
+        .then((r) => !!(r && r.waiting))`));
+      if (await evaluate('!!window.zobrinSecondBuild')) fail('the new build took over in the middle of a run');
+      // The next start.
+      await reload();
+      await until('the new build', () => evaluate('!!window.zobrinSecondBuild && !!window.Module && Module.zobrinFrames && Module.zobrinFrames() > 0'))
+        .catch(async (e) => {
+          console.error(await evaluate(`navigator.serviceWorker.getRegistration().then(async (r) => JSON.stringify({
+            active: r && r.active && r.active.scriptURL, state: r && r.active && r.active.state, waiting: !!(r && r.waiting),
+            installing: !!(r && r.installing), caches: await caches.keys(), controller: !!navigator.serviceWorker.controller }))`));
+          throw e;
+        });
+      await until('the menu of the new build', async () => (await state()).scene === 'MenuScene');
+      const cachesNow = await until('the old cache to go', async () => {
+        const names = await evaluate('caches.keys()');
+        return names.length === 1 && names[0] !== oldCache ? names : null;
+      });
+      if ((await state()).prefs.BEST_SCORE !== offlineBest) fail('the new build lost the best score');
+      console.log(`web-smoke-test: a new build took over at the next start: cache ${oldCache} replaced by ${cachesNow[0]}`);
+    } finally {
+      root = path.resolve(process.argv[2]);
+      fs.rmSync(second, { recursive: true, force: true });
+    }
+  }
+
+  // Offline, the kits' requests fail as they should, and the browser says so.
+  const unexpected = errors.filter((e) => !/net::ERR_INTERNET_DISCONNECTED/.test(e));
+  if (unexpected.length) fail(`console errors:\n  ${unexpected.join('\n  ')}`);
   console.log(`web-smoke-test: ok (best ${best} kept across a reload)`);
 } catch (e) {
   if (e.message !== 'measured') {

@@ -29,18 +29,12 @@ mergeInto(LibraryManager.library, {
 
   // The browser's share sheet where it takes files, else a download. 0 when the file cannot
   // be read.
+  zobrin_web_offer_file__deps: ['$zobrinFileOf'],
   zobrin_web_offer_file: function (pathPtr, textPtr) {
-    var path = UTF8ToString(pathPtr);
     var text = UTF8ToString(textPtr);
-    var bytes;
-    try {
-      bytes = FS.readFile(path);
-    } catch (e) {
-      return 0;
-    }
-    var name = path.substring(path.lastIndexOf('/') + 1);
-    var type = /\.jpe?g$/i.test(name) ? 'image/jpeg' : /\.png$/i.test(name) ? 'image/png' : 'application/octet-stream';
-    var file = new File([bytes], name, { type: type });
+    var file = zobrinFileOf(UTF8ToString(pathPtr));
+    if (!file) return 0;
+    var name = file.name;
     if (navigator.canShare && navigator.canShare({ files: [file] })) {
       navigator.share({ files: [file], text: text }).catch(function (e) {
         if (e.name !== 'AbortError') console.warn('Share: ' + e);
@@ -54,6 +48,56 @@ mergeInto(LibraryManager.library, {
     link.click();
     link.remove();
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+    return 1;
+  },
+
+  // A file of the game's file system as a File for the browser, or null when it cannot be read.
+  $zobrinFileOf: function (path) {
+    var bytes;
+    try {
+      bytes = FS.readFile(path);
+    } catch (e) {
+      return null;
+    }
+    var name = path.substring(path.lastIndexOf('/') + 1);
+    var type = /\.jpe?g$/i.test(name) ? 'image/jpeg' : /\.png$/i.test(name) ? 'image/png' : 'application/octet-stream';
+    return new File([bytes], name, { type: type });
+  },
+
+  // Whether the browser's own share sheet takes files (a phone's does; a desktop's seldom).
+  zobrin_web_can_share_files: function () {
+    try {
+      var probe = new File([new Uint8Array(1)], 'probe.jpg', { type: 'image/jpeg' });
+      return navigator.share && navigator.canShare && navigator.canShare({ files: [probe] }) ? 1 : 0;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // The browser's share sheet with the text and the file (path 0: the text alone). Its answer
+  // goes back to the game: a target picked, dismissed (AbortError), or failed. 0 when nothing
+  // could be shared.
+  zobrin_web_share__deps: ['$zobrinFileOf'],
+  zobrin_web_share: function (id, textPtr, pathPtr) {
+    var data = { text: UTF8ToString(textPtr) };
+    if (pathPtr) {
+      var file = zobrinFileOf(UTF8ToString(pathPtr));
+      if (!file) return 0;
+      data.files = [file];
+    }
+    if (!navigator.share || (navigator.canShare && !navigator.canShare(data))) return 0;
+    var answer = function (outcome) { Module['_zobrin_web_share_done'](id, outcome); };
+    var shared;
+    try {
+      shared = navigator.share(data);
+    } catch (e) {
+      return 0;
+    }
+    Promise.resolve(shared).then(function () { answer(0); }, function (e) {
+      if (e && e.name === 'AbortError') return answer(1);
+      console.warn('Share: ' + e);
+      answer(2);
+    });
     return 1;
   },
 });

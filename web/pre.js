@@ -61,6 +61,7 @@
   Module['zobrinAfterFrame'] = function () {
     if (++frames === 1) Module['zobrinFirstFrameMs'] = performance.now();
     save();
+    if (Module['zobrinOnFrame']) Module['zobrinOnFrame'](frames);
   };
   // True once every change is in the browser storage.
   Module['zobrinDataSaved'] = function () { return !changed && !saving; };

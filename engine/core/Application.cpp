@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/MemoryPlatform.hpp"
 #include "engine/core/World.hpp"
 
 namespace engine {
@@ -14,7 +15,7 @@ struct AppState {
   bool editor = false;
   std::string dataPathOverride;
   std::string resolvedDataPath;
-  std::shared_ptr<Platform> platform = std::make_shared<Platform>();
+  std::shared_ptr<Platform> platform = std::make_shared<MemoryPlatform>();
 };
 
 AppState& State() {
@@ -30,16 +31,6 @@ std::string DefaultDataPath() {
 }
 
 }  // namespace
-
-bool Platform::CaptureScreenshot(const std::string& path) {
-  Log::Debug("No renderer attached: screen not captured to " + path);
-  return false;
-}
-
-bool Platform::RequestScreenSize(int width, int height) {
-  Application::OnScreenSizeChanged(width, height);
-  return true;
-}
 
 bool Application::IsEditor() { return State().editor; }
 void Application::SetEditor(bool editor) { State().editor = editor; }
@@ -105,7 +96,7 @@ bool Application::OfferFile(const std::string& path, const std::string& text) {
 
 Platform& Application::GetPlatform() { return *State().platform; }
 void Application::SetPlatform(std::shared_ptr<Platform> platform) {
-  State().platform = platform ? std::move(platform) : std::make_shared<Platform>();
+  State().platform = platform ? std::move(platform) : std::make_shared<MemoryPlatform>();
 }
 
 void Application::ResetForTests() {

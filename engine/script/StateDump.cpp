@@ -10,7 +10,7 @@
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Application.hpp"
-#include "engine/core/Engine.hpp"
+#include "engine/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"

@@ -3,10 +3,9 @@
 
 namespace Constants {
 
+// The store's name; its page address is a deployment setting (DeploymentSettings::storeUrl).
 struct CAppStore {
   static inline const std::string GooglePlay = "Google Play";
-  // The store page address is a deployment setting (DeploymentSettings::storeUrl); this reads it.
-  static std::string UrlGooglePlay();
 };
 
 }  // namespace Constants

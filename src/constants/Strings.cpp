@@ -3,8 +3,6 @@
 #include <stdexcept>
 
 #include "engine/core/Lifetime.hpp"
-#include "src/constants/CAppStore.hpp"
-#include "src/modules/Module.hpp"
 
 namespace Constants {
 namespace {
@@ -80,22 +78,30 @@ const char* const CreditsText =
 }  // namespace
 
 std::string Strings::Get(int stringId) {
-  if (!_initialized) Build();
+  if (!_built) Build();
   if (stringId < 0 || stringId >= Count) throw std::out_of_range("No string with id " + std::to_string(stringId));
   return _s[static_cast<std::size_t>(stringId)];
 }
 
-void Strings::OnLanguageChange() { Build(); }
+void Strings::SetLanguage(Lang language, const std::string& storeUrl) {
+  _language = language;
+  _storeUrl = storeUrl;
+  // A restarted app starts English again, until its language service speaks.
+  if (!_teardownRegistered) {
+    _teardownRegistered = true;
+    engine::Lifetime::OnTeardown([] {
+      _language = Lang::English;
+      _storeUrl.clear();
+      _built = false;
+      _teardownRegistered = false;
+    });
+  }
+  Build();
+}
 
 void Strings::Build() {
-  Modules::ILanguage* language = Modules::Module::GetLanguage();
-  bool russian = language && language->GetCurrent() == Modules::Lang::Russian;
-  // Without the registry the table is English for now and is built again on the next request,
-  // so the stored language applies as soon as the registry exists.
-  if (language && !_initialized) {
-    _initialized = true;
-    engine::Lifetime::OnTeardown([] { _initialized = false; });
-  }
+  const bool russian = _language == Lang::Russian;
+  _built = true;
 
   _s[Credits] = CreditsText;
   for (int id = 0; id < Count; ++id) {
@@ -104,7 +110,7 @@ void Strings::Build() {
     _s[static_cast<std::size_t>(id)] = russian ? text.ru : text.en;
   }
 
-  const std::string storeUrl = " " + CAppStore::UrlGooglePlay();
+  const std::string storeUrl = _storeUrl.empty() ? "" : " " + _storeUrl;
   if (russian) {
     _s[ShareGame] = "Я играю в `" + RuGameName + " - Побег`. Присоединяйся! " + HashTag + storeUrl;
     _s[ShareScore] = "Играю в `" + RuGameName + " - Побег` и мой результат - {0}! Сможешь лучше? " + HashTag + storeUrl;

@@ -4,9 +4,12 @@
 
 namespace Constants {
 
+// The two languages of the string table.
+enum class Lang { English, Russian };
+
 // Every text the game shows or shares, by id, in the current language (English or Russian).
-// The table is built on the first Get and rebuilt on every language switch; it reads the
-// language from the registry, which therefore has to exist before the first text is asked for.
+// The language service tells the table its language (SetLanguage); until it does, and again
+// after the app is torn down, the texts are English and the share texts end with no address.
 class Strings {
  public:
   static constexpr int Count = 43;
@@ -61,14 +64,17 @@ class Strings {
   // The text of `stringId` (one of the constants above) in the current language. An id outside
   // the table throws std::out_of_range.
   static std::string Get(int stringId);
-  // The language was switched: rebuild the table.
-  static void OnLanguageChange();
+  // The table's language from now on, and the store page the share texts end with.
+  static void SetLanguage(Lang language, const std::string& storeUrl);
 
  private:
   static void Build();
 
   static inline std::array<std::string, Count> _s;
-  static inline bool _initialized = false;
+  static inline bool _built = false;
+  static inline Lang _language = Lang::English;
+  static inline std::string _storeUrl;
+  static inline bool _teardownRegistered = false;
 };
 
 }  // namespace Constants

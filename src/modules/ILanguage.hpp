@@ -2,10 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "src/constants/Strings.hpp"
+
 namespace Modules {
 
-// The two languages of the string table.
-enum class Lang { English, Russian };
+using Lang = Constants::Lang;
 
 class ILanguage {
  public:

@@ -15,10 +15,11 @@
 #include "src/game/Mainstay.hpp"
 #include "src/game/Segment.hpp"
 #include "src/modules/Module.hpp"
-#include "src/modules/external/KitClients.hpp"
 #include "src/modules/internal/AdLoader.hpp"
 #include "src/modules/internal/IAdProvider.hpp"
 #include "src/modules/internal/Proposal.hpp"
+#include "src/tools/AnalyticsRunLog.hpp"
+#include "src/tools/LocalRemoteSettings.hpp"
 
 namespace Tools {
 namespace {
@@ -81,10 +82,12 @@ Json RemoteSettings(Modules::IRemoteSettings& r) {
           {"shareGameProposal", r.ShouldShowShareGameProposal()}};
 }
 
+// Null where no run log is kept (a run with neither a script nor a dump, the web page).
 Json Analytics() {
+  if (!AnalyticsRunLog::IsInstalled()) return nullptr;
   long long count = 0;
   Json sent = Json::array();
-  for (const auto& event : Modules::External::KitClients::SentThisRun(&count)) {
+  for (const auto& event : AnalyticsRunLog::SentThisRun(&count)) {
     Json parameters = Json::object();
     for (const auto& [name, value] : event.parameters)
       std::visit([&, &name = name](const auto& v) { parameters[name] = v; }, value);
@@ -137,7 +140,7 @@ Json GameSection() {
 
 // A remote setting's value as written: a whole number, a number, true or false, a quoted
 // string, or any other text as it stands.
-Modules::External::KitClients::LocalValue RemoteValue(const std::string& text) {
+LocalRemoteSettings::Value RemoteValue(const std::string& text) {
   Json v = Json::parse(text, nullptr, false);
   if (v.is_boolean()) return v.get<bool>();
   if (v.is_number_integer() && v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX)
@@ -159,11 +162,16 @@ void ScriptHooks::Register() {
   remote.rest = engine::ScriptCommandSpec::Rest::Raw;
   remote.check = [](std::vector<std::string>& a, std::string&) { return !a[1].empty(); };
   remote.run = [](engine::ScriptRunner&, const engine::ScriptCommand& cmd, std::string&) {
-    Modules::External::KitClients::SetLocalRemoteSetting(cmd.args[0], RemoteValue(cmd.args[1]));
+    LocalRemoteSettings::Set(cmd.args[0], RemoteValue(cmd.args[1]));
     return true;
   };
   remote.setup = true;
   engine::ScriptCommands::Add("remote-setting", std::move(remote));
+}
+
+void ScriptHooks::InstallForScriptedRun() {
+  LocalRemoteSettings::Install();
+  AnalyticsRunLog::Install();
 }
 
 }  // namespace Tools

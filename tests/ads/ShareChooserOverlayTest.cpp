@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Application.hpp"
+#include "engine/core/MemoryPlatform.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/ui/Button.hpp"
@@ -17,7 +19,7 @@
 #include "engine/ui/Text.hpp"
 #include "src/constants/CEvent.hpp"
 #include "src/modules/Module.hpp"
-#include "src/modules/external/ShareChooserOverlay.hpp"
+#include "app/ShareChooserOverlay.hpp"
 #include "tests/ads/AppFixture.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -26,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Modules::Module;
-using Modules::External::ShareChooserOverlay;
+using app::ShareChooserOverlay;
 
 // Sets an environment variable for one test.
 class ScopedEnv {
@@ -246,7 +248,7 @@ TEST_F(ShareChooserOverlayTest, EmailOpensAMailtoAddressWithTheText) {
   EXPECT_TRUE(Module::GetSharer()->IsSharedSuccessfully());
 }
 
-class NoMailPlatform : public engine::Platform {
+class NoMailPlatform : public engine::MemoryPlatform {
  public:
   bool OpenURL(const std::string&) override { return false; }
 };
@@ -262,7 +264,7 @@ TEST_F(ShareChooserOverlayTest, EmailWithoutAMailProgramReportsNoPick) {
 }
 
 // A browser's platform: files go to its share sheet or a download, which may fail.
-class OfferingPlatform : public engine::Platform {
+class OfferingPlatform : public engine::MemoryPlatform {
  public:
   bool CanOfferFiles() const override { return true; }
   bool OfferFile(const std::string& path, const std::string& text) override {
@@ -299,6 +301,78 @@ TEST_F(ShareChooserOverlayTest, WhereFilesCanBeOfferedThePictureGoesToThePlatfor
     if (Open()) {
       ASSERT_TRUE(Press("Cancel"));
     }
+    Frame();
+  }
+}
+
+// A phone browser's platform: a share sheet of its own that takes files; it answers later.
+class SystemSheetPlatform : public engine::MemoryPlatform {
+ public:
+  struct Share {
+    std::string text;
+    std::optional<std::string> path;
+    std::function<void(ShareOutcome)> done;
+  };
+  bool CanShareToSystem() const override { return sheet; }
+  bool ShareToSystem(const std::string& text, const std::optional<std::string>& path,
+                     std::function<void(ShareOutcome)> done) override {
+    if (!opens) return false;
+    shares.push_back({text, path, std::move(done)});
+    return true;
+  }
+  bool sheet = true;
+  bool opens = true;
+  std::vector<Share> shares;
+};
+
+TEST_F(ShareChooserOverlayTest, ThePlatformsOwnSheetStandsInForThisOneAndItsAnswerIsReportedAsAPickOrNot) {
+  using Outcome = engine::Platform::ShareOutcome;
+  struct Case {
+    const char* name;
+    Outcome outcome;
+    bool shared;       // the share counts as done, with its event
+    bool ownSheetOpens;  // the game's sheet takes over
+  };
+  Start();
+  auto platform = std::make_shared<SystemSheetPlatform>();
+  engine::Application::SetPlatform(platform);
+  for (const Case& c : {Case{"picked", Outcome::Picked, true, false}, Case{"dismissed", Outcome::Dismissed, false, false},
+                        Case{"failed", Outcome::Failed, false, true}}) {
+    SCOPED_TRACE(c.name);
+    platform->shares.clear();
+    const int eventsBefore = analytics->Count(Constants::CEvent::ShareScore);
+    ShareScoreWithScreenshot();
+    EXPECT_FALSE(Open());
+    ASSERT_EQ(platform->shares.size(), 1u);
+    const auto& share = platform->shares[0];
+    EXPECT_NE(share.text.find(std::to_string(Module::GetStatistics()->GetCurrentScore())), std::string::npos);
+    ASSERT_TRUE(share.path.has_value());
+    EXPECT_EQ(fs::path(*share.path).filename(), "share_screenshot.jpg");
+    Frame();
+    EXPECT_FALSE(Module::GetSharer()->IsSharedSuccessfully());  // nothing until the sheet answers
+    share.done(c.outcome);
+    Frame(2);
+    EXPECT_EQ(Module::GetSharer()->IsSharedSuccessfully(), c.shared);
+    EXPECT_EQ(analytics->Count(Constants::CEvent::ShareScore) - eventsBefore, c.shared ? 1 : 0);
+    EXPECT_EQ(Open(), c.ownSheetOpens);
+    if (Open()) {
+      ASSERT_TRUE(Press("Cancel"));
+    }
+    Frame();
+  }
+}
+
+TEST_F(ShareChooserOverlayTest, WithoutASheetThatTakesFilesOrWhenItWontOpenThisSheetOpens) {
+  Start();
+  auto platform = std::make_shared<SystemSheetPlatform>();
+  platform->opens = false;
+  engine::Application::SetPlatform(platform);
+  for (bool sheet : {false, true}) {
+    SCOPED_TRACE(sheet ? "refuses to open" : "no sheet");
+    platform->sheet = sheet;
+    Module::GetSharer()->ShareGame();
+    EXPECT_TRUE(Open());
+    ASSERT_TRUE(Press("Cancel"));
     Frame();
   }
 }

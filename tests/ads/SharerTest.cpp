@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/Application.hpp"
+#include "engine/core/MemoryPlatform.hpp"
 #include "engine/core/Messages.hpp"
 #include "src/constants/CEvent.hpp"
 #include "src/constants/Strings.hpp"
@@ -143,7 +144,7 @@ TEST_F(SharerTest, TheScreenshotIsAttachedWhenItExistsWhateverItsAge) {
 // (the platform says it still is not after the wait) sends the text alone, never the picture
 // of an earlier game standing at that path.
 TEST_F(SharerTest, AScreenshotStillBeingWrittenIsLeftOutOfTheShare) {
-  struct Writing : engine::Platform {
+  struct Writing : engine::MemoryPlatform {
     bool WaitForScreenshots(double) override { return false; }
   };
   StartApp();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.hpp"
+#include "engine/Engine.hpp"
 #include "engine/core/MainThread.hpp"
 #include "src/modules/external/AdsClientProvider.hpp"
 #include "src/modules/external/UAds.hpp"

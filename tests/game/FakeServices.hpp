@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Application.hpp"
+#include "engine/core/MemoryPlatform.hpp"
 #include "engine/render/Sprite.hpp"
 #include "src/constants/Strings.hpp"
 #include "src/modules/IAdLoader.hpp"
@@ -178,7 +179,7 @@ class FakeSceneLoader : public Modules::ISceneLoader {
 };
 
 // A platform whose screen capture records the path instead of reading pixels.
-class RecordingPlatform : public engine::Platform {
+class RecordingPlatform : public engine::MemoryPlatform {
  public:
   std::vector<std::string> captures;
   bool CaptureScreenshot(const std::string& path) override {

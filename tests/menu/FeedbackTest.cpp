@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Application.hpp"
-#include "engine/core/Engine.hpp"
+#include "engine/Engine.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "src/constants/CKey.hpp"
 #include "src/constants/Strings.hpp"
@@ -85,7 +85,7 @@ class SwitchingLanguage final : public Modules::ILanguage {
   std::string GetCurrentName() override { return current == Modules::Lang::Russian ? "RU" : "EN"; }
   void SetNext() override {
     current = current == Modules::Lang::Russian ? Modules::Lang::English : Modules::Lang::Russian;
-    Constants::Strings::OnLanguageChange();
+    Constants::Strings::SetLanguage(current, "");
   }
 };
 

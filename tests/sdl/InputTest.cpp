@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/backend/sdl/SdlInput.hpp"
-#include "engine/core/Engine.hpp"
+#include "engine/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/core/Time.hpp"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/core/Engine.hpp"
+#include "engine/Engine.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Animator.hpp"
 #include "engine/render/Camera.hpp"

@@ -11,9 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Engine.hpp"
+#include "engine/Engine.hpp"
 #include "src/modules/Module.hpp"
 #include "src/modules/external/KitClients.hpp"
+#include "src/tools/AnalyticsRunLog.hpp"
+#include "src/tools/LocalRemoteSettings.hpp"
 #include "tests/services/ServicesTest.hpp"
 
 namespace services_tests {
@@ -54,12 +56,14 @@ TEST_F(RemoteSettingsTest, EveryReadAsksTheClientAgain) {
 
 TEST_F(RemoteSettingsTest, ALocalSettingAnswersBeforeTheClientAndAReadOfAnotherTypeGetsTheDefault) {
   using Modules::External::KitClients;
+  using Tools::LocalRemoteSettings;
+  LocalRemoteSettings::Install();
   Modules::IRemoteSettings* settings = Module::GetRemoteSettings();
   remoteConfig->values = {{"ad_show_game_overs", 2}, {"score_rate_game", 7}, {"share_game_remove_ads", false}};
-  KitClients::SetLocalRemoteSetting("ad_show_game_overs", 1);
-  KitClients::SetLocalRemoteSetting("share_game_remove_ads", true);
-  KitClients::SetLocalRemoteSetting("launches_rate_game", std::string("ten"));  // not a whole number
-  KitClients::SetLocalRemoteSetting("ratio", 3);
+  LocalRemoteSettings::Set("ad_show_game_overs", 1);
+  LocalRemoteSettings::Set("share_game_remove_ads", true);
+  LocalRemoteSettings::Set("launches_rate_game", std::string("ten"));  // not a whole number
+  LocalRemoteSettings::Set("ratio", 3);
   EXPECT_EQ(settings->GetAdShowGameOvers(), 1);
   EXPECT_TRUE(settings->ShouldShowShareGameProposal());
   EXPECT_EQ(settings->GetLaunchesToShowRateGame(), 3);
@@ -159,10 +163,12 @@ TEST_F(ServicesTest, EveryEventGoesOutWithItsNameAndTypedParameter) {
 
 TEST_F(ServicesTest, EventsFromAnyThreadAreLoggedForTheRunUpToTheLastThousand) {
   using Modules::External::KitClients;
+  using Tools::AnalyticsRunLog;
+  AnalyticsRunLog::Install();
   Module::GetEvents()->ScoreReached(3);
   std::thread([] { KitClients::Analytics().CustomEvent("user_report_sent", {{"sent", 1}}); }).join();
   long long count = 0;
-  std::vector<KitClients::SentEvent> sent = KitClients::SentThisRun(&count);
+  std::vector<AnalyticsRunLog::SentEvent> sent = AnalyticsRunLog::SentThisRun(&count);
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(sent[0].name, "score_reached");
@@ -171,9 +177,9 @@ TEST_F(ServicesTest, EventsFromAnyThreadAreLoggedForTheRunUpToTheLastThousand) {
   EXPECT_EQ(analytics->events.size(), 2u);  // and on to the client
 
   for (int i = 0; i < 1200; ++i) Module::GetEvents()->ScoreReached(i);
-  sent = KitClients::SentThisRun(&count);
+  sent = AnalyticsRunLog::SentThisRun(&count);
   EXPECT_EQ(count, 1202);
-  ASSERT_EQ(sent.size(), KitClients::SentKept);
+  ASSERT_EQ(sent.size(), AnalyticsRunLog::Kept);
   EXPECT_EQ(sent.front().parameters.at("score"), kits::analytics::EventParameter(200));
   EXPECT_EQ(sent.back().parameters.at("score"), kits::analytics::EventParameter(1199));
 }

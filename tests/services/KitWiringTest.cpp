@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Engine.hpp"
+#include "engine/Engine.hpp"
 #include "src/modules/Module.hpp"
 #include "src/settings/DeploymentSettings.hpp"
 #include "tests/kits/Poll.hpp"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "src/constants/Strings.hpp"
 #include "src/modules/Module.hpp"
@@ -230,6 +231,21 @@ TEST_F(StringsTest, ShareTextsEndWithABlankAndTheStorePageOfTheSettings) {
   EXPECT_EQ(Strings::Count, 43);
   EXPECT_EQ(Strings::ShareGame, 7);
   EXPECT_EQ(Strings::ShareScore, 8);
+}
+
+// The table speaks the language its service last told it, and only for the app it was told in:
+// before any service and after a restart it is English again, with no store page to end on.
+TEST_F(StringsTest, TheTableIsEnglishUntilTheServiceSpeaksAndAgainAfterARestart) {
+  const std::string bareShare = "I'm playing `Zobrin Run`. Let's save it! #zobrinrungame";
+  EXPECT_EQ(Strings::Get(Strings::Play), "Play");
+  EXPECT_EQ(Strings::Get(Strings::ShareGame), bareShare);
+  Strings::SetLanguage(Lang::Russian, "https://store.example/zobrin");
+  EXPECT_EQ(Strings::Get(Strings::Play), "Играть");
+  EXPECT_EQ(Strings::Get(Strings::ShareGame),
+            "Я играю в `Зобрин - Побег`. Присоединяйся! #zobrinrungame https://store.example/zobrin");
+  engine::Engine::Shutdown();
+  EXPECT_EQ(Strings::Get(Strings::Play), "Play");
+  EXPECT_EQ(Strings::Get(Strings::ShareGame), bareShare);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

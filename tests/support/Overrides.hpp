@@ -12,7 +12,7 @@
 
 namespace testing_support {
 
-// The process-wide test seams that outlive Engine::Shutdown (kit clients, ad client, audio
+// The process-wide test seams that outlive Engine::Shutdown (kit clients and their wraps, ad client, audio
 // output, deployment settings), set through one object that puts every one of them back to the
 // product's own when it goes, whether this test set it or not, so no fake leaks into the next
 // test. Declare it after what it points at (an audio output member), so it goes first.
@@ -49,6 +49,8 @@ class Overrides {
     Modules::External::KitClients::SetRemoteConfigFactory({});
     Modules::External::KitClients::SetAnalyticsFactory({});
     Modules::External::KitClients::SetUserReportFactory({});
+    Modules::External::KitClients::SetRemoteConfigWrap({});
+    Modules::External::KitClients::SetAnalyticsWrap({});
     Modules::External::AdsClientProvider::SetFactory({});
     engine::AudioSource::SetOutput(nullptr);
     Settings::DeploymentSettings::SetCurrent({});

@@ -1,6 +1,7 @@
 #include "engine/backend/headless/HeadlessBackend.hpp"
 
-#include "engine/core/Engine.hpp"
+#include "engine/Engine.hpp"
+#include "engine/core/MemoryPlatform.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 
@@ -8,7 +9,7 @@ namespace engine {
 
 HeadlessBackend::HeadlessBackend() : HeadlessBackend(Options{}) {}
 
-HeadlessBackend::HeadlessBackend(Options options) : _platform(std::make_shared<Platform>()), _options(std::move(options)) {
+HeadlessBackend::HeadlessBackend(Options options) : _platform(std::make_shared<MemoryPlatform>()), _options(std::move(options)) {
   _platform->SetScreenSize(_options.width, _options.height);
   _platform->SetSystemLanguageCode(_options.languageCode);
   if (!_options.dataPath.empty()) Application::SetPersistentDataPath(_options.dataPath);

@@ -15,7 +15,7 @@
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Application.hpp"
-#include "engine/core/Engine.hpp"
+#include "engine/Engine.hpp"
 #include "engine/core/FileWrite.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/core/Log.hpp"

@@ -10,7 +10,14 @@ extern "C" {
 void zobrin_web_copy_text(const char* text);
 void zobrin_web_open_url(const char* url);
 int zobrin_web_offer_file(const char* path, const char* text);
+int zobrin_web_can_share_files();
+int zobrin_web_share(int id, const char* text, const char* path);
 }
+#include <emscripten/emscripten.h>
+
+#include <map>
+
+#include "engine/core/MainThread.hpp"
 #endif
 
 #include "engine/core/Log.hpp"
@@ -23,7 +30,7 @@ SdlPlatform::SdlPlatform(Capture capture, bool handOffUrls, Resize resize)
 }
 
 void SdlPlatform::SetClipboardText(const std::string& text) {
-  Platform::SetClipboardText(text);
+  MemoryPlatform::SetClipboardText(text);
 #ifdef __EMSCRIPTEN__
   // SDL keeps a clipboard of its own in the browser; the player's is navigator.clipboard.
   zobrin_web_copy_text(text.c_str());
@@ -35,7 +42,7 @@ std::string SdlPlatform::GetClipboardText() const {
   char* text = SDL_GetClipboardText();
   std::string out = text ? text : "";
   SDL_free(text);
-  return out.empty() ? Platform::GetClipboardText() : out;
+  return out.empty() ? MemoryPlatform::GetClipboardText() : out;
 }
 
 bool SdlPlatform::HasUrlScheme(const std::string& url) {
@@ -56,7 +63,7 @@ bool SdlPlatform::OpenURL(const std::string& url) {
     Log::Warning("OpenURL: not a URL: '" + url + "'");
     return false;
   }
-  Platform::OpenURL(url);
+  MemoryPlatform::OpenURL(url);
 #ifdef __EMSCRIPTEN__
   // A page can open script URLs in its own origin: only web and mail links go out, in a new tab
   // that cannot reach back into the game's page.
@@ -90,6 +97,47 @@ bool SdlPlatform::OfferFile(const std::string& path, const std::string& text) {
   Log::Error("Share: cannot read " + path);
   return false;
 }
+
+namespace {
+
+// Shares the browser's sheet still has to answer, by the id handed to it.
+std::map<int, std::function<void(Platform::ShareOutcome)>>& OpenShares() {
+  static std::map<int, std::function<void(Platform::ShareOutcome)>> shares;
+  return shares;
+}
+
+}  // namespace
+
+bool SdlPlatform::CanShareToSystem() const { return zobrin_web_can_share_files() != 0; }
+
+bool SdlPlatform::ShareToSystem(const std::string& text, const std::optional<std::string>& path,
+                                std::function<void(ShareOutcome)> done) {
+  static int nextId = 1;
+  const int id = nextId++;
+  if (!zobrin_web_share(id, text.c_str(), path ? path->c_str() : nullptr)) return false;
+  OpenShares()[id] = std::move(done);
+  return true;
+}
+
+}  // namespace engine
+
+// The browser's share sheet answered (web/library.js): 0 a target was picked, 1 dismissed,
+// 2 failed. The answer comes between frames; the game hears of it in the next frame step.
+extern "C" EMSCRIPTEN_KEEPALIVE void zobrin_web_share_done(int id, int outcome) {
+  auto& shares = engine::OpenShares();
+  auto it = shares.find(id);
+  if (it == shares.end()) return;
+  auto done = std::move(it->second);
+  shares.erase(it);
+  const auto result = outcome == 0   ? engine::Platform::ShareOutcome::Picked
+                      : outcome == 1 ? engine::Platform::ShareOutcome::Dismissed
+                                     : engine::Platform::ShareOutcome::Failed;
+  engine::MainThread::Post([done = std::move(done), result] {
+    if (done) done(result);
+  });
+}
+
+namespace engine {
 #endif
 
 std::string SdlPlatform::PreferredLanguage() {

@@ -3,13 +3,15 @@
 #include <string>
 
 #include "engine/core/Application.hpp"
+#include "engine/core/MemoryPlatform.hpp"
 
 namespace engine {
 
 // The platform services on SDL: the system clipboard, URLs handed to the system, the preferred
 // locale's language, and screen capture through the backend. In the browser the clipboard is
-// the page's (navigator.clipboard) and URLs open in a new tab.
-class SdlPlatform : public Platform {
+// the page's (navigator.clipboard) and URLs open in a new tab. What it hands on is recorded in
+// memory as well (the last URL, a clipboard text when the system's is empty).
+class SdlPlatform : public MemoryPlatform {
  public:
   using Capture = std::function<bool(const std::string& path)>;
   using Resize = std::function<bool(int width, int height)>;
@@ -32,6 +34,10 @@ class SdlPlatform : public Platform {
   // download of the file.
   bool CanOfferFiles() const override { return true; }
   bool OfferFile(const std::string& path, const std::string& text) override;
+  // navigator.share with the file, where the browser shares files (a phone's).
+  bool CanShareToSystem() const override;
+  bool ShareToSystem(const std::string& text, const std::optional<std::string>& path,
+                     std::function<void(ShareOutcome)> done) override;
 #endif
 
   // Language of the first preferred locale, "en" when the system names none.

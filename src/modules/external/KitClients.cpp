@@ -1,6 +1,5 @@
 #include "src/modules/external/KitClients.hpp"
 
-#include <deque>
 #include <mutex>
 #include <type_traits>
 
@@ -37,43 +36,6 @@ std::shared_ptr<IAnalyticsClient> MakeAnalytics() {
   return std::make_shared<kits::analytics::AnalyticsClient>(std::move(options));
 }
 
-// The client as the game reads it while some settings are given locally: those answer first.
-class WithLocalSettings final : public IRemoteConfigClient {
- public:
-  explicit WithLocalSettings(const std::map<std::string, KitClients::LocalValue>& local) : _local(local) {}
-  void Wrap(IRemoteConfigClient& client) { _client = &client; }
-
-  int GetInt(const std::string& key, int defaultValue) const override {
-    if (auto* v = Local(key)) return Read<int>(*v, defaultValue);
-    return _client->GetInt(key, defaultValue);
-  }
-  bool GetBool(const std::string& key, bool defaultValue) const override {
-    if (auto* v = Local(key)) return Read<bool>(*v, defaultValue);
-    return _client->GetBool(key, defaultValue);
-  }
-  float GetFloat(const std::string& key, float defaultValue) const override {
-    if (auto* v = Local(key))
-      return std::holds_alternative<int>(*v) ? static_cast<float>(std::get<int>(*v)) : Read<float>(*v, defaultValue);
-    return _client->GetFloat(key, defaultValue);
-  }
-  std::string GetString(const std::string& key, const std::string& defaultValue) const override {
-    if (auto* v = Local(key)) return Read<std::string>(*v, defaultValue);
-    return _client->GetString(key, defaultValue);
-  }
-
- private:
-  const KitClients::LocalValue* Local(const std::string& key) const {
-    auto it = _local.find(key);
-    return it == _local.end() ? nullptr : &it->second;
-  }
-  template <class T>
-  static T Read(const KitClients::LocalValue& v, T defaultValue) {
-    return std::holds_alternative<T>(v) ? std::get<T>(v) : defaultValue;
-  }
-
-  const std::map<std::string, KitClients::LocalValue>& _local;
-  IRemoteConfigClient* _client = nullptr;
-};
 // Reports name the game's own version (set by the build).
 std::shared_ptr<IUserReportClient> MakeUserReport() {
   Settings::DeploymentSettings settings = Settings::DeploymentSettings::Current();
@@ -87,37 +49,6 @@ std::shared_ptr<IUserReportClient> MakeUserReport() {
   return std::make_shared<kits::user_report::UserReportClient>(std::move(options));
 }
 
-// What the game hands the analytics client, noted on its way through.
-struct RunLog {
-  std::mutex mutex;
-  std::deque<KitClients::SentEvent> events;
-  long long count = 0;
-};
-
-RunLog& Log() {
-  static RunLog log;
-  return log;
-}
-
-class LoggedAnalytics final : public IAnalyticsClient {
- public:
-  explicit LoggedAnalytics(std::shared_ptr<IAnalyticsClient> client) : _client(std::move(client)) {}
-  void CustomEvent(const std::string& name,
-                   const std::map<std::string, kits::analytics::EventParameter>& parameters) override {
-    {
-      RunLog& log = Log();
-      std::lock_guard lock(log.mutex);
-      log.events.push_back({name, parameters});
-      if (log.events.size() > KitClients::SentKept) log.events.pop_front();
-      ++log.count;
-    }
-    _client->CustomEvent(name, parameters);
-  }
-
- private:
-  std::shared_ptr<IAnalyticsClient> _client;
-};
-
 struct State {
   std::mutex mutex;
   KitClients::RemoteConfigFactory remoteConfigFactory;
@@ -125,8 +56,8 @@ struct State {
   KitClients::UserReportFactory userReportFactory;
   std::shared_ptr<IRemoteConfigClient> remoteConfig;
   std::shared_ptr<IAnalyticsClient> analytics;
-  std::map<std::string, KitClients::LocalValue> localRemoteSettings;
-  WithLocalSettings withLocalSettings{localRemoteSettings};
+  KitClients::RemoteConfigWrap remoteConfigWrap;
+  KitClients::AnalyticsWrap analyticsWrap;
   std::shared_ptr<IUserReportClient> userReport;
   bool teardownRegistered = false;
 };
@@ -148,12 +79,6 @@ void RegisterTeardown(State& s) {
       std::lock_guard lock(S().mutex);
       remoteConfig.swap(S().remoteConfig);
       analytics.swap(S().analytics);
-      S().localRemoteSettings.clear();
-      {
-        std::lock_guard logLock(Log().mutex);
-        Log().events.clear();
-        Log().count = 0;
-      }
       userReport.swap(S().userReport);
       S().teardownRegistered = false;
     }
@@ -161,69 +86,65 @@ void RegisterTeardown(State& s) {
   });
 }
 
-template <class Client, class Factory, class Make>
-Client& Obtain(std::shared_ptr<Client>& slot, const Factory& factory, Make make) {
+// The client of `slot`, made on first use: by the factory if one is set and makes one, else
+// for real, then wrapped if a wrap is set (nullptr: the client has no wrap).
+template <class Client, class Factory, class Make, class Wrap>
+Client& Obtain(std::shared_ptr<Client>& slot, const Factory& factory, Make make, const Wrap& wrap) {
   State& s = S();
   std::lock_guard lock(s.mutex);
   if (!slot) {
     std::shared_ptr<Client> made = factory ? factory() : nullptr;
     slot = made ? std::move(made) : make();
-    // Every event goes through the run's log.
-    if constexpr (std::is_same_v<Client, IAnalyticsClient>) slot = std::make_shared<LoggedAnalytics>(std::move(slot));
+    if constexpr (!std::is_null_pointer_v<Wrap>) {
+      if (wrap) slot = wrap(std::move(slot));
+    }
     RegisterTeardown(s);
   }
   return *slot;
 }
 
+// Replaces a setting of the state and drops the client it shapes; the client goes outside the
+// lock (a real one joins its worker thread).
+template <class Client, class Setting>
+void Replace(std::shared_ptr<Client>& slot, Setting& setting, Setting value) {
+  std::shared_ptr<Client> dropped;
+  std::lock_guard lock(S().mutex);
+  setting = std::move(value);
+  dropped.swap(slot);
+}
+
 }  // namespace
 
 IRemoteConfigClient& KitClients::RemoteConfig() {
-  IRemoteConfigClient& client = Obtain(S().remoteConfig, S().remoteConfigFactory, MakeRemoteConfig);
-  if (S().localRemoteSettings.empty()) return client;
-  S().withLocalSettings.Wrap(client);
-  return S().withLocalSettings;
+  return Obtain(S().remoteConfig, S().remoteConfigFactory, MakeRemoteConfig, S().remoteConfigWrap);
 }
 
-void KitClients::SetLocalRemoteSetting(const std::string& key, LocalValue value) {
-  std::lock_guard lock(S().mutex);
-  S().localRemoteSettings[key] = std::move(value);
-  RegisterTeardown(S());
+IAnalyticsClient& KitClients::Analytics() {
+  return Obtain(S().analytics, S().analyticsFactory, MakeAnalytics, S().analyticsWrap);
 }
-
-IAnalyticsClient& KitClients::Analytics() { return Obtain(S().analytics, S().analyticsFactory, MakeAnalytics); }
 
 std::shared_ptr<IUserReportClient> KitClients::UserReport() {
-  Obtain(S().userReport, S().userReportFactory, MakeUserReport);
+  Obtain(S().userReport, S().userReportFactory, MakeUserReport, nullptr);
   std::lock_guard lock(S().mutex);
   return S().userReport;
 }
 
-std::vector<KitClients::SentEvent> KitClients::SentThisRun(long long* count) {
-  RunLog& log = Log();
-  std::lock_guard lock(log.mutex);
-  if (count) *count = log.count;
-  return {log.events.begin(), log.events.end()};
-}
-
 void KitClients::SetRemoteConfigFactory(RemoteConfigFactory factory) {
-  std::shared_ptr<IRemoteConfigClient> dropped;
-  std::lock_guard lock(S().mutex);
-  S().remoteConfigFactory = std::move(factory);
-  dropped.swap(S().remoteConfig);
+  Replace(S().remoteConfig, S().remoteConfigFactory, std::move(factory));
 }
 
 void KitClients::SetAnalyticsFactory(AnalyticsFactory factory) {
-  std::shared_ptr<IAnalyticsClient> dropped;
-  std::lock_guard lock(S().mutex);
-  S().analyticsFactory = std::move(factory);
-  dropped.swap(S().analytics);
+  Replace(S().analytics, S().analyticsFactory, std::move(factory));
 }
 
 void KitClients::SetUserReportFactory(UserReportFactory factory) {
-  std::shared_ptr<IUserReportClient> dropped;
-  std::lock_guard lock(S().mutex);
-  S().userReportFactory = std::move(factory);
-  dropped.swap(S().userReport);
+  Replace(S().userReport, S().userReportFactory, std::move(factory));
 }
+
+void KitClients::SetRemoteConfigWrap(RemoteConfigWrap wrap) {
+  Replace(S().remoteConfig, S().remoteConfigWrap, std::move(wrap));
+}
+
+void KitClients::SetAnalyticsWrap(AnalyticsWrap wrap) { Replace(S().analytics, S().analyticsWrap, std::move(wrap)); }
 
 }  // namespace Modules::External

@@ -1,10 +1,6 @@
 #pragma once
 #include <functional>
-#include <map>
 #include <memory>
-#include <string>
-#include <variant>
-#include <vector>
 
 #include "kits/analytics/IAnalyticsClient.hpp"
 #include "kits/remote_config/IRemoteConfigClient.hpp"
@@ -32,21 +28,16 @@ class KitClients {
   static void SetAnalyticsFactory(AnalyticsFactory factory);
   static void SetUserReportFactory(UserReportFactory factory);
 
-  // A remote setting given locally (a script sets up a run): every read of the key answers it,
-  // whatever the client holds, until the app is torn down. A read of another type gets the
-  // caller's default, as from the client; a float read takes a whole number too.
-  using LocalValue = std::variant<bool, int, float, std::string>;
-  static void SetLocalRemoteSetting(const std::string& key, LocalValue value);
-
-  // The events handed to the analytics client since the app started (from any thread), for
-  // dumps and tests: the last SentKept, oldest first, so that a long session stays small;
-  // `count` gets how many there were in all.
-  struct SentEvent {
-    std::string name;
-    std::map<std::string, kits::analytics::EventParameter> parameters;
-  };
-  static constexpr size_t SentKept = 1000;
-  static std::vector<SentEvent> SentThisRun(long long* count = nullptr);
+  // Puts a wrapper around the remote-configuration or analytics client as it is made, so that
+  // something can watch or answer for what passes through (scripted runs: src/tools). The
+  // current client is dropped, so the next use wraps; an empty wrap leaves clients as made.
+  // Kept across teardowns.
+  using RemoteConfigWrap = std::function<std::shared_ptr<kits::remote_config::IRemoteConfigClient>(
+      std::shared_ptr<kits::remote_config::IRemoteConfigClient>)>;
+  using AnalyticsWrap = std::function<std::shared_ptr<kits::analytics::IAnalyticsClient>(
+      std::shared_ptr<kits::analytics::IAnalyticsClient>)>;
+  static void SetRemoteConfigWrap(RemoteConfigWrap wrap);
+  static void SetAnalyticsWrap(AnalyticsWrap wrap);
 };
 
 }  // namespace Modules::External

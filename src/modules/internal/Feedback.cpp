@@ -8,6 +8,7 @@
 #include "src/constants/Strings.hpp"
 #include "src/modules/Module.hpp"
 #include "src/modules/PlainService.hpp"
+#include "src/settings/DeploymentSettings.hpp"
 
 namespace Modules::Internal {
 
@@ -39,7 +40,7 @@ void Feedback::OpenAppStore() {
   // Marked first, so the mark stands even when the page cannot be opened.
   PlayerPrefs::SetInt(CKey::EverAppStoreOpened, 1);
   if (_events) _events->AppStoreOpened(CAppStore::GooglePlay);
-  engine::Application::OpenURL(CAppStore::UrlGooglePlay());
+  engine::Application::OpenURL(Settings::DeploymentSettings::Current().storeUrl);
 }
 
 void Feedback::OnReportWriteIntend() {

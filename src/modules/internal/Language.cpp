@@ -5,6 +5,7 @@
 #include "src/constants/CKey.hpp"
 #include "src/constants/Strings.hpp"
 #include "src/modules/PlainService.hpp"
+#include "src/settings/DeploymentSettings.hpp"
 
 namespace Modules::Internal {
 
@@ -22,6 +23,7 @@ Language::Language() {
   } else {
     _currentLang = PlayerPrefs::GetString(CKey::Lang);
   }
+  TellStrings();
 }
 
 Lang Language::GetCurrent() { return _currentLang == Ru ? Lang::Russian : Lang::English; }
@@ -31,7 +33,12 @@ std::string Language::GetCurrentName() { return _currentLang; }
 void Language::SetNext() {
   _currentLang = _currentLang == En ? Ru : En;
   PlayerPrefs::SetString(CKey::Lang, _currentLang);
-  Constants::Strings::OnLanguageChange();
+  TellStrings();
+}
+
+// The share texts end with the store page, which is a deployment setting.
+void Language::TellStrings() {
+  Constants::Strings::SetLanguage(GetCurrent(), Settings::DeploymentSettings::Current().storeUrl);
 }
 
 std::string Language::GetPlatformLang() {

@@ -23,6 +23,7 @@ class Language final : public ILanguage {
  private:
   Language();
   static std::string GetPlatformLang();
+  void TellStrings();
 
   static inline std::mutex LockObject;
   static inline std::atomic<Language*> _instance{nullptr};

@@ -13,7 +13,7 @@ namespace engine::java {
 class DesktopBridge;
 }
 
-namespace Modules::External {
+namespace app {
 
 // The desktop's share chooser: the desktop bridge hands it every chooser the game starts. It
 // shows the chooser's title over everything and offers "Copy text", "Save to Pictures" ("Share
@@ -24,7 +24,9 @@ class ShareChooserOverlay : public engine::Component {
  public:
   static constexpr const char* ObjectName = "ShareChooser";
 
-  // Makes this chooser the bridge's handler.
+  // Makes this chooser the bridge's handler. Where the platform has a share sheet of its own
+  // that takes files (a phone's browser), that sheet stands in for this one: a pick there is
+  // reported like one here, a dismissal is not, and this sheet opens when that one fails.
   static void Install(engine::java::DesktopBridge& bridge);
   // Opens a chooser for the request, in place of one still open.
   static ShareChooserOverlay* Open(engine::java::DesktopBridge& bridge, const engine::java::ChooserRequest& request);
@@ -53,6 +55,10 @@ class ShareChooserOverlay : public engine::Component {
   static std::string MailtoUrl(const std::string& body);
 
  private:
+  // Hands the request to the platform's share sheet; false when there is none.
+  static bool ShareToSystem(engine::java::DesktopBridge& bridge, const engine::java::ChooserRequest& request);
+  // Fires the chooser's IntentSender, as the app's receiver expects of a picked target.
+  static void ReportPick(engine::java::DesktopBridge* bridge, const engine::java::ChooserRequest& request);
   void Picked();
   void Close();
   void Build();
@@ -61,4 +67,4 @@ class ShareChooserOverlay : public engine::Component {
   engine::java::ChooserRequest _request;
 };
 
-}  // namespace Modules::External
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "src/modules/external/ShareChooserOverlay.hpp"
+#include "app/ShareChooserOverlay.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +20,7 @@
 #include "src/constants/Strings.hpp"
 #include "src/modules/Module.hpp"
 
-namespace Modules::External {
+namespace app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -102,7 +102,35 @@ bool WriteText(const fs::path& path, const std::string& text) {
 
 void ShareChooserOverlay::Install(engine::java::DesktopBridge& bridge) {
   engine::java::DesktopBridge* target = &bridge;
-  bridge.SetChooserHandler([target](const engine::java::ChooserRequest& request) { Open(*target, request); });
+  bridge.SetChooserHandler([target](const engine::java::ChooserRequest& request) {
+    if (!ShareToSystem(*target, request)) Open(*target, request);
+  });
+}
+
+bool ShareChooserOverlay::ShareToSystem(engine::java::DesktopBridge& bridge,
+                                        const engine::java::ChooserRequest& request) {
+  engine::Platform& platform = engine::Application::GetPlatform();
+  if (!platform.CanShareToSystem()) return false;
+  engine::java::DesktopBridge* target = &bridge;
+  return platform.ShareToSystem(request.text, request.filePath, [target, request](engine::Platform::ShareOutcome outcome) {
+    switch (outcome) {
+      case engine::Platform::ShareOutcome::Picked:
+        ReportPick(target, request);
+        break;
+      case engine::Platform::ShareOutcome::Dismissed:
+        break;  // as when the player leaves a phone's chooser: no report
+      case engine::Platform::ShareOutcome::Failed:
+        Open(*target, request);
+        break;
+    }
+  });
+}
+
+void ShareChooserOverlay::ReportPick(engine::java::DesktopBridge* bridge, const engine::java::ChooserRequest& request) {
+  if (!request.hasIntentSender) return;
+  // The bridge that opened this chooser may have been replaced since.
+  const bool same = engine::java::JavaBridge::HasCurrent() && &engine::java::JavaBridge::Current() == bridge;
+  if (!same || !bridge->FireChooserCallback(request)) engine::Log::Warning("Share chooser: the pick could not be reported");
 }
 
 ShareChooserOverlay* ShareChooserOverlay::Open(engine::java::DesktopBridge& bridge,
@@ -256,13 +284,7 @@ bool ShareChooserOverlay::Email() {
 void ShareChooserOverlay::Cancel() { Close(); }
 
 void ShareChooserOverlay::Picked() {
-  if (_request.hasIntentSender) {
-    // The bridge that opened this chooser may have been replaced since.
-    const bool same = engine::java::JavaBridge::HasCurrent() && &engine::java::JavaBridge::Current() == _bridge;
-    if (!same || !_bridge->FireChooserCallback(_request)) {
-      engine::Log::Warning("Share chooser: the pick could not be reported");
-    }
-  }
+  ReportPick(_bridge, _request);
   Close();
 }
 
@@ -298,4 +320,4 @@ std::string ShareChooserOverlay::MailtoUrl(const std::string& body) {
   return url;
 }
 
-}  // namespace Modules::External
+}  // namespace app

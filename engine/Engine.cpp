@@ -1,4 +1,4 @@
-#include "engine/core/Engine.hpp"
+#include "engine/Engine.hpp"
 
 #include "engine/core/Input.hpp"
 #include "engine/core/Lifetime.hpp"

@@ -1,0 +1,27 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace app {
+
+struct AppOptions;
+
+// What the app runs, handed to it by main: the scenes, and the steps of a run that belong to
+// what is run (the game, or the engine's sample) rather than to the app. A step left as it is
+// does nothing.
+struct RunHooks {
+  // Registers every scene with the scene manager under its name.
+  std::function<void()> registerScenes = [] {};
+  // The scene the app loads first.
+  std::string firstScene;
+  // Adds the scenes' own script commands and dump sections, before a script is read.
+  std::function<void(const AppOptions&)> registerScriptCommands = [](const AppOptions&) {};
+  // Before the first scene loads, once the backend (and so the data folder) exists.
+  std::function<void(const AppOptions&)> prepareRun = [](const AppOptions&) {};
+  // True when the run has done what it was asked (the bot played its games).
+  std::function<bool()> isRunDone = [] { return false; };
+  // After the last frame.
+  std::function<void()> finishRun = [] {};
+};
+
+}  // namespace app

@@ -1,0 +1,6 @@
+#include <SDL.h>  // on Android and Windows SDL supplies the real entry point and calls this main
+
+#include "app/App.hpp"
+#include "app/SampleScene.hpp"
+
+int main(int argc, char** argv) { return app::Main(argc, argv, app::SampleRunHooks()); }
