@@ -619,6 +619,28 @@ TEST_F(RenderTest, OpaqueArtIsCopiedAndStillFadesWhenDrawnSeeThrough) {
   }
 }
 
+// A window beyond the cap on a side is drawn at a size within it, in the window's shape: the
+// engine lays out for that size, and the capture holds that picture.
+class HugeWindowTest : public SdlTest {
+  void Configure(SdlBackend::Options& options) override {
+    options.width = 8200;
+    options.height = 200;
+  }
+};
+
+TEST_F(HugeWindowTest, IsDrawnWithinTheCapInItsShape) {
+  MakeCamera(1.0f);  // 100 pixels a unit over the drawn 100 pixels of height
+  MakeSprite("red_square", {0, 0, 0});
+  Frame shot = Shot();
+  EXPECT_EQ(backend->PixelWidth(), 4096);
+  EXPECT_EQ(backend->PixelHeight(), 100);
+  EXPECT_EQ(Application::ScreenWidth(), 4096);
+  EXPECT_EQ(shot.width, 4096);
+  EXPECT_EQ(shot.height, 100);
+  EXPECT_TRUE(Near(shot.At(2048, 50), kRed, 24)) << shot.At(2048, 50);
+  EXPECT_TRUE(Near(shot.At(100, 50), {0, 0, 0}, 24)) << shot.At(100, 50);
+}
+
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 long ResidentBytes() {
   long pages = 0, resident = 0;

@@ -26,6 +26,9 @@ namespace engine {
 namespace {
 
 constexpr auto kFrameBudget = std::chrono::microseconds(16667);
+// The longest side drawn at full resolution (a 4K screen's); larger windows are drawn smaller
+// and scaled up.
+constexpr int kMaxDrawnSide = 4096;
 
 bool EnvSet(const char* name) {
   const char* v = std::getenv(name);
@@ -197,6 +200,19 @@ bool SdlBackend::IsQuitRequested() const { return Application::IsQuitRequested()
 void SdlBackend::UpdatePixelSize() {
   int w = 0, h = 0;
   if (!_renderer || SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  if (w == _outputWidth && h == _outputHeight) return;
+  _outputWidth = w;
+  _outputHeight = h;
+  // Beyond the cap a side costs time and memory by the square with nothing more to see: the
+  // frame is drawn at a size within it, in the window's shape, and scaled up to the window.
+  if (std::max(w, h) > kMaxDrawnSide) {
+    const double scale = static_cast<double>(kMaxDrawnSide) / std::max(w, h);
+    w = std::max(1, static_cast<int>(std::lround(w * scale)));
+    h = std::max(1, static_cast<int>(std::lround(h * scale)));
+    Log::Debug("SDL: the window's " + std::to_string(_outputWidth) + "x" + std::to_string(_outputHeight) +
+               " pixels are drawn at " + std::to_string(w) + "x" + std::to_string(h) + " and scaled up");
+  }
+  _capped = w != _outputWidth || h != _outputHeight;
   if (w == _pixelWidth && h == _pixelHeight) return;
   _pixelWidth = w;
   _pixelHeight = h;
@@ -361,6 +377,8 @@ bool SdlBackend::ResizeWindow(int width, int height) {
   return true;
 }
 
+bool SdlBackend::DrawsToTarget() const { return !_softwareRenderer || _capped; }
+
 bool SdlBackend::EnsureFrameTarget() {
   if (_frame && _frameWidth == _pixelWidth && _frameHeight == _pixelHeight) return true;
   if (_frame) SDL_DestroyTexture(_frame);
@@ -410,7 +428,7 @@ bool SdlBackend::DrawFrame() {
   // The software renderer draws into the window's own surface, which keeps the presented frame
   // until the next one is drawn: it can be read back directly. Other renderers draw into a
   // target texture (their back buffer is undefined after presenting).
-  bool target = !_softwareRenderer && EnsureFrameTarget();
+  bool target = DrawsToTarget() && EnsureFrameTarget();
   if (target) SDL_SetRenderTarget(_renderer, _frame);
   _scene->Render();
   if (target) {
@@ -418,7 +436,7 @@ bool SdlBackend::DrawFrame() {
     SDL_RenderCopy(_renderer, _frame, nullptr, nullptr);
   }
   SDL_RenderPresent(_renderer);
-  _frameValid = target || _softwareRenderer;
+  _frameValid = target || (_softwareRenderer && !_capped);
   _lastPresent = std::chrono::steady_clock::now();
   if (++_presented == 1) _firstPresent = _lastPresent;
   _shown = _scene->List();
@@ -456,12 +474,12 @@ void SdlBackend::RecordDrawList() {
 }
 
 bool SdlBackend::ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
-  if (!_frameValid || (!_softwareRenderer && !_frame)) return false;
-  width = _softwareRenderer ? _pixelWidth : _frameWidth;
-  height = _softwareRenderer ? _pixelHeight : _frameHeight;
+  if (!_frameValid || (DrawsToTarget() && !_frame)) return false;
+  width = DrawsToTarget() ? _frameWidth : _pixelWidth;
+  height = DrawsToTarget() ? _frameHeight : _pixelHeight;
   rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
   SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
-  SDL_SetRenderTarget(_renderer, _softwareRenderer ? nullptr : _frame);
+  SDL_SetRenderTarget(_renderer, DrawsToTarget() ? _frame : nullptr);
   int rc = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3);
   SDL_SetRenderTarget(_renderer, previous);
   if (rc != 0) {
@@ -496,12 +514,12 @@ void SdlBackend::SavePendingCaptures() {
   // frame on screen is drawn there again from its list, unpresented, so the screen never
   // changes. No full-screen texture of its own: made at a game over, beside the play field's
   // and the panel's textures, it would set the run's peak memory.
-  bool ok = _softwareRenderer || EnsureFrameTarget();
+  bool ok = !DrawsToTarget() || EnsureFrameTarget();
   std::vector<std::uint8_t> rgb;
   if (ok) {
     const bool restorable = _frameValid && _shownValid && _shownGeneration == _scene->TextureGeneration();
     SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
-    SDL_SetRenderTarget(_renderer, _softwareRenderer ? nullptr : _frame);
+    SDL_SetRenderTarget(_renderer, DrawsToTarget() ? _frame : nullptr);
     _scene->Draw(false);
     _scene->Render();
     rgb.resize(static_cast<size_t>(_pixelWidth) * static_cast<size_t>(_pixelHeight) * 3);

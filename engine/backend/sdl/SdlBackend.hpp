@@ -24,7 +24,10 @@ namespace engine {
 // requests during a frame step is saved right after that frame is presented, so it shows what
 // the frame switched on; a capture asked between frames (a script) saves the last presented
 // frame. Never a half-drawn one. The software renderer keeps that frame in the window's surface; a GPU
-// renderer draws each frame into a target texture that is then copied to the window.
+// renderer draws each frame into a target texture that is then copied to the window. A window
+// wider or taller than 4096 pixels is drawn at a size within that, in its shape, into the target
+// texture and scaled up to the window, so time and memory stay bounded; the engine, the input
+// and captures see the drawn size.
 class SdlBackend {
  public:
   struct Options {
@@ -109,6 +112,7 @@ class SdlBackend {
   // chosen in SDL_VIDEODRIVER).
   static bool DisplayAvailable();
 
+  // The size frames are drawn at (the window's, up to the cap).
   int PixelWidth() const { return _pixelWidth; }
   int PixelHeight() const { return _pixelHeight; }
   std::string VideoDriver() const;
@@ -127,6 +131,9 @@ class SdlBackend {
   void UpdatePixelSize();
   bool ResizeWindow(int width, int height);
   bool EnsureFrameTarget();
+  // Whether frames are drawn into the frame texture (a GPU renderer, or a window beyond the
+  // drawn size's cap) rather than straight into the window's surface.
+  bool DrawsToTarget() const;
   bool ShowsSameFrame() const;
   // The scene's end of frame (unused textures go), and the memory they held with them.
   void EndFrame();
@@ -152,8 +159,12 @@ class SdlBackend {
   bool _vsync = false;
   bool _offscreen = false;
   bool _softwareRenderer = false;
+  // The size frames are drawn at (what the engine sees), and the window's own when larger.
   int _pixelWidth = 0;
   int _pixelHeight = 0;
+  int _outputWidth = 0;
+  int _outputHeight = 0;
+  bool _capped = false;
   std::unique_ptr<SceneRenderer> _scene;
   std::unique_ptr<SdlAudio> _audio;
   SdlInput _input;
