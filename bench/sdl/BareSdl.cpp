@@ -11,7 +11,7 @@
 //               no see-through pixel is copied unblended where it is drawn at full alpha, not
 //               as the game's list says
 // Prints "First frame presented (steady clock T ms)" once the first frame is presented and
-// "Last frame presented (steady clock T ms)" and "frames N" at the end.
+// "Shutting down (steady clock T ms)" and "frames N" at the end.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -293,7 +293,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::fprintf(stderr, "Last frame presented (steady clock %f ms)\n",
+  std::fprintf(stderr, "Shutting down (steady clock %f ms)\n",
                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
   std::fprintf(stderr, "frames %lld\n", presented);
   TTF_Quit();

@@ -178,7 +178,7 @@ struct ChildRun {
   int status = -1;
   double wallMs = 0;
   double firstFrameMs = -1;  // from before the fork to the first presented frame
-  double lastFrameToExitMs = -1;  // from the last presented frame to the process's end
+  double lastFrameToExitMs = -1;  // from the end of the last frame to the process's end
   double cpuMs = 0;
   long peakKb = 0;
   long long presented = 0;  // frames presented (the game's count, or the bare program's)
@@ -276,7 +276,7 @@ ChildRun Run(const std::string& exe, const std::vector<std::string>& args, const
   std::string line;
   const double endMs = SinceEpochMs(end);
   while (std::getline(lines, line)) {
-    for (const char* mark : {"last frame presented at steady clock ", "Last frame presented (steady clock "})
+    for (const char* mark : {"shutting down at steady clock ", "Shutting down (steady clock "})
       if (auto at = line.find(mark); at != std::string::npos)
         run.lastFrameToExitMs = endMs - std::strtod(line.c_str() + at + std::strlen(mark), nullptr);
     if (auto at = line.find("First frame presented"); at != std::string::npos) {
@@ -368,7 +368,7 @@ bool StartUp(const std::string& dir, const std::string& size) {
               size.c_str(), Median(gameCpu), Median(gameCpu) / Median(bareCpu), Median(bareCpu));
   std::printf("  %-9s  first frame to exit:  game %6.1f ms, bare %6.1f ms\n", size.c_str(), Median(firstExit),
               Median(bareExit));
-  std::printf("  %-9s  last frame to exit of a three-frame run, the audio opened: game %6.1f ms (%.2fx), bare %6.1f ms\n",
+  std::printf("  %-9s  end of the last frame to exit of a three-frame run, the audio opened: game %6.1f ms (%.2fx), bare %6.1f ms\n",
               size.c_str(), Median(audioExit), Median(audioExit) / Median(bareAudioExit), Median(bareAudioExit));
   std::printf("  %-9s  peak RSS of a one-frame run: game %5.1f MB, bare %5.1f MB, game - bare %+5.1f MB\n",
               size.c_str(), gamePeak / 1024.0, barePeak / 1024.0, (gamePeak - barePeak) / 1024.0);

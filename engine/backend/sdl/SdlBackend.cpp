@@ -49,14 +49,14 @@ SdlBackend::~SdlBackend() {
     char worst[32], worstCpu[32], last[48];
     std::snprintf(worst, sizeof worst, "%.1f", _worstFrameMs);
     std::snprintf(worstCpu, sizeof worstCpu, "%.1f", _worstCpuFrameMs);
-    // The clock reading lets a bench time the exit from the last frame on.
+    // The clock reading lets a bench time the exit from here, the end of the last frame, on.
     std::snprintf(last, sizeof last, "%.3f",
-                  std::chrono::duration<double, std::milli>(_lastPresent.time_since_epoch()).count());
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     Log::Debug("SDL: " + std::to_string(_presented) + " frames presented, " + std::to_string(_unchanged) +
                " unchanged and not presented; " + std::to_string(_scene->Sprites().LoadCount()) +
                " sprite textures made; " + std::to_string(_slowFrames) + " frames over 16.7 ms (worst " + worst +
                " ms), " + std::to_string(_slowCpuFrames) + " over 16.7 ms of the thread's CPU time (worst " + worstCpu +
-               " ms); last frame presented at steady clock " + last + " ms");
+               " ms); shutting down at steady clock " + last + " ms");
   }
   if (_drawListFile) std::fclose(_drawListFile);
 #if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
@@ -437,8 +437,7 @@ bool SdlBackend::DrawFrame() {
   }
   SDL_RenderPresent(_renderer);
   _frameValid = target || (_softwareRenderer && !_capped);
-  _lastPresent = std::chrono::steady_clock::now();
-  if (++_presented == 1) _firstPresent = _lastPresent;
+  if (++_presented == 1) _firstPresent = std::chrono::steady_clock::now();
   _shown = _scene->List();
   _shownValid = true;
   _shownWidth = _pixelWidth;

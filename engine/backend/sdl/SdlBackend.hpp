@@ -174,7 +174,6 @@ class SdlBackend {
   bool _drawOnlyForCaptures = false;
   long long _presented = 0;
   std::chrono::steady_clock::time_point _firstPresent;
-  std::chrono::steady_clock::time_point _lastPresent;
   long long _unchanged = 0;
   long long _slowFrames = 0;
   double _worstFrameMs = 0;
