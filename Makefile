@@ -26,7 +26,7 @@ RELEASE_CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOBRIN_BENCH=OFF
 FUZZ_CMAKE_FLAGS = -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O2 -g1" \
                    -DZOBRIN_FUZZ=ON -DZOBRIN_BENCH=OFF -DZOBRIN_TESTS=OFF
 
-.PHONY: deps play-deps build play test asan-test release-test fuzz clang-test web web-serve web-dist web-test bench clean
+.PHONY: deps play-deps build play test asan-test release-test fuzz clang-test lint web web-serve web-dist web-test bench clean
 
 deps:
 	@scripts/install-deps test
@@ -75,6 +75,15 @@ clang-test: deps
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
+# clang-tidy (.clang-tidy) over the game's own sources (app/, src/, engine/, kits/); fails on any
+# warning. Only configures $(BUILD): the compile commands are all it needs.
+LINT_SOURCES = '$(CURDIR)/(app|src|engine|kits)/'
+lint: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DZOBRIN_TESTS=ON >/dev/null
+	run-clang-tidy-14 -p $(BUILD) -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option $(LINT_SOURCES) \
+	  >$(BUILD)/lint.log 2>&1 || { sed 's/\x1b\[[0-9;]*m//g' $(BUILD)/lint.log | grep -E -A3 '(warning|error):'; exit 1; }
+	@echo "lint: no warning ($$(grep -c '^clang-tidy' $(BUILD)/lint.log) files)"
+
 # The game for the browser (WebAssembly) in $(WEB_BUILD)/: index.html, zobrin.js/.wasm/.data.
 # The libraries are built once per machine and cached outside the checkout (scripts/build-web-deps).
 web: deps
@@ -91,9 +100,10 @@ web-dist: web
 	cmake --build $(BUILD) -j $(JOBS) --target zobrin
 	scripts/web-dist $(WEB_BUILD) $(WEB_DIST) $(BUILD)/app/zobrin
 
-# Loads the site in headless Chromium, installs it, plays online and offline, updates it
-# (scripts/web-smoke-test.mjs).
+# Checks the daily stems as the browser's compiler draws them, then loads the site in headless
+# Chromium, installs it, plays online and offline, updates it (scripts/web-smoke-test.mjs).
 web-test: web-dist
+	node $(WEB_BUILD)/daily_stem_check.js
 	node scripts/web-smoke-test.mjs $(WEB_DIST) $(WEB_BUILD)
 
 # Benchmarks (numbers, never pass/fail).

@@ -1,8 +1,12 @@
 #include "app/App.hpp"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/AppRun.hpp"
@@ -23,7 +27,32 @@ int Main(int argc, char** argv, const RunHooks& hooks) {
     std::fputs(AppUsage("zobrin").c_str(), stdout);
     return 0;
   }
-  return RunApp(options, hooks, start);
+  // Checking a replay is a tool's job: no window, and a data folder of its own, so it neither
+  // touches the player's progress nor waits for a game that has the folder open.
+  std::filesystem::path scratch;
+  if (!options.verifyReplay.empty()) {
+    options.headless = true;
+    if (options.dataDir.empty()) {
+      std::error_code ec;
+      const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+      for (int i = 0; !ec && scratch.empty() && i < 100; ++i) {
+        const std::filesystem::path candidate =
+            base / ("zobrin-verify-" + std::to_string(::getpid()) + "-" + std::to_string(i));
+        if (std::filesystem::create_directory(candidate, ec) && !ec) scratch = candidate;
+      }
+      if (scratch.empty()) {
+        std::fprintf(stderr, "zobrin: cannot make a scratch data folder: %s\n", ec.message().c_str());
+        return 1;
+      }
+      options.dataDir = scratch.string();
+    }
+  }
+  const int status = RunApp(options, hooks, start);
+  if (!scratch.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+  }
+  return status;
 }
 
 int RunApp(const AppOptions& options, const RunHooks& hooks, std::chrono::steady_clock::time_point processStart) {

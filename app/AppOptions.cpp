@@ -29,6 +29,14 @@ bool ParseInt(const std::string& s, long long min, long long max, long long& out
   return true;
 }
 
+// The shape of a calendar date; the day's own check (30 February) comes when it is used.
+bool IsDate(const std::string& v) {
+  if (v.size() != 10 || v[4] != '-' || v[7] != '-') return false;
+  long long y = 0, m = 0, d = 0;
+  return ParseInt(v.substr(0, 4), 1970, 9999, y) && ParseInt(v.substr(5, 2), 1, 12, m) &&
+         ParseInt(v.substr(8, 2), 1, 31, d);
+}
+
 std::string NonEmpty(const std::string& v, std::string& field) {
   if (v.empty()) return "needs a file name";
   field = v;
@@ -97,6 +105,17 @@ const std::vector<Flag>& Flags() {
          o.androidSdk = static_cast<int>(n);
          return "";
        }},
+      {"--date", "YYYY-MM-DD", "the UTC date the daily challenge takes as today (for tests and support)",
+       [](AppOptions& o, const std::string& v) -> std::string {
+         if (!IsDate(v)) return "'" + v + "' is not a date (YYYY-MM-DD)";
+         o.date = v;
+         return "";
+       }},
+      {"--replay", "FILE", "play a replay file (the data folder's replays/ keeps the last and the best game), then exit",
+       [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.replay); }},
+      {"--verify-replay", "FILE", "play a replay file headless as fast as possible and print its mode, seed, score and "
+                                  "end cause as JSON; exit 0 if it plays out as recorded, 2 if not",
+       [](AppOptions& o, const std::string& v) { return NonEmpty(v, o.verifyReplay); }},
       {"--verbose", nullptr, "also print debug lines, and repeated warnings each time (default: warnings and errors, each once)",
        [](AppOptions& o, const std::string&) { o.verbose = true; return std::string(); }},
       {"--help", nullptr, "show this help", [](AppOptions& o, const std::string&) { o.help = true; return std::string(); }},
@@ -120,7 +139,7 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& options, 
     for (const Flag& f : Flags())
       if (arg == f.name) flag = &f;
     if (!flag) {
-      error = arg.rfind("-", 0) == 0 ? "unknown flag " + arg : "unexpected argument '" + arg + "'";
+      error = arg.rfind('-', 0) == 0 ? "unknown flag " + arg : "unexpected argument '" + arg + "'";
       return false;
     }
     if (flag->value) {
@@ -143,6 +162,10 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& options, 
   }
   if (options.games > 0 && !options.autoplay) {
     error = "--games needs --autoplay";
+    return false;
+  }
+  if (!options.replay.empty() + !options.verifyReplay.empty() + options.autoplay > 1) {
+    error = "--replay, --verify-replay and --autoplay go one at a time";
     return false;
   }
   return true;

@@ -26,6 +26,9 @@ struct AppOptions {
   long long games = 0;      // --games N: with --autoplay, stop after N games (0: never)
   std::string settings;     // --settings FILE: deployment settings (default: settings.json in the data folder)
   int androidSdk = 30;      // --android-sdk N: the SDK level the desktop's Android model reports
+  std::string date;         // --date YYYY-MM-DD: today's date for the daily challenge (tests, support)
+  std::string replay;       // --replay FILE: play a replay, then exit
+  std::string verifyReplay; // --verify-replay FILE: play a replay headless, print its result, exit 0 or 2
 };
 
 // Reads the arguments after the program name; "--flag value" and "--flag=value" both work.

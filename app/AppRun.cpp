@@ -51,7 +51,9 @@ bool AppRun::Start() {
 
   // A headless bot run is a measurement, not a show: game time comes from a fixed frame time and
   // only the frames a capture needs are drawn, so it runs as fast as the machine allows.
-  _fastAutoplay = _options.headless && _options.autoplay && _options.script.empty();
+  // A replay checked or played offscreen is the same: no one watches it.
+  _fastAutoplay = _options.headless && (_options.autoplay || !_options.replay.empty() || !_options.verifyReplay.empty()) &&
+                  _options.script.empty();
   _fixedDt = _fastAutoplay && _options.fixedDt < 0 ? 1.0f / 60.0f : _options.fixedDt;
   _backend->SetDrawOnlyForCaptures(_fastAutoplay);
 
@@ -153,7 +155,8 @@ bool AppRun::Frame() {
 }
 
 int AppRun::Finish() {
-  _hooks.finishRun();
+  const int runStatus = _hooks.finishRun();
+  if (_status == 0) _status = runStatus;
   if (_fastAutoplay && !_options.screenshot.empty()) _backend->DrawFrame();
   if (!_options.screenshot.empty() && !engine::Application::CaptureScreenshot(_options.screenshot)) {
     Fail("cannot save the screenshot " + _options.screenshot);

@@ -48,7 +48,9 @@ bool HostPacesFrames() { return true; }
 
 #else
 
-int RunFrameLoop(std::function<bool()> frame, std::function<int()> finish) {
+// By value as on the web, where the loop keeps them.
+int RunFrameLoop(std::function<bool()> frame,    // NOLINT(performance-unnecessary-value-param)
+                 std::function<int()> finish) {  // NOLINT(performance-unnecessary-value-param)
   while (frame()) {
   }
   return finish();

@@ -15,6 +15,8 @@
 #include "src/modules/internal/Sharer.hpp"
 #include "src/scenes/Scenes.hpp"
 #include "src/settings/DeploymentSettings.hpp"
+#include "src/modules/internal/Daily.hpp"
+#include "src/tools/ReplayRun.hpp"
 #include "src/tools/ScriptHooks.hpp"
 
 namespace app {
@@ -36,6 +38,11 @@ void PrepareRun(const app::AppOptions& options) {
   ShareChooserOverlay::Install(*bridge);
   engine::java::JavaBridge::SetCurrent(bridge);
 
+  if (!options.date.empty() && !Modules::Internal::Daily::SetDateOverride(options.date))
+    engine::Log::Error("--date " + options.date + " is not a day of the calendar: the clock's date is used");
+  if (!options.verifyReplay.empty()) Tools::ReplayRun::Enable(options.verifyReplay, true);
+  if (!options.replay.empty()) Tools::ReplayRun::Enable(options.replay, false);
+
   if (options.autoplay) {
     Tools::AutoPlayer::Options bot;
     bot.games = static_cast<int>(options.games);
@@ -43,10 +50,15 @@ void PrepareRun(const app::AppOptions& options) {
   }
 }
 
-bool IsRunDone() { return Tools::AutoPlayer::IsEnabled() && Tools::AutoPlayer::IsDone(); }
+bool IsRunDone() {
+  if (Tools::ReplayRun::IsEnabled()) return Tools::ReplayRun::IsDone();
+  return Tools::AutoPlayer::IsEnabled() && Tools::AutoPlayer::IsDone();
+}
 
-void FinishRun() {
+int FinishRun() {
   if (Tools::AutoPlayer::IsEnabled()) std::printf("%s\n", Tools::AutoPlayer::SummaryLine().c_str());
+  if (Tools::ReplayRun::IsEnabled()) return Tools::ReplayRun::Finish();
+  return 0;
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 #include <emscripten/emscripten.h>
 
 #include "engine/Engine.hpp"
+#include <string>
+
+#include "engine/core/Log.hpp"
 #include "src/game/Game.hpp"
+#include "src/tools/ReplayRun.hpp"
 
 extern "C" {
 
@@ -12,6 +16,12 @@ EMSCRIPTEN_KEEPALIVE int zobrin_web_keeps_awake() {
   if (engine::Engine::IsPaused()) return 0;
   const ::Game::Game* game = ::Game::Game::Find();
   return game && !game->IsGameOver() ? 1 : 0;
+}
+
+// The page read a replay file the player picked into the data folder: play it.
+EMSCRIPTEN_KEEPALIVE void zobrin_web_watch_replay(const char* path) {
+  std::string error;
+  if (!Tools::ReplayRun::WatchInApp(path, error)) engine::Log::Warning("Cannot play the replay: " + error);
 }
 
 }  // extern "C"

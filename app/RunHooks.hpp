@@ -20,8 +20,8 @@ struct RunHooks {
   std::function<void(const AppOptions&)> prepareRun = [](const AppOptions&) {};
   // True when the run has done what it was asked (the bot played its games).
   std::function<bool()> isRunDone = [] { return false; };
-  // After the last frame.
-  std::function<void()> finishRun = [] {};
+  // After the last frame; the run's exit status (0 when it did what was asked).
+  std::function<int()> finishRun = [] { return 0; };
 };
 
 }  // namespace app

@@ -366,13 +366,26 @@ try {
   if (bytes[0] !== 0xff || bytes[1] !== 0xd8) fail(`the downloaded ${picture} is no JPEG`);
   console.log(`web-smoke-test: shared: text copied, ${picture} downloaded (${bytes.length} bytes)`);
 
-  // Back to the menu; the sounds off and the language switched, as a player would.
   const press = async (name) => {
     const target = await until(`${name} on screen`, async () => find(await state(), name));
     await tapDesign(target.position.x, target.position.y);
   };
-  await press('HomeButton');
-  await until('the menu', async () => (await state()).scene === 'MenuScene');
+  // The game's replay: saved as a download, then opened from a file as a player picks one (the
+  // page's file input gets it through DevTools); it plays, and the menu comes back after it.
+  await press('SaveReplayButton');
+  const replayName = await until('the downloaded replay', () => fs.readdirSync(downloads).find((f) => f.endsWith('.zrr')));
+  const replayBytes = fs.readFileSync(path.join(downloads, replayName));
+  if (replayBytes.subarray(0, 4).toString() !== 'ZRRP') fail(`the downloaded ${replayName} is no replay`);
+  await press('OpenReplayButton');
+  await until('the file input', () => evaluate('!!document.querySelector("input[type=file]")'));
+  const { root: documentNode } = await page('DOM.getDocument', {});
+  const { nodeId } = await page('DOM.querySelector', { nodeId: documentNode.nodeId, selector: 'input[type=file]' });
+  await page('DOM.setFileInputFiles', { nodeId, files: [path.join(downloads, replayName)] });
+  await until('the opened replay playing', async () => !!find(await state(), 'ReplayBar'));
+  await until('the menu after the replay', async () => (await state()).scene === 'MenuScene', 60000);
+  console.log(`web-smoke-test: replay ${replayName} (${replayBytes.length} bytes) downloaded, opened and played`);
+
+  // In the menu; the sounds off and the language switched, as a player would.
   await press('SettingsButton');
   await press('SoundsButton');
   await press('LanguageButton');

@@ -1,5 +1,31 @@
 // The browser's side of the game's web seams (emcc --js-library), called from C++.
 mergeInto(LibraryManager.library, {
+  // The player picks a replay file; it is copied into the game's file system at `targetPath`
+  // and played. Called during a tap's frame, which still counts as the player's gesture.
+  zobrin_web_pick_replay: function (targetPathPtr) {
+    var target = UTF8ToString(targetPathPtr);
+    var input = document.createElement('input');
+    input.type = 'file';
+    input.accept = '.zrr,application/octet-stream';
+    input.style.display = 'none';
+    input.addEventListener('change', function () {
+      var file = input.files && input.files[0];
+      input.remove();
+      if (!file) return;
+      file.arrayBuffer().then(function (buffer) {
+        FS.writeFile(target, new Uint8Array(buffer));
+        Module.ccall('zobrin_web_watch_replay', null, ['string'], [target]);
+      }).catch(function (e) { console.warn('Replay file: ' + e); });
+    });
+    document.body.appendChild(input);
+    input.click();
+  },
+
+  // A vibration where the browser has one (phones; desktops ignore it).
+  zobrin_web_vibrate: function (milliseconds) {
+    if (navigator.vibrate) navigator.vibrate(milliseconds);
+  },
+
   // After every frame: the page saves the data folder if the frame changed it (pre.js).
   zobrin_web_after_frame: function () {
     if (Module['zobrinAfterFrame']) Module['zobrinAfterFrame']();

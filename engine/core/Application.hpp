@@ -43,6 +43,7 @@ class Application {
   static bool WaitForScreenshots(double seconds);
   static bool CanOfferFiles();
   static bool OfferFile(const std::string& path, const std::string& text);
+  static void Vibrate(int milliseconds, float strength);
 
   // The backend's platform; an in-memory one (MemoryPlatform) until a backend installs its own.
   static Platform& GetPlatform();

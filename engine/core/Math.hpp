@@ -33,7 +33,8 @@ struct Color {
   static Color White() { return {1, 1, 1, 1}; }
   static Color Black() { return {0, 0, 0, 1}; }
   static Color Rgba(int r, int g, int b, int a = 255) {
-    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+            static_cast<float>(a) / 255.0f};
   }
 };
 

@@ -5,8 +5,8 @@
 
 namespace engine {
 
-// The platform kept in memory: the size, the clipboard, the last URL, the language code and the
-// quit request are only recorded, nothing is captured and no file can be offered. Headless runs
+// The platform kept in memory: the size, the clipboard, the last URL, the language code, the
+// vibrations and the quit request are only recorded, nothing is captured and no file can be offered. Headless runs
 // use it as it is; a real platform builds on it for what it records as well (SdlPlatform).
 class MemoryPlatform : public Platform {
  public:
@@ -44,6 +44,13 @@ class MemoryPlatform : public Platform {
     (void)done;
     return false;
   }
+  void Vibrate(int milliseconds, float strength) override {
+    (void)strength;
+    ++_vibrations;
+    _lastVibrationMs = milliseconds;
+  }
+  long long VibrationCount() const override { return _vibrations; }
+  int LastVibrationMs() const override { return _lastVibrationMs; }
   void Quit() override { _quitRequested = true; }
   bool IsQuitRequested() const override { return _quitRequested; }
   void ClearQuitRequest() override { _quitRequested = false; }
@@ -55,6 +62,8 @@ class MemoryPlatform : public Platform {
   std::string _lastUrl;
   std::string _languageCode = "en";
   bool _quitRequested = false;
+  long long _vibrations = 0;
+  int _lastVibrationMs = 0;
 };
 
 }  // namespace engine

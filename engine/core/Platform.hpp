@@ -47,6 +47,11 @@ class Platform {
   // in a later frame step. False when the sheet cannot be opened (`done` is then never called).
   virtual bool ShareToSystem(const std::string& text, const std::optional<std::string>& path,
                              std::function<void(ShareOutcome)> done) = 0;
+  // A vibration of `milliseconds` at `strength` (0 to 1): the device's vibrator, a controller's
+  // rumble, or nothing. Every request is counted, on every platform, so a scripted run sees them.
+  virtual void Vibrate(int milliseconds, float strength) = 0;
+  virtual long long VibrationCount() const = 0;
+  virtual int LastVibrationMs() const = 0;
   virtual void Quit() = 0;
   virtual bool IsQuitRequested() const = 0;
   virtual void ClearQuitRequest() = 0;

@@ -15,6 +15,8 @@ int Random::Between(int minInclusive, int maxInclusive) {
   return dist(Generator());
 }
 
+std::uint64_t Random::NextSeed() { return Generator()(); }
+
 void Random::Seed(std::uint64_t seed) { Generator().seed(seed); }
 void Random::SeedFromEntropy() { Generator().seed(std::random_device{}()); }
 

@@ -7,11 +7,13 @@
 #include "engine/java/IJavaBridge.hpp"
 
 namespace engine::java {
+namespace model {
+struct AndroidModel;
+}
 
-// The Java bridge of the desktop game: a small model, in C++, of the Android classes the game
-// drives (Intent, the chooser, PendingIntent, IntentSender, FileProvider, Build$VERSION, the
-// activity and its application context) and of the app's share receiver, with the same names,
-// descriptors and failures as on a device. No JVM.
+// The Java bridge of the desktop game: class lookups, calls, fields, strings and local references
+// answered by a small model, in C++, of the Android classes the game drives (model::AndroidModel),
+// with the same names, descriptors and failures as on a device. No JVM.
 //
 // Starting a chooser from the activity hands a ChooserRequest to the handler the game installed
 // (the share overlay). When the player picks a target there, FireChooserCallback fires the
@@ -47,8 +49,6 @@ class DesktopBridge final : public IJavaBridge {
   LocalRef LastStartedIntent();
   int StartedActivityCount() const;
 
-  struct Model;
-
  protected:
   void* DoFindClass(const std::string& slashName) override;
   Result DoCall(CallKind kind, void* target, const std::string& name, const std::string& signature,
@@ -63,7 +63,7 @@ class DesktopBridge final : public IJavaBridge {
   void DoDeleteLocalRef(void* handle) noexcept override;
 
  private:
-  std::unique_ptr<Model> _model;
+  std::unique_ptr<model::AndroidModel> _model;
 };
 
 }  // namespace engine::java

@@ -58,7 +58,8 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
   PrefsStore* store = Store();
   if (!store) return defaultValue;
   auto value = store->GetString(key);
-  return value ? std::move(*value) : defaultValue;
+  if (value) return std::move(*value);
+  return defaultValue;
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,9 +15,9 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <type_traits>
 
 #include "engine/core/Log.hpp"
+#include "engine/prefs/PrefsValue.hpp"
 
 namespace engine {
 namespace {
@@ -104,53 +102,6 @@ constexpr bool kOtherProcessesMayOpen = false;
 constexpr bool kOtherProcessesMayOpen = true;
 #endif
 
-// Keys and texts come from the file: control bytes and quotes are escaped and long texts cut,
-// so that a value can neither forge log lines nor flood them.
-std::string Printable(const std::string& text, std::size_t limit = 60) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7f || c == '"' || c == '\\' || c == '\'') {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
-      out += buffer;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (text.size() > limit) out += "...";
-  return out;
-}
-
-std::string Quoted(const std::string& key) { return "'" + Printable(key) + "'"; }
-
-// The shortest text that reads back as the same double. (Floating-point std::to_chars would do,
-// but libc++ 14 lacks it.) The app never changes the C locale, so the point is a '.'.
-std::string DoubleText(double value) {
-  char buffer[64];
-  for (int digits = 15; digits <= 17; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-    if (digits == 17 || std::strtod(buffer, nullptr) == value) break;
-  }
-  return buffer;
-}
-
-// Floats are stored as doubles: one that came from a float is written as that float (0.1, not
-// 0.10000000149011612); any other double as itself.
-std::string FloatText(double value) {
-  if (std::isfinite(value) &&
-      (std::abs(value) > std::numeric_limits<float>::max() || static_cast<double>(static_cast<float>(value)) != value)) {
-    return DoubleText(value);
-  }
-  float f = static_cast<float>(value);
-  char buffer[64];
-  for (int digits = 6; digits <= 9; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(f));
-    if (digits == 9 || std::strtof(buffer, nullptr) == f) break;
-  }
-  return buffer;
-}
-
 // A "file:" URI for the path, every byte outside the plain set escaped, so that no part of the
 // path can be read as a URI parameter.
 std::string FileUri(const std::string& path) {
@@ -167,7 +118,7 @@ std::string FileUri(const std::string& path) {
   return uri;
 }
 
-using Value = PrefsStore::Value;
+using Value = PrefsValue;
 using What = Value::What;
 
 // The value in the current row's column, as SQLite holds it.
@@ -194,161 +145,6 @@ Value ColumnValue(sqlite3_stmt* statement, int column) {
       break;
   }
   return value;
-}
-
-// Whether the row holds what its tag says, as this store writes it. SQLite stores a NaN as NULL.
-bool Matches(int type, const Value& value) {
-  switch (type) {
-    case 0:
-      return value.what == What::Int;
-    case 1:
-      return value.what == What::Float || value.what == What::Nothing;
-    case 2:
-      return value.what == What::Text;
-    default:
-      return false;
-  }
-}
-
-std::string Describe(const Value& value) {
-  switch (value.what) {
-    case What::Int:
-      return "the int " + std::to_string(value.i);
-    case What::Float:
-      return "the float " + FloatText(value.d);
-    case What::Text:
-      return "the text \"" + Printable(value.text) + "\"";
-    case What::Nothing:
-      break;
-  }
-  return "empty (NULL)";
-}
-
-std::string_view Trimmed(const std::string& text) {
-  std::string_view view = text;
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!view.empty() && space(view.front())) view.remove_prefix(1);
-  while (!view.empty() && space(view.back())) view.remove_suffix(1);
-  return view;
-}
-
-// A number written out in the whole text (surrounding blanks allowed); the found value otherwise.
-Value AsNumber(const Value& value) {
-  if (value.what != What::Text) return value;
-  std::string_view text = Trimmed(value.text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const char* end = text.data() + text.size();
-  Value number;
-  auto asInt = std::from_chars(text.data(), end, number.i);
-  if (!text.empty() && asInt.ec == std::errc() && asInt.ptr == end) {
-    number.what = What::Int;
-    return number;
-  }
-  // strtod rather than from_chars (libc++ 14 has no floating-point from_chars); the text is
-  // copied so that it ends where the trimmed view ends.
-  const std::string copy(text);
-  char* parsed = nullptr;
-  errno = 0;
-  number.d = std::strtod(copy.c_str(), &parsed);
-  const bool hex = copy.find_first_of("xX") != std::string::npos;  // from_chars reads no hex floats
-  if (!copy.empty() && !hex && errno != ERANGE && parsed == copy.c_str() + copy.size() &&
-      !std::isspace(static_cast<unsigned char>(copy.front()))) {
-    number.what = What::Float;
-    return number;
-  }
-  return value;
-}
-
-struct Conversion {
-  bool readable = false;
-  std::string note;  // how the value was read, for the warning
-};
-
-std::string Text(int value) { return std::to_string(value); }
-std::string Text(float value) { return FloatText(value); }
-std::string Text(const std::string& value) { return "\"" + Printable(value) + "\""; }
-
-Conversion ToInt(const Value& found, int& out) {
-  Value number = AsNumber(found);
-  constexpr auto kMin = std::numeric_limits<int>::min();
-  constexpr auto kMax = std::numeric_limits<int>::max();
-  Conversion result;
-  if (number.what == What::Int) {
-    out = static_cast<int>(std::clamp<std::int64_t>(number.i, kMin, kMax));
-    result.readable = true;
-    if (out != number.i) result.note = "beyond the int range";
-  } else if (number.what == What::Float && std::isfinite(number.d)) {
-    double rounded = std::clamp(std::round(number.d), static_cast<double>(kMin), static_cast<double>(kMax));
-    out = static_cast<int>(rounded);
-    result.readable = true;
-    if (rounded != number.d) result.note = std::round(number.d) == rounded ? "rounded" : "beyond the int range";
-  }
-  return result;
-}
-
-Conversion ToFloat(const Value& found, float& out) {
-  Value number = AsNumber(found);
-  constexpr double kMax = std::numeric_limits<float>::max();
-  Conversion result;
-  if (number.what == What::Int) {
-    out = static_cast<float>(number.i);
-    result.readable = true;
-    if (static_cast<double>(out) != static_cast<double>(number.i)) result.note = "rounded";
-  } else if (number.what == What::Float) {
-    // Clamped first: converting a double beyond the float range is undefined.
-    out = std::isfinite(number.d) ? static_cast<float>(std::clamp(number.d, -kMax, kMax))
-                                  : static_cast<float>(number.d);
-    result.readable = true;
-    if (std::isfinite(number.d) && std::abs(number.d) > kMax) result.note = "beyond the float range";
-  } else if (found.what == What::Nothing) {
-    out = std::numeric_limits<float>::quiet_NaN();
-    result.readable = true;
-  }
-  return result;
-}
-
-Conversion ToString(const Value& found, std::string& out) {
-  Conversion result;
-  result.readable = true;
-  switch (found.what) {
-    case What::Int:
-      out = std::to_string(found.i);
-      break;
-    case What::Float:
-      out = FloatText(found.d);
-      break;
-    case What::Text:
-      out = found.text;
-      break;
-    case What::Nothing:
-      result.readable = false;
-      break;
-  }
-  return result;
-}
-
-// Reads the row as T: silently when it holds what this store writes for T and fits, else with one
-// warning naming what was found and how it was read (or that the default is used).
-template <typename T, typename Warn>
-std::optional<T> Read(const std::string& key, int type, const Value& found, int wantedType, const char* typeName,
-                      Conversion (*convert)(const Value&, T&), Warn&& warn) {
-  T out{};
-  Conversion conversion = convert(found, out);
-  const bool asWritten = type == wantedType && Matches(type, found);
-  if (asWritten && conversion.readable && conversion.note.empty()) return out;
-  std::string message = "The store value " + Quoted(key) + " is " + Describe(found);
-  if (type < 0 || type > 2) {
-    message += " under an unknown type tag " + std::to_string(type);
-  } else if (!asWritten) {
-    message += std::string(" where ") + (wantedType == 0 ? "an " : "a ") + typeName + " is expected";
-  }
-  if (conversion.readable) {
-    if (!conversion.note.empty()) message += " (" + conversion.note + ")";
-    warn(message + "; read as " + Text(out));
-    return out;
-  }
-  warn(message + " and cannot be read as " + (wantedType == 0 ? "an " : "a ") + typeName + "; the default is used");
-  return std::nullopt;
 }
 
 }  // namespace
@@ -476,7 +272,7 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
     }
     if (problems.empty()) return fail(true, "the integrity check gave no result");
     return fail(true, "the integrity check found " + std::to_string(problems.size()) +
-                          (problems.size() == 1 ? " problem: " : " problems, the first: ") + Printable(problems[0], 200));
+                          (problems.size() == 1 ? " problem: " : " problems, the first: ") + PrefsValue::Printable(problems[0], 200));
   }
   // A new file goes to WAL before its table is made: making it is then one flushed WAL commit
   // instead of two flushed rollback-journal transactions (schema, then the switch). The switch
@@ -641,7 +437,7 @@ bool PrefsStore::Find(const std::string& key, int& type, Value& value) {
     value = ColumnValue(statement, 1);
     return true;
   }
-  if (rc != SQLITE_DONE) LogFailure("read", Quoted(key), rc);
+  if (rc != SQLITE_DONE) LogFailure("read", PrefsValue::Quoted(key), rc);
   return false;
 }
 
@@ -653,37 +449,43 @@ std::optional<int> PrefsStore::GetInt(const std::string& key) {
   int type = 0;
   Value value;
   if (!Find(key, type, value)) return std::nullopt;
-  return Read<int>(key, type, value, static_cast<int>(Kind::Int), "int", ToInt,
-                   [&](const std::string& message) { WarnOnce(key, message); });
+  std::string warning;
+  auto read = value.ReadInt(key, type, warning);
+  if (!warning.empty()) WarnOnce(key, warning);
+  return read;
 }
 
 std::optional<float> PrefsStore::GetFloat(const std::string& key) {
   int type = 0;
   Value value;
   if (!Find(key, type, value)) return std::nullopt;
-  return Read<float>(key, type, value, static_cast<int>(Kind::Float), "float", ToFloat,
-                     [&](const std::string& message) { WarnOnce(key, message); });
+  std::string warning;
+  auto read = value.ReadFloat(key, type, warning);
+  if (!warning.empty()) WarnOnce(key, warning);
+  return read;
 }
 
 std::optional<std::string> PrefsStore::GetString(const std::string& key) {
   int type = 0;
   Value value;
   if (!Find(key, type, value)) return std::nullopt;
-  return Read<std::string>(key, type, value, static_cast<int>(Kind::String), "string", ToString,
-                           [&](const std::string& message) { WarnOnce(key, message); });
+  std::string warning;
+  auto read = value.ReadString(key, type, warning);
+  if (!warning.empty()) WarnOnce(key, warning);
+  return read;
 }
 
 bool PrefsStore::BindForWrite(sqlite3_stmt* statement, const std::string& key, Kind kind) {
   int rc = sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
   if (rc == SQLITE_OK) rc = sqlite3_bind_int(statement, 2, static_cast<int>(kind));
-  if (rc != SQLITE_OK) LogFailure("save", Quoted(key), rc);
+  if (rc != SQLITE_OK) LogFailure("save", PrefsValue::Quoted(key), rc);
   _warnedKeys.erase(key);
   return rc == SQLITE_OK;
 }
 
 void PrefsStore::Commit(sqlite3_stmt* statement, const std::string& key, const char* action) {
   int rc = sqlite3_step(statement);
-  if (rc != SQLITE_DONE) LogFailure(action, Quoted(key), rc);
+  if (rc != SQLITE_DONE) LogFailure(action, PrefsValue::Quoted(key), rc);
 }
 
 void PrefsStore::SetInt(const std::string& key, std::int64_t value) {
@@ -708,7 +510,7 @@ void PrefsStore::SetString(const std::string& key, const std::string& value) {
   if (!BindForWrite(statement, key, Kind::String)) return;
   int rc = sqlite3_bind_text64(statement, 3, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
   if (rc != SQLITE_OK) {
-    LogFailure("save", Quoted(key), rc);
+    LogFailure("save", PrefsValue::Quoted(key), rc);
     return;
   }
   Commit(statement, key, "save");
@@ -720,7 +522,7 @@ bool PrefsStore::Has(const std::string& key) {
   int rc = sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
   if (rc == SQLITE_OK) rc = sqlite3_step(statement);
   if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) LogFailure("read", Quoted(key), rc);
+  if (rc != SQLITE_DONE) LogFailure("read", PrefsValue::Quoted(key), rc);
   return false;
 }
 
@@ -730,7 +532,7 @@ void PrefsStore::Delete(const std::string& key) {
   StatementUse use(statement);
   int rc = sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
   if (rc != SQLITE_OK) {
-    LogFailure("delete", Quoted(key), rc);
+    LogFailure("delete", PrefsValue::Quoted(key), rc);
     return;
   }
   Commit(statement, key, "delete");
@@ -758,7 +560,7 @@ std::vector<PlayerPrefs::Entry> PrefsStore::All() {
         break;
       case What::Float:
         entry.type = "float";
-        entry.value = FloatText(value.d);
+        entry.value = PrefsValue::FloatText(value.d);
         break;
       case What::Text:
         entry.type = "string";

@@ -9,6 +9,7 @@
 
 #include "engine/core/LogThrottle.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
+#include "engine/prefs/PrefsValue.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -60,7 +61,7 @@ class PrefsStore {
   bool Checkpoint();
 
  private:
-  enum class Kind : int { Int = 0, Float = 1, String = 2 };
+  using Kind = PrefsValue::Tag;
   enum StatementId { kGet, kSet, kHas, kDelete, kAll, kStatementCount };
   struct OpenFailure {
     bool damaged = false;  // the file itself is bad (not a database, corrupt, foreign schema)
@@ -68,18 +69,11 @@ class PrefsStore {
   };
 
  public:
-  // What a row holds, whatever its type tag says: the value as SQLite stored it.
-  struct Value {
-    enum class What { Int, Float, Text, Nothing } what = What::Nothing;
-    std::int64_t i = 0;
-    double d = 0;
-    std::string text;
-  };
   // A row as stored, copied from a file that cannot be used as it is.
   struct Row {
     std::string key;
     int type = 0;
-    Value value;
+    PrefsValue value;
   };
 
   // Whatever is readable from the rows of a store file, opened read-only: none when the file
@@ -94,7 +88,7 @@ class PrefsStore {
   std::size_t Import(const std::vector<Row>& rows);
 
   // The row of the key (its type tag and value); false when missing or unreadable.
-  bool Find(const std::string& key, int& type, Value& value);
+  bool Find(const std::string& key, int& type, PrefsValue& value);
   void WarnOnce(const std::string& key, const std::string& message);
   bool BindForWrite(sqlite3_stmt* statement, const std::string& key, Kind kind);
   void Commit(sqlite3_stmt* statement, const std::string& key, const char* action);

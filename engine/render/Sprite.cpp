@@ -124,6 +124,7 @@ SpriteRef Assets::GetSprite(const std::string& name) {
     Vector2 size;
     bool ok = std::string(ext) == ".svg" ? SvgSize(path, size) : PngSize(path, size);
     if (!ok) {
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, on the way out
       Log::Error("Sprite '" + name + "': cannot read the size of " + path);
       return nullptr;
     }

@@ -114,7 +114,8 @@ nlohmann::ordered_json StateDump::Capture() {
   const std::string& url = platform.LastOpenedURL();
   dump["platform"] = {{"clipboard", platform.GetClipboardText()},
                       {"lastOpenedUrl", url.empty() ? Json(nullptr) : Json(url)},
-                      {"systemLanguage", platform.SystemLanguageCode()}};
+                      {"systemLanguage", platform.SystemLanguageCode()},
+                      {"vibrations", {{"count", platform.VibrationCount()}, {"lastMs", platform.LastVibrationMs()}}}};
   Json objects = Json::array();
   for (const auto& root : World::Roots())
     if (!root->IsDestroyRequested()) AddObject(*root, "", objects);

@@ -15,13 +15,15 @@ float Canvas::Scale() {
 
 Vector2 Canvas::DesignToScreen(Vector2 design) {
   float s = Scale();
-  return {Application::ScreenWidth() * 0.5f + design.x * s, Application::ScreenHeight() * 0.5f - design.y * s};
+  return {static_cast<float>(Application::ScreenWidth()) * 0.5f + design.x * s,
+          static_cast<float>(Application::ScreenHeight()) * 0.5f - design.y * s};
 }
 
 Vector2 Canvas::ScreenToDesign(Vector2 screen) {
   float s = Scale();
   if (s <= 0) return {};
-  return {(screen.x - Application::ScreenWidth() * 0.5f) / s, (Application::ScreenHeight() * 0.5f - screen.y) / s};
+  return {(screen.x - static_cast<float>(Application::ScreenWidth()) * 0.5f) / s,
+          (static_cast<float>(Application::ScreenHeight()) * 0.5f - screen.y) / s};
 }
 
 Canvas* Canvas::Of(const GameObject& object) {

@@ -51,7 +51,7 @@ bool HouseAdsClient::IsReady(const std::string& placementId) const {
 
 void HouseAdsClient::Show(const std::string& placementId) {
   Slot* slot = Find(placementId);
-  auto fail = [this, &placementId](std::string error) {
+  auto fail = [this, &placementId](const std::string& error) {
     if (!error.empty()) Deliver([error](IAdsListener& l) { l.OnAdsError(error); });
     Deliver([placementId](IAdsListener& l) { l.OnAdsFinish(placementId, ShowResult::Failed); });
   };

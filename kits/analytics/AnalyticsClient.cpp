@@ -98,7 +98,7 @@ class AnalyticsClient::Worker {
 
   // The pieces of Run, for the browser's pumped mode (no thread there).
   void Load();
-  void Store(std::deque<Queued> queued);
+  void Store(const std::deque<Queued>& queued);
   bool Uploading() const { return !_options.host.empty(); }
   bool HasEvents() const { return _outbox.Count() > 0; }
   Clock::time_point NextAttempt() const { return _nextAttempt; }
@@ -140,7 +140,7 @@ void AnalyticsClient::Worker::Load() {
   }
 }
 
-void AnalyticsClient::Worker::Store(std::deque<Queued> queued) {
+void AnalyticsClient::Worker::Store(const std::deque<Queued>& queued) {
   if (queued.empty()) return;
   std::vector<Outbox::Entry> entries;
   entries.reserve(queued.size());
@@ -176,7 +176,7 @@ void AnalyticsClient::Worker::Run() {
       queued.swap(_client._queue);
       stopping = !going;
     }
-    Store(std::move(queued));
+    Store(queued);
     if (stopping) break;
     if (!uploading || _outbox.Count() == 0 || Clock::now() < _nextAttempt) continue;
     Upload();
@@ -222,7 +222,7 @@ http::HttpRequest AnalyticsClient::Worker::PrepareUpload(std::vector<Outbox::Ent
   request.connectTimeout = _options.connectTimeout;
   request.timeout = _options.requestTimeout;
   request.caFile = _options.caFile;
-  request.maxResponseBytes = 64 * 1024;
+  request.maxResponseBytes = std::size_t{64} * 1024;
   request.cancellation = _client._worker.Cancellation();
   // Runs on this thread while the upload is in flight, so an event logged meanwhile is on disk
   // within a second.

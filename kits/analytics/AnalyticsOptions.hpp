@@ -13,7 +13,7 @@ struct AnalyticsOptions {
   // The random install id sent as every event's distinct_id, made on the first upload.
   std::string installIdFileName = "analytics_install_id";
   // Past this size the oldest events are dropped.
-  std::size_t maxOutboxBytes = 256 * 1024;
+  std::size_t maxOutboxBytes = std::size_t{256} * 1024;
   // https:// base address of the analytics server; batches go to {host}/batch/. Empty: events
   // only go to the outbox.
   std::string host;
@@ -26,7 +26,7 @@ struct AnalyticsOptions {
   // A batch holds at most this many events and this many bytes of outbox lines (a single larger
   // event goes alone), far below what servers take in one request.
   std::size_t maxBatchEvents = 50;
-  std::size_t maxBatchBytes = 128 * 1024;
+  std::size_t maxBatchBytes = std::size_t{128} * 1024;
   // Delay after the first failed upload; doubles per failure up to maxBackoff (with jitter).
   std::chrono::milliseconds initialBackoff{1000};
   std::chrono::milliseconds maxBackoff{5 * 60 * 1000};

@@ -39,7 +39,7 @@ std::optional<std::chrono::milliseconds> UploadPolicy::ParseRetryAfter(std::stri
   for (char ch : value) digits = digits && ch >= '0' && ch <= '9';
   if (digits) {
     // Anything longer than a day is as good as "much later"; this also keeps the sum in range.
-    constexpr std::int64_t maxSeconds = 24 * 60 * 60;
+    constexpr std::int64_t maxSeconds = std::int64_t{24} * 60 * 60;
     std::int64_t seconds = 0;
     for (char ch : value) {
       seconds = seconds * 10 + (ch - '0');

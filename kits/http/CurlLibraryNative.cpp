@@ -42,7 +42,9 @@ constexpr const char* kLibrary = "libcurl.so.4";
   X(CURLMcode, curl_multi_cleanup, (CURLM * multi), (multi), CURLM_INTERNAL_ERROR)
 
 struct Api {
-#define ZOBRIN_CURL_FIELD(result, name, params, args, fallback) result(*name) params = nullptr;
+// name and params make up the member's declarator, which cannot be in parentheses.
+#define ZOBRIN_CURL_FIELD(result, name, params, args, fallback) \
+  result(*name) params = nullptr;  // NOLINT(bugprone-macro-parentheses)
   ZOBRIN_CURL_FUNCTIONS(ZOBRIN_CURL_FIELD)
 #undef ZOBRIN_CURL_FIELD
   // The variadic two take their value as libcurl reads it (see the definitions below).
@@ -106,7 +108,8 @@ CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
   va_list args;
   va_start(args, option);
   CURLcode rc;
-  if (option < CURLOPTTYPE_OBJECTPOINT) {
+  // The branches differ only in the type va_arg reads, which the clone check does not compare.
+  if (option < CURLOPTTYPE_OBJECTPOINT) {  // NOLINT(bugprone-branch-clone)
     rc = api->curl_easy_setopt(curl, option, va_arg(args, long));
   } else if (option < CURLOPTTYPE_FUNCTIONPOINT) {
     rc = api->curl_easy_setopt(curl, option, va_arg(args, void*));

@@ -178,7 +178,10 @@ HttpResponse HttpClient::Send(const HttpRequest& request) {
     return true;
   };
   for (const auto& [name, value] : request.headers) {
-    if (!append(name + ": " + value)) return Failure("out of memory for request headers");
+    std::string line = name;
+    line += ": ";
+    line += value;
+    if (!append(line)) return Failure("out of memory for request headers");
   }
   // Without this curl waits for a "100 Continue" before larger bodies.
   if (request.method == HttpMethod::Post && !append("Expect:")) {

@@ -30,7 +30,7 @@ struct HttpRequest {
   // PEM file of the certificate authorities to trust; empty: the system's.
   std::string caFile;
   // A longer response body fails the request instead of filling memory.
-  std::size_t maxResponseBytes = 1024 * 1024;
+  std::size_t maxResponseBytes = std::size_t{1024} * 1024;
   ProgressCallback progress;
   // Cancelling it aborts the transfer within a moment (the response says `aborted`).
   std::shared_ptr<HttpCancellation> cancellation;

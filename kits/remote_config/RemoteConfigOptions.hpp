@@ -17,7 +17,7 @@ struct RemoteConfigOptions {
   // PEM file of the certificate authorities to trust; empty: the system's.
   std::string caFile;
   // Larger documents (file or response) are refused.
-  std::size_t maxDocumentBytes = 64 * 1024;
+  std::size_t maxDocumentBytes = std::size_t{64} * 1024;
   std::chrono::milliseconds connectTimeout{10000};
   std::chrono::milliseconds fetchTimeout{10000};
 };

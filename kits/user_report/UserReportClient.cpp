@@ -146,7 +146,7 @@ void UserReportClient::Enqueue(Lane& lane, http::HttpRequest request,
   request.caFile = _options.caFile;
   request.connectTimeout = _options.connectTimeout;
   request.timeout = _options.requestTimeout;
-  request.maxResponseBytes = 64 * 1024;
+  request.maxResponseBytes = std::size_t{64} * 1024;
   // The answer, handed to the main thread.
   auto settle = [this](http::HttpResponse response, ProgressFilter& filter, const ProgressCallback& onProgress,
                        std::function<void(bool, const std::string&, const std::string&)> onDone) {

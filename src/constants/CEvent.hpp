@@ -23,6 +23,9 @@ struct CEvent {
   static inline const std::string ReportSubmitted = "report_submit";
   static inline const std::string ScoreReached = "score_reached";
   static inline const std::string NameScoreReached = "score";
+  static inline const std::string DailyStarted = "daily_start";
+  static inline const std::string DailyEnded = "daily_end";
+  static inline const std::string NameDailyStreak = "streak";
 };
 
 }  // namespace Constants

@@ -17,6 +17,13 @@ struct CKey {
   static inline const std::string NeverShowRateGameProposal = "NEVER_SHOW_RATE_GAME_PROPOSAL";
   static inline const std::string Rate = "RATE";
   static inline const std::string EverAppStoreOpened = "EVER_APP_STORE_OPENED";
+  // The daily challenge: the day's best and its date, the streak and the last day played.
+  static inline const std::string DailyBest = "DAILY_BEST";
+  static inline const std::string DailyBestDate = "DAILY_BEST_DATE";
+  static inline const std::string DailyStreak = "DAILY_STREAK";
+  static inline const std::string DailyLastDay = "DAILY_LAST_DAY";
+  // Vibration on taps and at death; on (1) unless switched off.
+  static inline const std::string Haptics = "HAPTICS";
 };
 
 }  // namespace Constants

@@ -12,8 +12,8 @@ struct Text {
   const char* ru;
 };
 
-// Ids 0 and 2 to 42 (id 1, the credits, is the same in both languages and written apart).
-// Ids 7 and 8 get the store page address appended when the table is built.
+// Ids 0 and 2 to 51 (id 1, the credits, is the same in both languages and written apart).
+// Ids 7, 8 and 48 are made with the store page address when the table is built.
 const std::array<Text, Strings::Count> Table = {{
     {"Play", "Играть"},
     {"", ""},
@@ -63,6 +63,15 @@ const std::array<Text, Strings::Count> Table = {{
     {"Bug", "Проблема"},
     {"E-mail (optional)", "E-mail (необязательно)"},
     {"Your score is copied to clipboard!", "Результат скопирован в буфер обмена!"},
+    {"Daily", "Задание дня"},
+    {"Best {0} \u00b7 Streak {1}", "Рекорд {0} \u00b7 Серия {1}"},
+    {"Daily {0}", "Задание дня {0}"},
+    {"Best today", "Лучший за день"},
+    {"Streak: {0}", "Серия: {0}"},
+    {"", ""},
+    {"Watch", "Смотреть"},
+    {"Replay", "Повтор"},
+    {"Skip", "Пропустить"},
 }};
 
 // Kept line for line the same as assets/CREDITS.md.
@@ -99,6 +108,16 @@ void Strings::SetLanguage(Lang language, const std::string& storeUrl) {
   Build();
 }
 
+std::string Strings::Fill(std::string text, const std::vector<std::string>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::string placeholder = "{" + std::to_string(i) + "}";
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + values[i].size()))
+      text.replace(at, placeholder.size(), values[i]);
+  }
+  return text;
+}
+
 void Strings::Build() {
   const bool russian = _language == Lang::Russian;
   _built = true;
@@ -114,9 +133,11 @@ void Strings::Build() {
   if (russian) {
     _s[ShareGame] = "Я играю в `" + RuGameName + " - Побег`. Присоединяйся! " + HashTag + storeUrl;
     _s[ShareScore] = "Играю в `" + RuGameName + " - Побег` и мой результат - {0}! Сможешь лучше? " + HashTag + storeUrl;
+    _s[ShareDaily] = RuGameName + " - Побег, задание дня {2}: {0}, серия {1} " + HashTag + storeUrl;
   } else {
     _s[ShareGame] = "I'm playing `" + EnGameName + "`. Let's save it! " + HashTag + storeUrl;
     _s[ShareScore] = "I'm playing `" + EnGameName + "` and scored {0}! Can you do better? " + HashTag + storeUrl;
+    _s[ShareDaily] = EnGameName + " daily {2}: {0}, streak {1} " + HashTag + storeUrl;
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <vector>
 
 namespace Constants {
 
@@ -12,7 +13,7 @@ enum class Lang { English, Russian };
 // after the app is torn down, the texts are English and the share texts end with no address.
 class Strings {
  public:
-  static constexpr int Count = 43;
+  static constexpr int Count = 52;
   static inline const std::string HashTag = "#zobrinrungame";
   static inline const std::string EnGameName = "Zobrin Run";
   static inline const std::string RuGameName = "Зобрин";
@@ -60,10 +61,22 @@ class Strings {
   static constexpr int CategoryBug = 40;
   static constexpr int EmailHint = 41;
   static constexpr int ScoreCopied = 42;
+  // The daily challenge, replays.
+  static constexpr int Daily = 43;
+  static constexpr int DailyBestAndStreak = 44;  // {0} the day's best, {1} the streak
+  static constexpr int DailyOfDate = 45;         // {0} the date
+  static constexpr int BestToday = 46;
+  static constexpr int Streak = 47;              // {0} the streak
+  static constexpr int ShareDaily = 48;          // {0} the score, {1} the streak, {2} the date
+  static constexpr int Watch = 49;
+  static constexpr int ReplayTitle = 50;
+  static constexpr int Skip = 51;
 
   // The text of `stringId` (one of the constants above) in the current language. An id outside
   // the table throws std::out_of_range.
   static std::string Get(int stringId);
+  // `text` with "{0}", "{1}", ... replaced by the values in order.
+  static std::string Fill(std::string text, const std::vector<std::string>& values);
   // The table's language from now on, and the store page the share texts end with.
   static void SetLanguage(Lang language, const std::string& storeUrl);
 

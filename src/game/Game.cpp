@@ -4,6 +4,7 @@
 
 #include "engine/core/Application.hpp"
 #include "engine/core/Input.hpp"
+#include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "src/constants/CAnim.hpp"
 #include "src/constants/CContent.hpp"
@@ -13,6 +14,7 @@
 #include "src/game/Character.hpp"
 #include "src/game/GameOver.hpp"
 #include "src/game/Mainstay.hpp"
+#include "src/game/ReplayFiles.hpp"
 #include "src/modules/Module.hpp"
 
 namespace Game {
@@ -46,6 +48,9 @@ void Game::Start() {
   _content = Modules::Module::GetContent();
   _sounds = Modules::Module::GetSounds();
   _statistics = Modules::Module::GetStatistics();
+  _gameStatistics = _statistics;
+  _daily = Modules::Module::GetDaily();
+  _haptics = Modules::Module::GetHaptics();
   _character = Character::Find();
   _mainstay = Mainstay::Find();
   _bottomThreat = BottomThreat::Find();
@@ -75,9 +80,29 @@ void Game::Reset(bool revived) {
   _isStarted = false;
   if (revived) {
     _reachTime = CGame::ReviveReachTime;
+    if (!_watching) {
+      _recording.revives.push_back(static_cast<std::uint32_t>(_recording.frames.size()));
+      _recordedFrame = -1;
+    }
   } else {
     _statistics->ResetScore();
     _reachTime = CGame::InitialReachTime;
+    std::uint64_t seed = _watched.seed;
+    if (!_watching) {
+      _recording = Replay{};
+      _recording.version = ZOBRIN_VERSION;
+      if (_daily->IsDailyGame()) {
+        _recording.mode = Replay::Mode::Daily;
+        _recording.date = _daily->GetToday();
+        _recording.seed = _daily->GetTodaySeed();
+      } else {
+        _recording.seed = engine::Random::NextSeed();
+      }
+      _recordedFrame = -1;
+      seed = _recording.seed;
+    }
+    // Before the stem grows: a game's rows come from its seed.
+    _mainstay->SeedRows(seed);
   }
   // The first reset after loading leaves the threat where the scene put it.
   if (!_firstPlay) _bottomThreat->Move(_reachTime / CGame::InitialReachTime);
@@ -91,21 +116,37 @@ void Game::Reset(bool revived) {
 }
 
 void Game::Update() {
+  if (_watching) {
+    PlayRecordedFrames();
+    return;
+  }
   if (!_inEditor) {
     CheckTouches();
     CheckKeys();
   }
   if (_isGameOver || !_isStarted) return;
+  Clock();
+}
 
-  _reachTime -= engine::Time::DeltaTime();
+void Game::Clock() {
+  Record(Replay::Op::Clock);
+  _reachTime -= FrameTime();
   _bottomThreat->Move(_reachTime / CGame::InitialReachTime);
   // Before a time-out ends the game, so that it ends with the scared die.
   _character->BeScared(_reachTime < ScaredReachTime);
-  if (_reachTime <= 0) MakeGameOver();
+  if (_reachTime <= 0) MakeGameOver(Replay::EndCause::TimeOut);
 }
 
 void Game::OnTap(const std::string& side) {
+  if (_watching) return;
+  Tap(side);
+}
+
+void Game::Tap(const std::string& side) {
   if (_isGameOver) return;
+  if (!_watching && _daily->IsDailyGame() && _recording.frames.empty() && _recording.revives.empty())
+    _daily->DailyGameStarted();
+  Record(side == CGame::Left ? Replay::Op::Left : Replay::Op::Right);
   if (!_isStarted) {
     // The clock starts with the first tap.
     _isStarted = true;
@@ -113,16 +154,17 @@ void Game::OnTap(const std::string& side) {
     rightHand->SetActive(false);
   }
   _sounds->PlayCharacterMoveSound();
+  if (!_watching) _haptics->Tick();
   _character->Move(side, ShouldBeScared());
   // An obstacle on the character's own row: the stem stays and no point is scored.
   if (_mainstay->IsHitObstacle(side)) {
-    MakeGameOver();
+    MakeGameOver(Replay::EndCause::Obstacle);
     return;
   }
   _mainstay->MoveDown();
   // The row that came down onto the character.
   if (_mainstay->IsHitObstacle(side)) {
-    MakeGameOver();
+    MakeGameOver(Replay::EndCause::Obstacle);
     return;
   }
   scoreText->text = std::to_string(_statistics->IncrementAndGetScore());
@@ -131,21 +173,123 @@ void Game::OnTap(const std::string& side) {
 
 bool Game::ShouldBeScared() const { return _reachTime < ScaredReachTime; }
 
-void Game::MakeGameOver() {
+void Game::MakeGameOver(Replay::EndCause cause) {
   _sounds->PauseMainTheme();
   _sounds->PlayGameOverSound();
   _character->Die();
   _statistics->SaveScore();
   _statistics->IncrementGameOvers();
   _isGameOver = true;
+  if (_watching) {
+    _watchCause = cause;
+  } else {
+    _haptics->Buzz();
+    // Every game over ends the replay so far; a revive goes on with the same one.
+    _recording.score = _statistics->GetCurrentScore();
+    _recording.endCause = cause;
+    _lastReplay = _recording;
+    ReplayFiles::Keep(_recording, _recording.mode == Replay::Mode::Normal && _statistics->IsNewBestScore());
+  }
   // The die animation plays out before the game-over flow takes over.
   Invoke("ShowGameOver", Constants::CAnim::DieTime);
 }
 
 void Game::ShowGameOver() {
   scoreText->GetGameObject().SetActive(false);
-  _gameOver->OnGameOver();
+  if (!_watching) {
+    _gameOver->OnGameOver();
+    return;
+  }
+  // A watched game goes on where the recorded one was revived.
+  if (_watchRevive < _watched.revives.size() && _watched.revives[_watchRevive] == _watchFrame) {
+    ++_watchRevive;
+    Reset(true);
+    return;
+  }
+  EndWatching(_watchFrame == _watched.frames.size() && _watchRevive == _watched.revives.size() &&
+              _watchStatistics.GetCurrentScore() == _watched.score && _watchCause == _watched.endCause);
 }
+
+float Game::FrameTime() const { return _watching ? _watchDt : engine::Time::DeltaTime(); }
+
+void Game::Record(Replay::Op op) {
+  if (_watching) return;
+  const long long frame = engine::Time::FrameCount();
+  if (_recordedFrame == frame && _recording.frames.back().Add(op)) return;
+  Replay::Frame entry;
+  entry.dt = engine::Time::DeltaTime();
+  entry.Add(op);
+  _recording.frames.push_back(entry);
+  _recordedFrame = frame;
+}
+
+void Game::Watch(Replay replay, float speed, std::function<void()> onEnd) {
+  CancelInvoke();
+  _watched = std::move(replay);
+  _watchFrame = 0;
+  _watchRevive = 0;
+  _watchSpeed = speed;
+  _watchBudget = 0;
+  _watchMatched = false;
+  _watchEnd = std::move(onEnd);
+  _watching = true;
+  _statistics = &_watchStatistics;
+  Reset(false);
+}
+
+void Game::StopWatching() {
+  if (_watching) EndWatching(false);
+}
+
+void Game::PlayRecordedFrames() {
+  // After a game over the die animation plays out first (ShowGameOver).
+  if (_isGameOver) return;
+  // The clock stands before the first tap, and so does the replay's pace.
+  if (!_isStarted) _watchBudget = 0;
+  _watchBudget += static_cast<double>(engine::Time::DeltaTime()) * _watchSpeed;
+  while (_watching && !_isGameOver) {
+    if (_watchFrame >= _watched.frames.size() ||
+        (_watchRevive < _watched.revives.size() && _watched.revives[_watchRevive] == _watchFrame)) {
+      // Frames ran out, or a revive is due, while the game is still on: not this game.
+      EndWatching(false);
+      return;
+    }
+    const Replay::Frame& frame = _watched.frames[_watchFrame];
+    if (_isStarted && _watchSpeed > 0 && _watchBudget < frame.dt) return;
+    if (_isStarted) _watchBudget -= frame.dt;
+    _watchDt = frame.dt;
+    ++_watchFrame;
+    for (int i = 0; i < frame.count && _watching; ++i) {
+      const Replay::Op op = frame.At(i);
+      // Steps the recorded game could not have taken mean the replay is not of this game.
+      if (_isGameOver || (op == Replay::Op::Clock && !_isStarted)) {
+        EndWatching(false);
+        return;
+      }
+      if (op == Replay::Op::Clock) {
+        Clock();
+      } else {
+        Tap(op == Replay::Op::Left ? CGame::Left : CGame::Right);
+      }
+    }
+  }
+}
+
+void Game::EndWatching(bool matched) {
+  CancelInvoke();
+  _watching = false;
+  _watchMatched = matched;
+  _statistics = _gameStatistics;
+  // The player's game stays over until the game-over flow starts the next one; a replay cut
+  // short leaves no score of its own on screen.
+  _isGameOver = true;
+  scoreText->GetGameObject().SetActive(false);
+  std::function<void()> onEnd = std::move(_watchEnd);
+  _watchEnd = nullptr;
+  if (onEnd) onEnd();
+}
+
+int Game::WatchStatistics::GetLevel() { return _score / CGame::LevelScore + 1; }
 
 void Game::CheckTouches() {
   // Two or more fingers make no tap.
@@ -172,7 +316,7 @@ void Game::IncreaseReachTime() {
   if (level == 1) factor = CGame::MinLevelFactor;
   if (level == CGame::MaxIncreaseLevel) factor = CGame::MaxLevelFactor;
   if (_reachTime < ScaredReachTime) {
-    _reachTime += (engine::Time::DeltaTime() * 60.0f) / (factor * l);
+    _reachTime += (FrameTime() * 60.0f) / (factor * l);
   } else {
     _reachTime += CGame::MaxIncreaseValue - CGame::IncreaseDelta * l;
   }

@@ -1,11 +1,16 @@
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "src/game/Replay.hpp"
 #include "src/modules/IContent.hpp"
+#include "src/modules/IDaily.hpp"
+#include "src/modules/IHaptics.hpp"
 #include "src/modules/ISounds.hpp"
 #include "src/modules/IStatistics.hpp"
 
@@ -35,8 +40,22 @@ class Game : public engine::Component {
 
   // Prepares a game: a new one (score reset, full clock) or, revived, the same one continued.
   void Reset(bool revived);
-  // One move to "LEFT" or "RIGHT".
+  // One move to "LEFT" or "RIGHT". While a replay plays, the player's taps are ignored.
   void OnTap(const std::string& side);
+
+  // Plays `replay` back in place of a game, at `speed` times its pace, through the same rules;
+  // nothing is saved or counted. `onEnd` runs when it is over (played out, or stopped).
+  void Watch(Replay replay, float speed, std::function<void()> onEnd);
+  void SetWatchSpeed(float speed) { _watchSpeed = speed; }
+  float WatchSpeed() const { return _watchSpeed; }
+  // Ends the replay at once.
+  void StopWatching();
+  bool IsWatching() const { return _watching; }
+  // Whether the last replay watched played out to its recorded score and end.
+  bool WatchMatched() const { return _watchMatched; }
+  int WatchedScore() const { return _watchStatistics.Score(); }
+  // The game played last, up to its last game over (nothing before the first one).
+  const std::optional<Replay>& LastReplay() const { return _lastReplay; }
 
   void Start() override;
   void Update() override;
@@ -47,8 +66,36 @@ class Game : public engine::Component {
   bool IsGameOver() const { return _isGameOver; }
 
  private:
+  // Counts a watched game's score in memory only.
+  class WatchStatistics final : public Modules::IStatistics {
+   public:
+    bool IsNewBestScore() override { return false; }
+    int GetCurrentScore() override { return _score; }
+    int Score() const { return _score; }
+    int GetTotalScore() override { return 0; }
+    int GetBestScore() override { return _score; }
+    int GetGameOvers() override { return 0; }
+    int GetLevel() override;
+    int IncrementAndGetScore() override { return ++_score; }
+    void ResetScore() override { _score = 0; }
+    void SaveScore() override {}
+    void IncrementGameOvers() override {}
+    void ResetGameOvers() override {}
+    std::string GetEvaluation() override { return ""; }
+
+   private:
+    int _score = 0;
+  };
+
+  // The rules' frame time: the engine's, or the recorded one while a replay plays.
+  float FrameTime() const;
+  void Tap(const std::string& side);
+  void Clock();
+  void Record(Replay::Op op);
+  void PlayRecordedFrames();
+  void EndWatching(bool matched);
   bool ShouldBeScared() const;
-  void MakeGameOver();
+  void MakeGameOver(Replay::EndCause cause);
   void ShowGameOver();
   void CheckTouches();
   void CheckKeys();
@@ -67,6 +114,27 @@ class Game : public engine::Component {
   Mainstay* _mainstay = nullptr;
   BottomThreat* _bottomThreat = nullptr;
   GameOver* _gameOver = nullptr;
+  Modules::IDaily* _daily = nullptr;
+  Modules::IHaptics* _haptics = nullptr;
+  Modules::IStatistics* _gameStatistics = nullptr;
+
+  // Recording: the game in progress, and the engine frame its last entry belongs to.
+  Replay _recording;
+  long long _recordedFrame = -1;
+  std::optional<Replay> _lastReplay;
+
+  // Playback.
+  bool _watching = false;
+  bool _watchMatched = false;
+  Replay _watched;
+  std::size_t _watchFrame = 0;
+  std::size_t _watchRevive = 0;
+  Replay::EndCause _watchCause = Replay::EndCause::Obstacle;
+  float _watchSpeed = 1.0f;
+  double _watchBudget = 0;
+  float _watchDt = 0;
+  std::function<void()> _watchEnd;
+  WatchStatistics _watchStatistics;
 };
 
 }  // namespace Game

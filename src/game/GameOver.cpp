@@ -8,6 +8,7 @@
 #include "src/constants/CTag.hpp"
 #include "src/constants/Strings.hpp"
 #include "src/game/Game.hpp"
+#include "src/game/ReplayFiles.hpp"
 #include "src/modules/Module.hpp"
 
 namespace Game {
@@ -28,6 +29,7 @@ void GameOver::Start() {
   _statistics = Modules::Module::GetStatistics();
   _proposal = Modules::Module::GetProposal();
   _sceneLoader = Modules::Module::GetSceneLoader();
+  _daily = Modules::Module::GetDaily();
 }
 
 void GameOver::OnGameOver() {
@@ -43,6 +45,7 @@ void GameOver::OnGameOver() {
   evaluationText->text = evaluation;
   scoreText->text = score;
   bestText->text = std::to_string(_statistics->GetBestScore());
+  ShowDailyResults();
 
   if (_wasRevivedPreviously) {
     // This game already used its revive.
@@ -53,6 +56,35 @@ void GameOver::OnGameOver() {
   } else {
     TryToShowAd();
   }
+}
+
+// A daily game's results: the day's best in place of the best score, and the date and streak.
+void GameOver::ShowDailyResults() {
+  const bool daily = _daily->IsDailyGame();
+  if (dailyPanel) dailyPanel->SetActive(daily);
+  if (!daily) return;
+  bestTitleText->text = Strings::Get(Strings::BestToday);
+  bestText->text = std::to_string(_daily->GetDailyBest());
+  dailyText->text = Strings::Fill(Strings::Get(Strings::DailyOfDate), {_daily->GetToday()}) + "  \u00b7  " +
+                    Strings::Fill(Strings::Get(Strings::Streak), {std::to_string(_daily->GetStreak())});
+}
+
+void GameOver::WatchReplay() {
+  if (!_game->LastReplay() || _game->IsWatching()) return;
+  _sounds->PlayMenuSound();
+  toast->SetActive(false);
+  HidePanels();
+  _game->Watch(*_game->LastReplay(), 1.0f, [this] { ShowStatsPanel(); });
+}
+
+void GameOver::SaveReplay() {
+  _sounds->PlayMenuSound();
+  ReplayFiles::SaveLast();
+}
+
+void GameOver::OpenReplay() {
+  _sounds->PlayMenuSound();
+  ReplayFiles::OpenFromDevice();
 }
 
 void GameOver::Revive() {

@@ -4,6 +4,7 @@
 #include "engine/core/Routine.hpp"
 #include "engine/ui/Text.hpp"
 #include "src/modules/IAdLoader.hpp"
+#include "src/modules/IDaily.hpp"
 #include "src/modules/IProposal.hpp"
 #include "src/modules/ISceneLoader.hpp"
 #include "src/modules/ISharer.hpp"
@@ -36,6 +37,9 @@ class GameOver : public engine::Component {
   engine::Text* proposalText = nullptr;
   engine::Text* declineText = nullptr;
   engine::Text* acceptText = nullptr;
+  // On the stats panel, shown in a daily game only: the date and the streak.
+  engine::GameObject* dailyPanel = nullptr;
+  engine::Text* dailyText = nullptr;
 
   static GameOver* Find();
 
@@ -52,6 +56,11 @@ class GameOver : public engine::Component {
   void GoHome();
   void DealYes();
   void DealNo();
+  // Stats panel: plays the game just played again, then comes back to the stats panel.
+  void WatchReplay();
+  // Stats panel, in the browser: save the game's replay, open a replay file.
+  void SaveReplay();
+  void OpenReplay();
 
   void Start() override;
 
@@ -62,6 +71,7 @@ class GameOver : public engine::Component {
 
  private:
   void SetupUi();
+  void ShowDailyResults();
   void TryToShowAd();
   void ShowRevivePanel();
   void ShowStatsPanel();
@@ -80,6 +90,7 @@ class GameOver : public engine::Component {
   Modules::ISounds* _sounds = nullptr;
   Modules::IProposal* _proposal = nullptr;
   Modules::ISceneLoader* _sceneLoader = nullptr;
+  Modules::IDaily* _daily = nullptr;
 };
 
 }  // namespace Game

@@ -5,6 +5,7 @@
 #include "src/constants/CGame.hpp"
 #include "src/constants/CTag.hpp"
 #include "src/game/Segment.hpp"
+#include "src/game/StemRows.hpp"
 
 namespace Game {
 
@@ -26,6 +27,9 @@ Mainstay* Mainstay::Find() {
   engine::GameObject* object = engine::GameObject::FindWithTag(Constants::CTag::Mainstay);
   return object ? object->GetComponent<Mainstay>() : nullptr;
 }
+
+// Until a game seeds it, from the shared generator (which --seed and tests can seed).
+Mainstay::Mainstay() : _rows(engine::Random::NextSeed()) {}
 
 void Mainstay::Grow() {
   _isToCreateEmpty = true;
@@ -68,21 +72,10 @@ void Mainstay::GrowSegment(bool empty, float positionY) {
 }
 
 engine::GameObject* Mainstay::GetRandomSegmentPrefab() {
-  const int r = engine::Random::Between(0, 99);
-  engine::GameObject* prefab = nullptr;
-  const std::string* side = nullptr;
-  if (r <= 47) {
-    prefab = leftPrefab;
-    side = &CGame::Left;
-  } else if (r <= 95) {
-    prefab = rightPrefab;
-    side = &CGame::Right;
-  } else {
-    prefab = emptyPrefab;
-    side = &CGame::None;
-  }
+  const std::string& side = DrawRowSide(_rows);
+  engine::GameObject* prefab = side == CGame::Left ? leftPrefab : side == CGame::Right ? rightPrefab : emptyPrefab;
   // The copy made from the template carries this side.
-  prefab->GetComponent<Segment>()->obstaclePosition = *side;
+  prefab->GetComponent<Segment>()->obstaclePosition = side;
   return prefab;
 }
 

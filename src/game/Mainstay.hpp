@@ -1,9 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/PortableRandom.hpp"
 #include "engine/render/Sprite.hpp"
 
 namespace Game {
@@ -18,6 +20,13 @@ class Mainstay : public engine::Component {
   engine::GameObject* rightPrefab = nullptr;
 
   static Mainstay* Find();
+
+  Mainstay();
+
+  // Where the random rows of the next stems come from: a game's seed, so that the same seed
+  // and the same taps give the same stem, on every platform. A revive's new stem goes on with
+  // the same rows.
+  void SeedRows(std::uint64_t seed) { _rows.Seed(seed); }
 
   // Destroys the stem and builds a fresh one.
   void Grow();
@@ -37,6 +46,7 @@ class Mainstay : public engine::Component {
   engine::GameObject* GetRandomSegmentPrefab();
 
   bool _isToCreateEmpty = false;
+  engine::PortableRandom _rows;
   // Children of this object; they leave the list when they are destroyed.
   std::vector<engine::GameObject*> _segments;
 };

@@ -48,7 +48,11 @@ void HomePanel::Update() {
   engine::Application::Quit();
 }
 
-void HomePanel::Play() { _sceneLoader->LoadGame(); }
+void HomePanel::Play() {
+  // A normal game, also after daily ones.
+  Modules::Module::GetDaily()->SetDailyGame(false);
+  _sceneLoader->LoadGame();
+}
 
 void HomePanel::RateGame() {
   _sounds->PlayMenuSound();

@@ -22,6 +22,8 @@ class IEvents {
   virtual void ReportCanceled() = 0;
   virtual void ReportSubmitted() = 0;
   virtual void ScoreReached(int score) = 0;
+  virtual void DailyStarted() = 0;
+  virtual void DailyEnded(int score, int streak) = 0;
 };
 
 }  // namespace Modules

@@ -7,7 +7,9 @@
 #include "src/modules/external/URemoteSettings.hpp"
 #include "src/modules/internal/AdLoader.hpp"
 #include "src/modules/internal/Content.hpp"
+#include "src/modules/internal/Daily.hpp"
 #include "src/modules/internal/Feedback.hpp"
+#include "src/modules/internal/Haptics.hpp"
 #include "src/modules/internal/Language.hpp"
 #include "src/modules/internal/Proposal.hpp"
 #include "src/modules/internal/SceneLoader.hpp"
@@ -36,6 +38,8 @@ ISceneLoader* Module::GetSceneLoader() { return Lazy(_services.sceneLoader, &Int
 IStatistics* Module::GetStatistics() { return Lazy(_services.statistics, &Internal::Statistics::Instance); }
 IContent* Module::GetContent() { return Lazy(_services.content, &Internal::Content::Instance); }
 IFeedback* Module::GetFeedback() { return Lazy(_services.feedback, &Internal::Feedback::Instance); }
+IDaily* Module::GetDaily() { return Lazy(_services.daily, &Internal::Daily::Instance); }
+IHaptics* Module::GetHaptics() { return Lazy(_services.haptics, &Internal::Haptics::Instance); }
 IRemoteSettings* Module::GetRemoteSettings() { return Lazy(_services.remoteSettings, &External::URemoteSettings::Instance); }
 
 ILanguage* Module::GetLanguage() { return _services.language; }

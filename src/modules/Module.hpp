@@ -5,8 +5,10 @@
 #include "engine/core/GameObject.hpp"
 #include "src/modules/IAdLoader.hpp"
 #include "src/modules/IContent.hpp"
+#include "src/modules/IDaily.hpp"
 #include "src/modules/IEvents.hpp"
 #include "src/modules/IFeedback.hpp"
+#include "src/modules/IHaptics.hpp"
 #include "src/modules/ILanguage.hpp"
 #include "src/modules/IProposal.hpp"
 #include "src/modules/IRemoteSettings.hpp"
@@ -34,6 +36,8 @@ struct Services {
   ILanguage* language = nullptr;
   IAdLoader* adLoader = nullptr;
   IProposal* proposal = nullptr;
+  IDaily* daily = nullptr;
+  IHaptics* haptics = nullptr;
 };
 
 // The registry: the component through which everything reaches a service. It lives on the
@@ -57,6 +61,8 @@ class Module : public engine::Component {
   static ILanguage* GetLanguage();
   static IAdLoader* GetAdLoader();
   static IProposal* GetProposal();
+  static IDaily* GetDaily();
+  static IHaptics* GetHaptics();
   // The services made so far, without making any (a state dump reads them).
   static const Services& Existing() { return _services; }
 

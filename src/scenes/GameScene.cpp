@@ -11,12 +11,15 @@
 #include "src/constants/CTag.hpp"
 #include "src/constants/Strings.hpp"
 #include "src/tools/AutoPlayer.hpp"
+#include "src/tools/ReplayRun.hpp"
 #include "src/game/BottomThreat.hpp"
 #include "src/game/CameraFix.hpp"
 #include "src/game/Character.hpp"
 #include "src/game/Game.hpp"
 #include "src/game/GameOver.hpp"
 #include "src/game/Mainstay.hpp"
+#include "src/game/ReplayFiles.hpp"
+#include "src/game/ReplayView.hpp"
 #include "src/game/Segment.hpp"
 #include "src/game/Tap.hpp"
 #include "src/scenes/CharacterAnimations.hpp"
@@ -205,6 +208,32 @@ class GameOverBuilder {
     UiFactory::CreateImage(&home->GetGameObject(), "HomeIcon", "icon_home", {0, 6}, {110, 110});
     engine::Button* replay = Button(_g->statsPanel, "ReplayButton", {95, -640}, {520, 170}, &Game::GameOver::Replay);
     UiFactory::CreateCaption(replay, "ReplayText", Strings::Get(Strings::Play), 76);
+    BuildWatchAndDaily();
+  }
+
+  // Under the play-again row: watch the game just played. Over the window: a daily game's date
+  // and streak.
+  void BuildWatchAndDaily() {
+    engine::Button* watch = Button(_g->statsPanel, "WatchButton", {0, -830}, {400, 130}, &Game::GameOver::WatchReplay);
+    UiFactory::CreateImage(&watch->GetGameObject(), "WatchIcon", "icon_watch", {-135, 6}, {80, 80});
+    engine::Text* caption = UiFactory::CreateText(&watch->GetGameObject(), "WatchText", Strings::Get(Strings::Watch),
+                                                  {45, 6}, {270, 130}, 52, Palette::OnButton(), true);
+    caption->wrap = false;
+    // In the browser, on either side of it: open a replay file, save this game's replay.
+    if (Game::ReplayFiles::CanExchangeFiles()) {
+      engine::Button* open =
+          SquareButton(_g->statsPanel, "OpenReplayButton", {-300, -830}, 130, &Game::GameOver::OpenReplay);
+      UiFactory::CreateImage(&open->GetGameObject(), "OpenReplayIcon", "icon_open", {0, 5}, {84, 84});
+      engine::Button* save =
+          SquareButton(_g->statsPanel, "SaveReplayButton", {300, -830}, 130, &Game::GameOver::SaveReplay);
+      UiFactory::CreateImage(&save->GetGameObject(), "SaveReplayIcon", "icon_download", {0, 5}, {84, 84});
+    }
+    engine::Image* pill = UiFactory::CreateImage(_g->statsPanel, "DailyResult", "toast", {0, 740}, {900, 110});
+    _g->dailyPanel = &pill->GetGameObject();
+    _g->dailyPanel->SetActive(false);
+    _g->dailyText =
+        UiFactory::CreateText(_g->dailyPanel, "DailyResultText", "", {0, 0}, {840, 110}, 46, Palette::Title(), true);
+    _g->dailyText->wrap = false;
   }
 
   void BuildToast() {
@@ -218,6 +247,23 @@ class GameOverBuilder {
   Game::GameOver* _g;
   GameObject* _root;
 };
+
+// Over the play field while a replay plays: its label at the top, pace and skip at the bottom.
+void CreateReplayView() {
+  GameObject* canvas = UiFactory::CreateCanvas("ReplayView", Layout::GameOverCanvasOrder - 1);
+  auto* view = canvas->AddComponent<Game::ReplayView>();
+  view->bar = GameObject::Create("ReplayBar", canvas);
+  engine::Image* label = UiFactory::CreateImage(view->bar, "ReplayLabel", "toast", {0, 650}, {380, 96});
+  view->titleText = UiFactory::CreateText(&label->GetGameObject(), "ReplayLabelText", "", {0, 0}, {340, 96}, 50,
+                                          UiFactory::Palette::Title(), true);
+  view->titleText->wrap = false;
+  engine::Button* speed = UiFactory::CreateButton(view->bar, "SpeedButton", UiFactory::SquareButtonSprite,
+                                                  {-330, -830}, {150, 150}, [view] { view->ToggleSpeed(); });
+  view->speedText = UiFactory::CreateCaption(speed, "SpeedText", "", 64);
+  engine::Button* skip = UiFactory::CreateButton(view->bar, "SkipButton", UiFactory::WideButtonSprite, {170, -830},
+                                                 {420, 140}, [view] { view->Skip(); });
+  UiFactory::CreateCaption(skip, "SkipText", Strings::Get(Strings::Skip), 56)->wrap = false;
+}
 
 Game::GameOver* CreateGameOver() {
   GameObject* object = UiFactory::CreateCanvas(CTag::GameOver, Layout::GameOverCanvasOrder);
@@ -261,6 +307,7 @@ void GameScene::Build() {
   GameObject* rightHand = CreateHand(hud, "RightHand", "hand_right", Layout::RightHandPosition);
 
   CreateGameOver();
+  CreateReplayView();
 
   GameObject* gameObject = GameObject::Create(CTag::Game);
   gameObject->SetTag(CTag::Game);
@@ -275,6 +322,7 @@ void GameScene::Build() {
   });
 
   if (Tools::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Tools::AutoPlayer>();
+  if (Tools::ReplayRun::IsEnabled()) GameObject::Create("ReplayRun")->AddComponent<Tools::ReplayRun>();
 }
 
 }  // namespace Scenes

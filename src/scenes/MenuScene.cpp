@@ -7,11 +7,14 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Camera.hpp"
 #include "src/constants/CContent.hpp"
+#include "src/menu/DailyEntry.hpp"
 #include "src/menu/FeedbackPanel.hpp"
+#include "src/menu/HapticsSwitch.hpp"
 #include "src/menu/HomePanel.hpp"
 #include "src/menu/SettingsPanel.hpp"
 #include "src/menu/StorePanel.hpp"
 #include "src/tools/AutoPlayer.hpp"
+#include "src/tools/ReplayRun.hpp"
 #include "src/modules/Module.hpp"
 #include "src/modules/external/UReport.hpp"
 #include "src/modules/internal/Content.hpp"
@@ -43,6 +46,10 @@ constexpr Vector2 PlayPosition{0, -610};
 constexpr Vector2 PlaySize{560, 187};
 // The row of round-cornered square buttons under Play.
 constexpr float HomeRowY = -820;
+constexpr Vector2 DailyPosition{305, -90};
+constexpr Vector2 DailySize{420, 160};
+constexpr Vector2 DailyInfoPosition{305, -215};
+constexpr Vector2 DailyInfoSize{420, 80};
 constexpr float HomeRowStep = 220;
 constexpr float SquareSide = 170;
 constexpr float IconSide = 100;
@@ -181,6 +188,24 @@ class MenuBuilder {
       const auto handler = row[i].handler;
       Square(_root, row[i].name, row[i].icon, {x, HomeRowY}, SquareSide, [home, handler] { (home->*handler)(); });
     }
+    BuildDailyEntry();
+  }
+
+  // Beside the character, right of the stem: the daily button with its calendar badge, and the
+  // day's best and streak on a pill under it.
+  void BuildDailyEntry() {
+    GameObject* entry = GameObject::Create("DailyEntry", _root);
+    auto* daily = entry->AddComponent<Menu::DailyEntry>();
+    engine::Button* button = Wide(entry, "DailyButton", DailyPosition, DailySize, [daily] { daily->Play(); });
+    UiFactory::CreateImage(&button->GetGameObject(), "DailyIcon", "icon_daily", {-125, 8}, {96, 96});
+    daily->titleText = UiFactory::CreateText(&button->GetGameObject(), "DailyText", "", {55, 8}, {270, 140}, 48,
+                                             Palette::OnButton(), true);
+    engine::Image* pill = UiFactory::CreateImage(entry, "DailyInfo", "toast", DailyInfoPosition, DailyInfoSize);
+    daily->infoText = UiFactory::CreateText(&pill->GetGameObject(), "DailyInfoText", "", {0, 0},
+                                            {DailyInfoSize.x - 40, DailyInfoSize.y}, 36, Palette::Light(), true);
+    // One line each, smaller when a language needs the room.
+    daily->titleText->wrap = false;
+    daily->infoText->wrap = false;
   }
 
   void BuildStore() {
@@ -206,18 +231,28 @@ class MenuBuilder {
     Square(window, "StoreBackButton", "icon_close", {390, 660}, CloseBadgeSide, [store] { store->Back(); });
   }
 
+  // The vibration switch keeps its own state and icon.
+  void BuildHapticsSwitch(GameObject* window, Vector2 position, float side) {
+    GameObject* holder = GameObject::Create("HapticsSwitch", window);
+    auto* haptics = holder->AddComponent<Menu::HapticsSwitch>();
+    haptics->icon = Square(holder, "HapticsButton", "icon_vibrate", position, side, [haptics] { haptics->Turn(); });
+    haptics->onSprite = engine::Assets::GetSprite("icon_vibrate");
+    haptics->offSprite = engine::Assets::GetSprite("icon_no_vibrate");
+  }
+
   void BuildSettings() {
     GameObject* window = nullptr;
     _settings = CreatePanel<Menu::SettingsPanel>("SettingsPanel", window, "SettingsWindow", {0, 40}, {900, 1000});
     Menu::SettingsPanel* settings = _settings;
     UiFactory::CreateImage(window, "SettingsIcon", "icon_settings", {0, 340}, {150, 150});
-    constexpr float side = 210;
-    _settings->soundsButton = Square(window, "SoundsButton", "icon_sound", {-260, 80}, side,
+    constexpr float side = 200;
+    _settings->soundsButton = Square(window, "SoundsButton", "icon_sound", {-330, 80}, side,
                                      [settings] { settings->TurnSounds(); });
     _settings->musicButton =
-        Square(window, "MusicButton", "icon_music", {0, 80}, side, [settings] { settings->TurnMusic(); });
+        Square(window, "MusicButton", "icon_music", {-110, 80}, side, [settings] { settings->TurnMusic(); });
+    BuildHapticsSwitch(window, {110, 80}, side);
     engine::Button* language = UiFactory::CreateButton(window, "LanguageButton", UiFactory::SquareButtonSprite,
-                                                       {260, 80}, {side, side}, [settings] { settings->ChangeLanguage(); });
+                                                       {330, 80}, {side, side}, [settings] { settings->ChangeLanguage(); });
     _settings->langText = UiFactory::CreateCaption(language, "LangText", "", 80);
     Square(window, "CreditsButton", "icon_credits", {-130, -200}, side, [settings] { settings->ShowCredits(); });
     Square(window, "ReportButton", "icon_report", {130, -200}, side, [settings] { settings->GoToReport(); });
@@ -354,6 +389,7 @@ void MenuScene::Build() {
   MenuBuilder().Build();
 
   if (Tools::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Tools::AutoPlayer>();
+  if (Tools::ReplayRun::IsEnabled()) GameObject::Create("ReplayRun")->AddComponent<Tools::ReplayRun>();
 }
 
 }  // namespace Scenes

@@ -22,7 +22,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::size_t MaxFileBytes = 1024 * 1024;
+constexpr std::size_t MaxFileBytes = std::size_t{1024} * 1024;
 
 enum class Text { Any, NonEmpty, HttpsOrEmpty, HttpsBaseOrEmpty, TokenOrEmpty };
 

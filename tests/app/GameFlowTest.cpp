@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "engine/core/DataFolderLock.hpp"
-#include "tests/sdl/Process.hpp"
+#include "tests/support/Process.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "tests/kits/TestCertificates.hpp"
 #include "tests/kits/TestHttpsServer.hpp"
-#include "tests/report/EnvelopeReader.hpp"
-#include "tests/sdl/Process.hpp"
+#include "tests/kits/EnvelopeReader.hpp"
+#include "tests/support/Process.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 #include "src/modules/Module.hpp"
-#include "tests/game/FakeServices.hpp"
+#include "tests/src/game/FakeServices.hpp"
 
 namespace testing_support {
 

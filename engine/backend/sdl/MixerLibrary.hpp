@@ -12,7 +12,8 @@ namespace engine {
   X(Volume) X(VolumeMusic) X(Playing) X(PlayingMusic)
 
 struct MixerLibrary {
-#define ZOBRIN_MIXER_POINTER(name) decltype(&::Mix_##name) name = nullptr;
+// name is the member's declarator, which cannot be in parentheses.
+#define ZOBRIN_MIXER_POINTER(name) decltype(&::Mix_##name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
   ZOBRIN_MIXER_FUNCTIONS(ZOBRIN_MIXER_POINTER)
 #undef ZOBRIN_MIXER_POINTER
 };

@@ -237,6 +237,10 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
     case SDL_APP_TERMINATING:
       Application::Quit();
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      _platform->Haptics().HandleEvent(event);
+      break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
       EnterBackground();
@@ -316,9 +320,13 @@ bool SdlBackend::RunFrame(float fixedDt) {
   const double startCpuMs = ThreadCpuMs();
   PumpEvents();
   float dt = 1.0f / 60.0f;
+  // Measured frame times are whole milliseconds of a millisecond clock (what a short frame
+  // leaves goes into the next one, so no time is lost): a replay of the game keeps them in a
+  // few bits a frame.
+  const auto startMs = std::chrono::time_point_cast<std::chrono::milliseconds>(start);
   if (fixedDt >= 0) dt = fixedDt;
-  else if (_clockStarted) dt = std::chrono::duration<float>(start - _lastFrame).count();
-  _lastFrame = start;
+  else if (_clockStarted) dt = static_cast<float>((startMs - _lastFrame).count()) / 1000.0f;
+  _lastFrame = startMs;
   _clockStarted = true;
   const int loadsBefore = SceneManager::LoadCount();
   _inStep = true;

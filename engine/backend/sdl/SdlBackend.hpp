@@ -190,7 +190,7 @@ class SdlBackend {
   bool _inStep = false;
   std::vector<std::string> _pendingCaptures;
   ScreenshotWriter _screenshots;
-  std::chrono::steady_clock::time_point _lastFrame;
+  std::chrono::time_point<std::chrono::steady_clock, std::chrono::milliseconds> _lastFrame;
   bool _clockStarted = false;
 };
 

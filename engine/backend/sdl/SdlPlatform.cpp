@@ -25,7 +25,7 @@ int zobrin_web_share(int id, const char* text, const char* path);
 namespace engine {
 
 SdlPlatform::SdlPlatform(Capture capture, bool handOffUrls, Resize resize)
-    : _capture(std::move(capture)), _handOffUrls(handOffUrls), _resize(std::move(resize)) {
+    : _capture(std::move(capture)), _handOffUrls(handOffUrls), _resize(std::move(resize)), _haptics(handOffUrls) {
   SetSystemLanguageCode(PreferredLanguage());
 }
 

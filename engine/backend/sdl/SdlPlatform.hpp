@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/backend/sdl/SdlHaptics.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/core/MemoryPlatform.hpp"
 
@@ -16,7 +17,7 @@ class SdlPlatform : public MemoryPlatform {
   using Capture = std::function<bool(const std::string& path)>;
   using Resize = std::function<bool(int width, int height)>;
   // Without handOffUrls (an offscreen run) a URL is only recorded (LastOpenedURL), never handed
-  // to the system: a headless run must not start a browser.
+  // to the system: a headless run must not start a browser, nor make a controller rumble.
   SdlPlatform(Capture capture, bool handOffUrls, Resize resize = nullptr);
 
   void SetClipboardText(const std::string& text) override;
@@ -40,6 +41,13 @@ class SdlPlatform : public MemoryPlatform {
                      std::function<void(ShareOutcome)> done) override;
 #endif
 
+  // Recorded, and felt through the device (SdlHaptics).
+  void Vibrate(int milliseconds, float strength) override {
+    MemoryPlatform::Vibrate(milliseconds, strength);
+    _haptics.Play(milliseconds, strength);
+  }
+  SdlHaptics& Haptics() { return _haptics; }
+
   // Language of the first preferred locale, "en" when the system names none.
   static std::string PreferredLanguage();
   static bool HasUrlScheme(const std::string& url);
@@ -49,6 +57,7 @@ class SdlPlatform : public MemoryPlatform {
   std::function<bool(double)> _captureWait;
   bool _handOffUrls;
   Resize _resize;
+  SdlHaptics _haptics;
 };
 
 }  // namespace engine

@@ -266,7 +266,7 @@ void JniBridge::DoDeleteLocalRef(void* handle) noexcept {
   }
 }
 
-JniBridge::ActivitySource JniBridge::StaticMethodActivity(std::string className, std::string method,
+JniBridge::ActivitySource JniBridge::StaticMethodActivity(const std::string& className, std::string method,
                                                           std::string signature) {
   return [cls = SlashName(className), method = std::move(method), signature = std::move(signature)](JNIEnv* env) -> jobject {
     jclass c = env->FindClass(cls.c_str());

@@ -26,7 +26,7 @@ class JniBridge final : public IJavaBridge {
 
   // An activity source that calls a static method, e.g. ("zobrin.jvmtest.TestActivity",
   // "current", "()Landroid/app/Activity;").
-  static ActivitySource StaticMethodActivity(std::string className, std::string method, std::string signature);
+  static ActivitySource StaticMethodActivity(const std::string& className, std::string method, std::string signature);
 
 #ifdef __ANDROID__
   // The bridge of the running app: SDL's JVM and activity, with the share receiver bound.

@@ -42,5 +42,9 @@ void UEvents::ReportWriteIntended() { Send(CEvent::ReportWriteIntended); }
 void UEvents::ReportCanceled() { Send(CEvent::ReportCanceled); }
 void UEvents::ReportSubmitted() { Send(CEvent::ReportSubmitted); }
 void UEvents::ScoreReached(int score) { Send(CEvent::ScoreReached, {{CEvent::NameScoreReached, score}}); }
+void UEvents::DailyStarted() { Send(CEvent::DailyStarted, {}); }
+void UEvents::DailyEnded(int score, int streak) {
+  Send(CEvent::DailyEnded, {{CEvent::NameScoreReached, score}, {CEvent::NameDailyStreak, streak}});
+}
 
 }  // namespace Modules::External

@@ -28,6 +28,8 @@ class UEvents final : public IEvents {
   void ReportCanceled() override;
   void ReportSubmitted() override;
   void ScoreReached(int score) override;
+  void DailyStarted() override;
+  void DailyEnded(int score, int streak) override;
 
  private:
   UEvents();

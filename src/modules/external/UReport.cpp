@@ -111,7 +111,7 @@ void UReport::SubmitUserReport(const std::string& subject, const std::string& ca
       [state = std::move(state)](double upload, double) {
         if (state) state(FormatPercent(upload, engine::Application::GetSystemLanguage()));
       },
-      [self, result = std::move(result)](bool sent, std::shared_ptr<UserReport>) {
+      [self, result = std::move(result)](bool sent, const std::shared_ptr<UserReport>&) {
         // Reaches its own caller even after a cancel.
         if (result) result(sent);
         if (UReport* adapter = self.Get()) {

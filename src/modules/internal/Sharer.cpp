@@ -48,7 +48,13 @@ void Sharer::ShareScore() {
     _isShareAppChosen = true;
   }
   const int score = Module::GetStatistics()->GetCurrentScore();
-  const std::string body = FormatNumber(Strings::Get(Strings::ShareScore), score);
+  IDaily* daily = Module::GetDaily();
+  // A daily result says which day's stem it was, and the streak.
+  const std::string body =
+      daily->IsDailyGame()
+          ? Strings::Fill(Strings::Get(Strings::ShareDaily),
+                          {std::to_string(score), std::to_string(daily->GetStreak()), daily->GetToday()})
+          : FormatNumber(Strings::Get(Strings::ShareScore), score);
   const std::string title = Strings::Get(Strings::ChooserTitle);
   engine::Application::SetClipboardText(body);
   const std::string screenshot = GetScreenshotsPath();

@@ -33,7 +33,8 @@ int Statistics::GetLevel() { return _currentScore / CGame::LevelScore + 1; }
 
 int Statistics::IncrementAndGetScore() {
   ++_currentScore;
-  if (_currentScore > _bestScore) _bestScore = _currentScore;
+  // A daily game has a best of its own.
+  if (_currentScore > _bestScore && !Module::GetDaily()->IsDailyGame()) _bestScore = _currentScore;
   return _currentScore;
 }
 
@@ -42,6 +43,15 @@ void Statistics::ResetScore() { _currentScore = 0; }
 void Statistics::SaveScore() {
   // Both values in one transaction: one flush, and never a best without its lifetime total.
   PlayerPrefs::Batch batch;
+  IDaily* daily = Module::GetDaily();
+  if (daily->IsDailyGame()) {
+    // Daily points count towards the lifetime score; the normal best stays as it is.
+    _totalScore += _currentScore;
+    PlayerPrefs::SetInt(CKey::TotalScore, _totalScore);
+    daily->SaveDailyScore(_currentScore);
+    _isNewBestScore = daily->IsNewDailyBest();
+    return;
+  }
   // Compared with the store, not with memory: after a revive the same game is saved again.
   int storedBest = PlayerPrefs::GetInt(CKey::BestScore, 0);
   if (_bestScore > storedBest) PlayerPrefs::SetInt(CKey::BestScore, _bestScore);

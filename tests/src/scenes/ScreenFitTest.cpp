@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "engine/render/Camera.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "src/constants/CGame.hpp"
+#include "src/game/BottomThreat.hpp"
+#include "tests/src/scenes/ScenesFixture.hpp"
+
+namespace scenes_tests {
+namespace {
+
+using Constants::CGame;
+
+struct ScreenCase {
+  int width;
+  int height;
+  float cameraSize;
+};
+
+// The play scene on portrait screens of several shapes, run as in the editor, where the tap
+// zones take the presses.
+class ScreenFitTest : public ScenesTest, public ::testing::WithParamInterface<ScreenCase> {
+ protected:
+  void ConfigureBackend(engine::HeadlessBackend::Options& options) override {
+    options.width = GetParam().width;
+    options.height = GetParam().height;
+    options.editor = true;
+  }
+};
+
+TEST_P(ScreenFitTest, SceneryThreatAndTapZonesCoverTheScreen) {
+  const ScreenCase& c = GetParam();
+  StartGame();
+  EXPECT_NEAR(engine::Camera::Main()->orthographicSize, c.cameraSize, 1e-4f);
+
+  // The background covers the whole screen, its aspect kept.
+  engine::Rect background = game()->background->ScreenRect();
+  EXPECT_LE(background.x, 0.5f);
+  EXPECT_LE(background.y, 0.5f);
+  EXPECT_GE(background.x + background.width, c.width - 0.5f);
+  EXPECT_GE(background.y + background.height, c.height - 0.5f);
+  EXPECT_NEAR(background.width / background.height, 1080.0f / 1920.0f, 1e-3f);
+
+  // The threat spans the visible width.
+  const float visibleWidth = c.cameraSize * 2.0f * static_cast<float>(c.width) / static_cast<float>(c.height);
+  engine::Rect threat = Game::BottomThreat::Find()->GetComponent<engine::SpriteRenderer>()->WorldRect();
+  EXPECT_LE(threat.x, -visibleWidth * 0.5f + 1e-3f);
+  EXPECT_GE(threat.x + threat.width, visibleWidth * 0.5f - 1e-3f);
+  EXPECT_NEAR(threat.height, CGame::ThreatHeightUnits, 1e-4f);
+
+  // The zones are on in the editor; a press at the screen's very edges and corners reaches them.
+  ASSERT_TRUE(game()->tapLeft->ActiveSelf());
+  const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+  struct Press {
+    engine::Vector2 at;
+    float characterX;
+  };
+  int score = 0;
+  for (const Press& p : {Press{{1, h * 0.5f}, -2.1f}, Press{{w - 1, h * 0.5f}, 2.1f}, Press{{1, h - 1}, -2.1f},
+                         Press{{w - 1, 1}, 2.1f}, Press{{w * 0.5f, h * 0.6f}, 2.1f}}) {
+    SetRow(7, CGame::None);
+    SetRow(8, CGame::None);
+    TouchAt(p.at);
+    EXPECT_EQ(Score(), ++score) << p.at.x << "," << p.at.y;
+    EXPECT_NEAR(character()->GetTransform().Position().x, p.characterX, 1e-5f);
+  }
+}
+
+// The background covers the screen after every live resize, in the play scene with a panel open
+// and in the menu; on a landscape window it keeps the design's height and repeats to the sides.
+class ScreenResizeTest : public ScenesTest {
+ protected:
+  void Resize(int width, int height) { backend->SetScreenSize(width, height); }
+  static void ExpectCovered(const engine::Image& background, int width, int height) {
+    engine::Rect r = background.ScreenRect();
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    EXPECT_NEAR(r.width / r.height, 1080.0f / 1920.0f, 1e-3f);
+    EXPECT_LE(r.y, 0.5f);
+    EXPECT_GE(r.y + r.height, height - 0.5f);
+    if (background.repeatMirroredX) {
+      // As tall as the screen, centred; the copies beside it do the rest.
+      EXPECT_NEAR(r.height, static_cast<float>(height), 0.5f);
+      EXPECT_LT(r.width, static_cast<float>(width));
+    } else {
+      EXPECT_LE(r.x, 0.5f);
+      EXPECT_GE(r.x + r.width, width - 0.5f);
+    }
+  }
+  static engine::Image* Background() {
+    engine::GameObject* o = Named("Background");
+    return o ? o->GetComponent<engine::Image>() : nullptr;
+  }
+};
+
+TEST_F(ScreenResizeTest, EverySizeIsCoveredAtOnceInBothScenesAndUnderPanels) {
+  const std::pair<int, int> sizes[] = {{400, 1000}, {1200, 700}, {540, 960}, {1536, 2048}, {1920, 1080}};
+  StartApp();
+  ASSERT_NE(Background(), nullptr);
+  for (auto [w, h] : sizes) {
+    Resize(w, h);
+    ExpectCovered(*Background(), w, h);
+  }
+  StartGame();
+  LoseByTouch();
+  ASSERT_TRUE(Named("RevivePanel") || Named("StatsPanel"));
+  for (auto [w, h] : sizes) {
+    Resize(w, h);
+    ExpectCovered(*Background(), w, h);
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    EXPECT_NEAR(engine::Camera::Main()->orthographicSize, std::max(9.6f, 5.4f / aspect), 1e-4f);
+  }
+  EXPECT_TRUE(Background()->repeatMirroredX);  // 1920x1080, the last one
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenFitTest,
+                         ::testing::Values(ScreenCase{1080, 1920, 9.6f}, ScreenCase{1080, 2340, 11.7f},
+                                           ScreenCase{1536, 2048, 9.6f}, ScreenCase{720, 1280, 9.6f}));
+
+}  // namespace
+}  // namespace scenes_tests
