@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace engine {
 namespace {
@@ -56,7 +57,8 @@ bool SurfaceIsOpaque(SDL_Surface* surface) {
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   bool opaque = true;
   for (int y = 0; y < surface->h && opaque; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+    const Uint8* bytes = static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    const auto* row = reinterpret_cast<const Uint32*>(bytes);
     for (int x = 0; x < surface->w; ++x)
       if ((row[x] & f->Amask) != f->Amask) {
         opaque = false;

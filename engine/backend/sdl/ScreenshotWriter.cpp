@@ -71,8 +71,8 @@ void ScreenshotWriter::Loop() {
 }
 
 bool ScreenshotWriter::Write(const std::vector<std::uint8_t>& rgb, int w, int h, const std::string& path) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgb.data()), w, h, 24, w * 3,
-                                                            SDL_PIXELFORMAT_RGB24);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgb.data()), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24);
   if (!surface) {
     Log::Error(std::string("Screenshot: ") + SDL_GetError());
     return false;
