@@ -66,6 +66,10 @@ SdlBackend::~SdlBackend() {
 #endif
   // Silenced first: the scene's sources stop as the engine shuts down, with nothing to play on.
   if (leaveAudio) _audio->SilenceForExit();
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+  // Art being rasterised ahead of need (tens of milliseconds for a large picture) is not waited for.
+  if (_processEndsAfter) _scene->Sprites().LeaveWorkersToExit();
+#endif
   Engine::Shutdown();
   PlayerPrefs::Close();
   AudioSource::SetOutput(nullptr);

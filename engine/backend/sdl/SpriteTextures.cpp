@@ -172,7 +172,7 @@ SDL_Texture* SpriteTextures::MakeTexture(const Sprite& sprite, SDL_Surface* surf
 
 SDL_Surface* SpriteTextures::TakePrefetched(const std::string& path, float wanted, bool changing, int& step,
                                             bool& asked, bool& opaque, std::string& error) {
-  std::unique_lock lock(_mutex);
+  std::unique_lock lock(_work->mutex);
   auto first = _jobs.lower_bound({path, std::numeric_limits<int>::min()});
   auto last = _jobs.upper_bound({path, std::numeric_limits<int>::max()});
   if (first == last) return nullptr;
@@ -189,12 +189,12 @@ SDL_Surface* SpriteTextures::TakePrefetched(const std::string& path, float wante
   _jobs.erase({path, step});
   asked = true;
   if (!job->started) {
-    std::erase(_queue, job);
+    std::erase(_work->queue, job);
     job->started = true;
     lock.unlock();
     Rasterise(*job);
   } else {
-    _jobsChanged.wait(lock, [&] { return job->done; });
+    _work->changed.wait(lock, [&] { return job->done; });
   }
   error = job->error;
   opaque = job->opaque;
@@ -226,17 +226,17 @@ void SpriteTextures::Prefetch(const Sprite& sprite, float width, float height) {
   // Next to nothing (a picture scaled down to appear): not worth a worker's time.
   if (w * h < 256) return;
 #ifndef __EMSCRIPTEN__
-  std::lock_guard lock(_mutex);
+  std::lock_guard lock(_work->mutex);
   if (_jobs.count(key)) return;
   auto job = std::make_shared<Job>();
   job->path = sprite.path;
   job->width = w;
   job->height = h;
   _jobs.emplace(key, job);
-  _queue.push_back(job);
+  _work->queue.push_back(job);
   // Two workers: a screen's worth of art is ready in a few frames, and the frame keeps its core.
-  while (_workers.size() < 2) _workers.emplace_back([this] { WorkerLoop(); });
-  _jobsChanged.notify_all();
+  while (_workers.size() < 2) _workers.emplace_back([work = _work] { WorkerLoop(work); });
+  _work->changed.notify_all();
 #endif
 }
 
@@ -244,14 +244,14 @@ void SpriteTextures::EndPrefetch() {
   _inRound = false;
   _wanted.swap(_round);
   _round.clear();
-  std::lock_guard lock(_mutex);
+  std::lock_guard lock(_work->mutex);
   for (auto it = _jobs.begin(); it != _jobs.end();) {
     Job& job = *it->second;
     if (_wanted.count(it->first) || (job.started && !job.done)) {
       ++it;
       continue;
     }
-    if (!job.started) std::erase(_queue, it->second);
+    if (!job.started) std::erase(_work->queue, it->second);
     if (job.surface) SDL_FreeSurface(job.surface);
     job.surface = nullptr;
     it = _jobs.erase(it);
@@ -259,45 +259,52 @@ void SpriteTextures::EndPrefetch() {
 }
 
 size_t SpriteTextures::PrefetchedCount() const {
-  std::lock_guard lock(_mutex);
+  std::lock_guard lock(_work->mutex);
   return _jobs.size();
 }
 
 void SpriteTextures::WaitForPrefetch() {
-  std::unique_lock lock(_mutex);
-  _jobsChanged.wait(lock, [&] { return _queue.empty() && _busy == 0; });
+  std::unique_lock lock(_work->mutex);
+  _work->changed.wait(lock, [&] { return _work->queue.empty() && _work->busy == 0; });
 }
 
-void SpriteTextures::WorkerLoop() {
-  std::unique_lock lock(_mutex);
+void SpriteTextures::WorkerLoop(const std::shared_ptr<Work>& work) {
+  std::unique_lock lock(work->mutex);
   for (;;) {
-    _jobsChanged.wait(lock, [&] { return _stopping || !_queue.empty(); });
-    if (_stopping) return;
-    std::shared_ptr<Job> job = _queue.front();
-    _queue.pop_front();
+    work->changed.wait(lock, [&] { return work->stopping || !work->queue.empty(); });
+    if (work->stopping) return;
+    std::shared_ptr<Job> job = work->queue.front();
+    work->queue.pop_front();
     job->started = true;
-    ++_busy;
+    ++work->busy;
     lock.unlock();
     Rasterise(*job);
     lock.lock();
     job->done = true;
-    --_busy;
-    _jobsChanged.notify_all();
+    --work->busy;
+    work->changed.notify_all();
   }
 }
 
 void SpriteTextures::StopWorkers() {
   {
-    std::lock_guard lock(_mutex);
-    _stopping = true;
+    std::lock_guard lock(_work->mutex);
+    _work->stopping = true;
+    _work->queue.clear();
+    // A picture under way stays its worker's; the others go now.
+    for (auto& [key, job] : _jobs)
+      if (job->surface && (!job->started || job->done)) SDL_FreeSurface(job->surface), job->surface = nullptr;
   }
-  _jobsChanged.notify_all();
-  for (std::thread& t : _workers) t.join();
+  _work->changed.notify_all();
+  for (std::thread& t : _workers) {
+    if (_leaveWorkers) t.detach();
+    else t.join();
+  }
   _workers.clear();
-  for (auto& [key, job] : _jobs)
-    if (job->surface) SDL_FreeSurface(job->surface);
+  if (!_leaveWorkers)
+    for (auto& [key, job] : _jobs)
+      if (job->surface) SDL_FreeSurface(job->surface);
   _jobs.clear();
-  _queue.clear();
 }
 
 bool SpriteTextures::Find(SDL_Texture* texture, std::string& path, int& width, int& height) const {
@@ -348,8 +355,8 @@ void SpriteTextures::SetUnusedBudget(long long bytes) { _unusedBudget = std::max
 void SpriteTextures::Clear() {
   {
     // Pictures made ahead go too (the memory is wanted back); one under way is let go later.
-    std::lock_guard lock(_mutex);
-    _queue.clear();
+    std::lock_guard lock(_work->mutex);
+    _work->queue.clear();
     for (auto it = _jobs.begin(); it != _jobs.end();) {
       if (it->second->started && !it->second->done) {
         ++it;

@@ -60,6 +60,9 @@ class SpriteTextures {
   size_t PrefetchedCount() const;
   // Blocks until the workers have nothing left to do (tests).
   void WaitForPrefetch();
+  // The process ends once the cache is gone: a picture being rasterised is left to the exit
+  // rather than waited for.
+  void LeaveWorkersToExit() { _leaveWorkers = true; }
 
   void EndFrame();
   void Clear();
@@ -107,7 +110,6 @@ class SpriteTextures {
   template <class Map>
   static typename Map::iterator Reusable(Map& steps, float wanted, bool changing);
   static void Rasterise(Job& job);
-  void WorkerLoop();
   void StopWorkers();
 
   SDL_Renderer* _renderer;
@@ -128,13 +130,20 @@ class SpriteTextures {
   std::set<JobKey> _wanted;
   std::set<JobKey> _round;
   bool _inRound = false;
-  mutable std::mutex _mutex;
-  std::condition_variable _jobsChanged;
+  // What the workers share with the cache; theirs too, so that a worker left to the process's
+  // end never outlives it.
+  struct Work {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<Job>> queue;
+    int busy = 0;
+    bool stopping = false;
+  };
+  static void WorkerLoop(const std::shared_ptr<Work>& work);
+  std::shared_ptr<Work> _work = std::make_shared<Work>();
+  bool _leaveWorkers = false;
   std::map<JobKey, std::shared_ptr<Job>> _jobs;
-  std::deque<std::shared_ptr<Job>> _queue;
   std::vector<std::thread> _workers;
-  int _busy = 0;
-  bool _stopping = false;
   long long _frame = 0;
   long long _unusedBudget = 4LL << 20;
   long long _loads = 0;
