@@ -292,8 +292,11 @@ void SpriteTextures::StopWorkers() {
     _work->stopping = true;
     _work->queue.clear();
     // A picture under way stays its worker's; the others go now.
-    for (auto& [key, job] : _jobs)
-      if (job->surface && (!job->started || job->done)) SDL_FreeSurface(job->surface), job->surface = nullptr;
+    for (auto& [key, job] : _jobs) {
+      if (!job->surface || (job->started && !job->done)) continue;
+      SDL_FreeSurface(job->surface);
+      job->surface = nullptr;
+    }
   }
   _work->changed.notify_all();
   for (std::thread& t : _workers) {
