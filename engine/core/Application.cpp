@@ -86,6 +86,10 @@ void Application::OnScreenSizeChanged(int width, int height) {
   // next frame is drawn at the new size.
   World::RunScreenSizeChanged();
 }
+void Application::OnFocusChanged(bool hasFocus) {
+  Log::Debug(hasFocus ? "Focus gained" : "Focus lost");
+  World::RunApplicationFocus(hasFocus);
+}
 bool Application::RequestScreenSize(int width, int height) { return GetPlatform().RequestScreenSize(width, height); }
 bool Application::CaptureScreenshot(const std::string& path) { return GetPlatform().CaptureScreenshot(path); }
 bool Application::WaitForScreenshots(double seconds) { return GetPlatform().WaitForScreenshots(seconds); }

@@ -37,6 +37,9 @@ class Application {
   // resized or turned, a script's `resize`): backends call it with the new size. It records
   // the size; what has to fit itself to the screen again starts from here.
   static void OnScreenSizeChanged(int width, int height);
+  // The one path every loss or gain of the input focus takes (a desktop window, a browser
+  // page hidden or shown, the app sent to the background): components hear of it at once.
+  static void OnFocusChanged(bool hasFocus);
   // Asks the platform for another screen size (Platform::RequestScreenSize).
   static bool RequestScreenSize(int width, int height);
   static bool CaptureScreenshot(const std::string& path);

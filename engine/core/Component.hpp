@@ -30,6 +30,9 @@ class Component {
   virtual void Update() {}
   virtual void OnMouseDown() {}
   virtual void OnScreenSizeChanged() {}
+  // The app lost the input focus (another window in front, a hidden browser page, a trip to
+  // the background) or got it back.
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
   virtual void OnDestroy() {}
 
   GameObject& GetGameObject() const { return *_gameObject; }

@@ -125,6 +125,15 @@ void World::RunScreenSizeChanged() {
   }
 }
 
+void World::RunApplicationFocus(bool hasFocus) {
+  auto& comps = S().components;
+  size_t count = comps.size();
+  for (size_t i = 0; i < count && i < comps.size(); ++i) {
+    Component* c = comps[i];
+    if (c->_started && !c->_dead && c->IsActiveAndEnabled()) c->OnApplicationFocus(hasFocus);
+  }
+}
+
 void World::UnloadScene(bool everything) {
   WorldState& s = S();
   std::vector<std::shared_ptr<GameObject>> removed;

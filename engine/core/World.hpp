@@ -21,6 +21,7 @@ class World {
   static void RunStarts();
   static void RunUpdates();
   static void RunScreenSizeChanged();
+  static void RunApplicationFocus(bool hasFocus);
   // Removes every object of the current scene (and, with `everything`, the survivors too).
   static void UnloadScene(bool everything);
   // Components in creation order (live ones; entries of destroyed ones are skipped).

@@ -41,13 +41,13 @@ class PlayerPrefs {
     Batch& operator=(const Batch&) = delete;
   };
 
-  // Closes the store; the next call opens it again (from the current data path). Closing
-  // flushes it to disk, as Flush does.
-  static void Close();
-  // Makes what was written survive a power loss (a write is kept through a crash or a kill at
-  // once, but flushed to disk only here and on Close): for the app's trip to the background.
-  // Does not open a store that is not open.
+  // Before the app goes to the background, where the system may end it without warning: every
+  // committed write is made to stay in the store file itself (see PrefsStore::Checkpoint). Does
+  // nothing when the store is not open.
   static void Flush();
+
+  // Closes the store; the next call opens it again (from the current data path).
+  static void Close();
 
   // The store file in use (opening the store if needed); empty when values are kept in memory
   // because the data folder cannot be used.

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/core/Host.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/prefs/PrefsValue.hpp"
 
@@ -94,13 +95,9 @@ std::string UtcStamp() {
   return buffer;
 }
 
-#ifdef __EMSCRIPTEN__
 // A browser page is one process with a private file system: waiting cannot make a failed journal
 // switch pass, and a sleep there would freeze the page.
-constexpr bool kOtherProcessesMayOpen = false;
-#else
-constexpr bool kOtherProcessesMayOpen = true;
-#endif
+bool OtherProcessesMayOpen() { return !Host::IsBrowserPage(); }
 
 // A "file:" URI for the path, every byte outside the plain set escaped, so that no part of the
 // path can be read as a URI parameter.
@@ -159,17 +156,6 @@ PrefsStore::~PrefsStore() {
   }
   for (sqlite3_stmt* statement : _statements) sqlite3_finalize(statement);
   sqlite3_close_v2(_db);
-}
-
-bool PrefsStore::Checkpoint() {
-  if (!_db || _batchDepth > 0) return false;
-  // FULL: every frame of the WAL is copied into the file, both flushed to disk.
-  int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    Log::Warning("Store: the checkpoint failed: " + ErrorText(_db, rc));
-    return false;
-  }
-  return true;
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& folder) {
@@ -247,8 +233,8 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // NORMAL, Android's own setting for WAL databases: a commit is in the WAL file when it
   // returns, so it survives the process being killed, with no flush to disk on the frame.
-  // The WAL is flushed at each checkpoint (Checkpoint, when the app goes to the background,
-  // and closing), so a power loss costs at most what changed since the last one.
+  // The WAL is synced at each checkpoint (PlayerPrefs::Flush, when the app goes to the
+  // background, and closing), so a power loss costs at most what changed since the last one.
   rc = Exec(db, "PRAGMA synchronous=NORMAL");
   if (rc != SQLITE_OK) return fail(IsDamageCode(rc), ErrorText(db, rc));
 
@@ -301,7 +287,7 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
       rc = Exec(db, "PRAGMA journal_mode=WAL", &mode);
       if (rc == SQLITE_OK && !mode.empty() && mode[0] == "wal") break;
       bool retry = rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-      if (!retry || !kOtherProcessesMayOpen || std::chrono::steady_clock::now() >= deadline) {
+      if (!retry || !OtherProcessesMayOpen() || std::chrono::steady_clock::now() >= deadline) {
         if (rc != SQLITE_OK) return fail(IsDamageCode(rc), ErrorText(db, rc));
         return fail(false, "cannot switch the journal to WAL (it stays " +
                                (mode.empty() ? std::string("unknown") : mode[0]) + ")");
@@ -598,6 +584,14 @@ bool PrefsStore::End() {
   if (rc == SQLITE_OK) return true;
   LogFailure("commit", "a batch of writes", rc);
   if (!sqlite3_get_autocommit(_db)) Exec(_db, "ROLLBACK");
+  return false;
+}
+
+bool PrefsStore::Checkpoint() {
+  if (_batchDepth > 0) return false;
+  const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc == SQLITE_OK) return true;
+  LogFailure("checkpoint", "the write-ahead log", rc);
   return false;
 }
 

@@ -53,12 +53,12 @@ class PrefsStore {
   // be started or committed; a failed commit rolls the writes back.
   bool Begin();
   bool End();
+  // Copies the write-ahead log into the store file and empties it, each synced to disk, so that
+  // the file alone holds every committed write. Not while a batch is open (it syncs at its end).
+  bool Checkpoint();
   bool Has(const std::string& key);
   void Delete(const std::string& key);
   std::vector<PlayerPrefs::Entry> All();
-  // Copies what the WAL holds into the file, both flushed to disk: what was written survives
-  // a power loss from here on. False (logged) when it fails; nothing to do inside a batch.
-  bool Checkpoint();
 
  private:
   using Kind = PrefsValue::Tag;

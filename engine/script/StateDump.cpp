@@ -74,6 +74,12 @@ void AddObject(const GameObject& o, const std::string& parentPath, Json& out) {
   if (auto* button = o.GetComponent<Button>())
     j["button"] = {{"enabled", button->IsEnabled()}, {"pressed", button->IsPressed()}};
   if (auto* image = o.GetComponent<Image>()) j["image"] = SpriteName(image->sprite);
+  // Where a UI element is on the screen now: what a driver taps, what a layout check compares.
+  if (auto* widget = o.GetComponent<Widget>()) {
+    const Rect r = widget->ScreenRect();
+    j["screenRect"] = {{"x", Round(r.x, 1e2)}, {"y", Round(r.y, 1e2)}, {"width", Round(r.width, 1e2)},
+                       {"height", Round(r.height, 1e2)}};
+  }
   if (auto* sr = o.GetComponent<SpriteRenderer>()) j["sprite"] = SpriteName(sr->sprite);
   if (auto* field = o.GetComponent<InputField>())
     j["input"] = {{"text", field->GetText()}, {"focused", field->IsFocused()}};

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.hpp"
+#include "engine/core/AssetFile.hpp"
 #include "engine/core/FileRead.hpp"
 #include "engine/core/Log.hpp"
 
@@ -120,23 +121,35 @@ DeploymentSettings DeploymentSettings::Load(const std::string& path) {
 
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    engine::Log::Debug("Settings: no file at " + path + "; using the built-in defaults");
-    return settings;
-  }
-  if (ec || !std::filesystem::is_regular_file(status)) {
-    warnAllDefaults(ec ? "cannot be read (" + ec.message() + ")" : "is not a regular file");
-    return settings;
-  }
-  std::ifstream in(path, std::ios::binary);
   std::string content;
-  if (!in || !engine::FileRead::UpTo(in, MaxFileBytes, content)) {
-    warnAllDefaults("cannot be read");
-    return settings;
-  }
-  if (content.size() > MaxFileBytes) {
-    warnAllDefaults("is larger than " + std::to_string(MaxFileBytes) + " bytes");
-    return settings;
+  if (status.type() == std::filesystem::file_type::not_found) {
+    // Not on the file system: it may be one of the game's assets (on Android, inside the APK).
+    auto asset = engine::AssetFile::Read(path, MaxFileBytes);
+    if (asset.status == engine::AssetFile::Status::Absent) {
+      engine::Log::Debug("Settings: no file at " + path + "; using the built-in defaults");
+      return settings;
+    }
+    if (asset.status != engine::AssetFile::Status::Ok) {
+      warnAllDefaults(asset.status == engine::AssetFile::Status::TooLarge
+                          ? "is larger than " + std::to_string(MaxFileBytes) + " bytes"
+                          : "cannot be read");
+      return settings;
+    }
+    content = std::move(asset.content);
+  } else {
+    if (ec || !std::filesystem::is_regular_file(status)) {
+      warnAllDefaults(ec ? "cannot be read (" + ec.message() + ")" : "is not a regular file");
+      return settings;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !engine::FileRead::UpTo(in, MaxFileBytes, content)) {
+      warnAllDefaults("cannot be read");
+      return settings;
+    }
+    if (content.size() > MaxFileBytes) {
+      warnAllDefaults("is larger than " + std::to_string(MaxFileBytes) + " bytes");
+      return settings;
+    }
   }
 
   json root = json::parse(content, nullptr, /*allow_exceptions=*/false);

@@ -318,8 +318,18 @@ void SceneRenderer::DrawDropdownList(const Dropdown& dropdown) {
   for (int i = 0; i < static_cast<int>(options.size()); ++i) {
     SDL_FRect r = ToSdl(dropdown.OptionScreenRect(i));
     bool selected = i == dropdown.Value();
-    FillRect(r, selected ? Color::Rgba(214, 232, 255) : Color::White());
-    _list.Outline(r, {150, 150, 150, 255});
+    const Color fill = selected ? Color::Rgba(214, 232, 255) : Color::White();
+    SDL_Texture* face = nullptr;
+    if (dropdown.optionSprite) {
+      r = SnapToPixels(r);
+      face = _sprites.Get(*dropdown.optionSprite, r.w, r.h);
+    }
+    if (face) {
+      _list.Copy(face, r, ToSdl(fill));
+    } else {
+      FillRect(r, fill);
+      _list.Outline(r, {150, 150, 150, 255});
+    }
     int px = caption ? FontPixels(caption->fontSize) : static_cast<int>(std::lround(r.h * 0.45f));
     const TextRenderer::Block* block = _texts.Get(options[static_cast<size_t>(i)], std::max(px, 1), false, 0);
     if (!block) continue;

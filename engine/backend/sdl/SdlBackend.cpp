@@ -16,7 +16,6 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/Engine.hpp"
-#include "engine/core/FileWrite.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneManager.hpp"
@@ -44,7 +43,7 @@ SdlBackend::SdlBackend(Options options) : _options(std::move(options)), _audio(s
 
 SdlBackend::~SdlBackend() {
   // A capture asked for is a file promised; its encoder needs SDL.
-  _screenshots.Finish();
+  if (_capture) _capture->FinishWrites();
   if (_ok) {
     char worst[32], worstCpu[32], last[48];
     std::snprintf(worst, sizeof worst, "%.1f", _worstFrameMs);
@@ -58,11 +57,10 @@ SdlBackend::~SdlBackend() {
                " ms), " + std::to_string(_slowCpuFrames) + " over 16.7 ms of the thread's CPU time (worst " + worstCpu +
                " ms); shutting down at steady clock " + last + " ms");
   }
-  if (_drawListFile) std::fclose(_drawListFile);
-#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
+#if defined(__ANDROID__)
   const bool leaveAudio = false;
 #else
-  const bool leaveAudio = _processEndsAfter && _audio->IsOpen();
+  const bool leaveAudio = !Host::IsBrowserPage() && _processEndsAfter && _audio->IsOpen();
 #endif
   // Silenced first: the scene's sources stop as the engine shuts down, with nothing to play on.
   if (leaveAudio) _audio->SilenceForExit();
@@ -74,8 +72,8 @@ SdlBackend::~SdlBackend() {
   PlayerPrefs::Close();
   AudioSource::SetOutput(nullptr);
   _audio.reset();
+  _capture.reset();
   _scene.reset();
-  if (_frame) SDL_DestroyTexture(_frame);
   if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_window) SDL_DestroyWindow(_window);
   if (_ttfStarted) TTF_Quit();
@@ -102,7 +100,9 @@ bool SdlBackend::Init() {
   // The mouse acts as one touch; touches make no mouse events (mouse events are ignored).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // Android's: the back button comes as a key (Escape), the screen stays in portrait.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
   SDL_SetHint(SDL_HINT_APP_NAME, _options.title.c_str());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (_options.offscreen) {
@@ -153,10 +153,12 @@ bool SdlBackend::Init() {
   _ttfStarted = true;
   _scene = std::make_unique<SceneRenderer>(_renderer);
   if (!_scene->Load(_error)) return false;
+  _capture = std::make_unique<FrameCapture>(_renderer, _softwareRenderer);
+  if (!_options.drawListPath.empty()) _drawList = std::make_unique<DrawListRecorder>(_options.drawListPath);
 
   _platform = std::make_shared<SdlPlatform>([this](const std::string& path) { return RequestCapture(path); },
                                             !_offscreen, [this](int w, int h) { return ResizeWindow(w, h); });
-  _platform->SetCaptureWait([this](double seconds) { return _screenshots.Wait(seconds); });
+  _platform->SetCaptureWait([this](double seconds) { return _capture->WaitForWrites(seconds); });
   Application::SetPlatform(_platform);
   Application::SetEditor(_options.editor);
   if (!_options.dataPath.empty()) {
@@ -188,7 +190,7 @@ bool SdlBackend::Init() {
   return true;
 }
 
-std::string SdlBackend::VideoDriver() const {
+std::string SdlBackend::VideoDriver() {
   const char* d = SDL_GetCurrentVideoDriver();
   return d ? d : "";
 }
@@ -217,6 +219,7 @@ void SdlBackend::UpdatePixelSize() {
                " pixels are drawn at " + std::to_string(w) + "x" + std::to_string(h) + " and scaled up");
   }
   _capped = w != _outputWidth || h != _outputHeight;
+  if (_capture) _capture->SetCapped(_capped);
   if (w == _pixelWidth && h == _pixelHeight) return;
   _pixelWidth = w;
   _pixelHeight = h;
@@ -259,8 +262,15 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       // The window may have been uncovered, resized or shown again: draw it anew.
       _shownValid = false;
-      // Losing the focus alone (another window in front on a desktop) is no trip to the background.
+      // Losing the focus alone (another window in front on a desktop) is no trip to the background,
+      // but the game hears of it (a run pauses).
       switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          Application::OnFocusChanged(false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Application::OnFocusChanged(true);
+          break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
           EnterBackground();
@@ -272,21 +282,19 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           UpdatePixelSize();
-          if (_softwareRenderer) _frameValid = false;  // a new window surface
+          _capture->WindowResized();
           break;
         default:
           break;
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
-      _frameValid = false;
+      _capture->TargetsReset();
       break;
     case SDL_RENDER_DEVICE_RESET:
       // Every texture is gone with the device.
       _scene->Clear();
-      if (_frame) SDL_DestroyTexture(_frame);
-      _frame = nullptr;
-      _frameValid = false;
+      _capture->DeviceReset();
       break;
     default:
       break;
@@ -296,14 +304,15 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
 void SdlBackend::EnterBackground() {
   if (_background) return;
   _background = true;
+  // Before the audio stops: what the game pauses itself stays paused on the way back.
+  Application::OnFocusChanged(false);
   Input::CancelAll();
   _input.ForgetFingers();
   Engine::SetPaused(true);
   _audio->PauseAll();
-  // The system may end a process in the background without warning, power may go: what is
-  // stored goes to disk now.
+  // Android may end a background app without warning.
   PlayerPrefs::Flush();
-  Log::Debug("App in the background: drawing, audio and game time stop");
+  Log::Debug("App in the background: drawing, audio and game time stop; the store is flushed");
 }
 
 void SdlBackend::LeaveBackground() {
@@ -344,13 +353,13 @@ bool SdlBackend::RunFrame(float fixedDt) {
   _input.SyncTextInput(_window);
   if (_background) {
     // Nothing to draw: wait for the app to come back.
-    SavePendingCaptures();
+    SaveQueuedCaptures();
     SDL_Event event;
     if (!_options.hostPacesFrames && SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
   } else {
     bool presented = false;
-    if (!sceneJustLoaded && (!_drawOnlyForCaptures || !_pendingCaptures.empty())) presented = DrawFrame();
-    SavePendingCaptures();
+    if (!sceneJustLoaded && (!_drawOnlyForCaptures || _capture->HasQueued())) presented = DrawFrame();
+    SaveQueuedCaptures();
     CountFrameTime(start, startCpuMs);
     if (!_offscreen && !_options.hostPacesFrames && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }
@@ -389,23 +398,6 @@ bool SdlBackend::ResizeWindow(int width, int height) {
   return true;
 }
 
-bool SdlBackend::DrawsToTarget() const { return !_softwareRenderer || _capped; }
-
-bool SdlBackend::EnsureFrameTarget() {
-  if (_frame && _frameWidth == _pixelWidth && _frameHeight == _pixelHeight) return true;
-  if (_frame) SDL_DestroyTexture(_frame);
-  _frameValid = false;
-  _frame = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, _pixelWidth, _pixelHeight);
-  if (!_frame) {
-    Log::Error(std::string("Cannot create the frame texture: ") + SDL_GetError());
-    return false;
-  }
-  SDL_SetTextureBlendMode(_frame, SDL_BLENDMODE_NONE);
-  _frameWidth = _pixelWidth;
-  _frameHeight = _pixelHeight;
-  return true;
-}
-
 void SdlBackend::WaitRestOfFrame(std::chrono::steady_clock::time_point start, bool wakeOnEvent) {
   auto left = kFrameBudget - (std::chrono::steady_clock::now() - start);
   if (left <= std::chrono::milliseconds(0)) return;
@@ -422,7 +414,7 @@ void SdlBackend::WaitRestOfFrame(std::chrono::steady_clock::time_point start, bo
 }
 
 bool SdlBackend::ShowsSameFrame() const {
-  return _frameValid && _shownValid && _shownWidth == _pixelWidth && _shownHeight == _pixelHeight &&
+  return _capture->Kept() && _shownValid && _shownWidth == _pixelWidth && _shownHeight == _pixelHeight &&
          _shownGeneration == _scene->TextureGeneration() && _scene->List() == _shown;
 }
 
@@ -437,24 +429,13 @@ bool SdlBackend::DrawFrame() {
     ++_unchanged;
     return false;
   }
-  // The software renderer draws into the window's own surface, which keeps the presented frame
-  // until the next one is drawn: it can be read back directly. Other renderers draw into a
-  // target texture (their back buffer is undefined after presenting).
-  bool target = DrawsToTarget() && EnsureFrameTarget();
-  if (target) SDL_SetRenderTarget(_renderer, _frame);
-  _scene->Render();
-  if (target) {
-    SDL_SetRenderTarget(_renderer, nullptr);
-    SDL_RenderCopy(_renderer, _frame, nullptr, nullptr);
-  }
-  SDL_RenderPresent(_renderer);
-  _frameValid = target || (_softwareRenderer && !_capped);
+  _capture->Present(*_scene, _pixelWidth, _pixelHeight);
   if (++_presented == 1) _firstPresent = std::chrono::steady_clock::now();
   _shown = _scene->List();
   _shownValid = true;
   _shownWidth = _pixelWidth;
   _shownHeight = _pixelHeight;
-  if (!_options.drawListPath.empty()) RecordDrawList();
+  if (_drawList) _drawList->Record(_presented, *_scene);
   EndFrame();
   return true;
 }
@@ -468,84 +449,20 @@ void SdlBackend::EndFrame() {
   if (_scene->Sprites().Destroyed() != artBefore) ReleaseFreeMemory();
 }
 
-void SdlBackend::RecordDrawList() {
-  if (!_drawListFile) {
-    _drawListFile = std::fopen(_options.drawListPath.c_str(), "w");
-    if (!_drawListFile) {
-      Log::Error("Cannot write the draw list " + _options.drawListPath);
-      _options.drawListPath.clear();
-      return;
-    }
-    for (int bold = 0; bold < 2; ++bold)
-      std::fprintf(_drawListFile, "font %d %s\n", bold, TextRenderer::FontPath(bold != 0).c_str());
-  }
-  std::string list = _scene->DescribeList();
-  std::fprintf(_drawListFile, "frame %lld\n", _presented);
-  std::fwrite(list.data(), 1, list.size(), _drawListFile);
-}
-
-bool SdlBackend::ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
-  if (!_frameValid || (DrawsToTarget() && !_frame)) return false;
-  width = DrawsToTarget() ? _frameWidth : _pixelWidth;
-  height = DrawsToTarget() ? _frameHeight : _pixelHeight;
-  rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-  SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
-  SDL_SetRenderTarget(_renderer, DrawsToTarget() ? _frame : nullptr);
-  int rc = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3);
-  SDL_SetRenderTarget(_renderer, previous);
-  if (rc != 0) {
-    Log::Error(std::string("Cannot read the frame's pixels: ") + SDL_GetError());
-    return false;
-  }
-  return true;
-}
-
 bool SdlBackend::RequestCapture(const std::string& path) {
-  if (!_inStep) return SaveLastFrame(path);
+  if (!_inStep) return _capture->SaveLastFrame(path);
   // Game code asks during its frame: the picture is that frame as drawn, with whatever the
   // frame just switched on (the results panel), so it is saved once the frame is presented.
-  _pendingCaptures.push_back(path);
+  _capture->Queue(path);
   return true;
 }
 
-void SdlBackend::SavePendingCaptures() {
-  if (_pendingCaptures.empty()) return;
-  std::vector<std::string> paths;
-  paths.swap(_pendingCaptures);
-  if (!SceneRenderer::HasOverlay()) {
-    // The pixels are read here; encoding and writing them is the writer's.
-    std::vector<std::uint8_t> rgb;
-    int w = 0, h = 0;
-    if (ReadLastFrame(rgb, w, h)) _screenshots.Queue(std::move(rgb), w, h, std::move(paths));
-    else Log::Error("Screenshot: no frame has been presented yet");
-    return;
-  }
-  // An ad or the chooser lies over the game: the capture shows the game under it. It is drawn
-  // where the frame is kept (the window's surface, or the frame texture), read back, and the
-  // frame on screen is drawn there again from its list, unpresented, so the screen never
-  // changes. No full-screen texture of its own: made at a game over, beside the play field's
-  // and the panel's textures, it would set the run's peak memory.
-  bool ok = !DrawsToTarget() || EnsureFrameTarget();
-  std::vector<std::uint8_t> rgb;
-  if (ok) {
-    const bool restorable = _frameValid && _shownValid && _shownGeneration == _scene->TextureGeneration();
-    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
-    SDL_SetRenderTarget(_renderer, DrawsToTarget() ? _frame : nullptr);
-    _scene->Draw(false);
-    _scene->Render();
-    rgb.resize(static_cast<size_t>(_pixelWidth) * static_cast<size_t>(_pixelHeight) * 3);
-    ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), _pixelWidth * 3) == 0;
-    // Drawing the capture made textures but destroyed none: the shown list is still good.
-    if (restorable) {
-      _shown.Render(_renderer);
-    } else {
-      _frameValid = false;
-      _shownValid = false;
-    }
-    SDL_SetRenderTarget(_renderer, previous);
-  }
-  if (!ok) Log::Error(std::string("Cannot draw the capture: ") + SDL_GetError());
-  else _screenshots.Queue(std::move(rgb), _pixelWidth, _pixelHeight, std::move(paths));
+void SdlBackend::SaveQueuedCaptures() {
+  // Drawing the capture over an overlay destroys no texture: the shown list stays good if it was.
+  const bool restorable = _shownValid && _shownGeneration == _scene->TextureGeneration();
+  if (!_capture->SaveQueued(*_scene, _pixelWidth, _pixelHeight, restorable ? &_shown : nullptr)) return;
+  if (!_capture->Kept()) _shownValid = false;
+  ReleaseFreeMemory();
 }
 
 void SdlBackend::ReleaseFreeMemory() {
@@ -557,18 +474,6 @@ void SdlBackend::ReleaseFreeMemory() {
   // saved); it takes a fraction of a millisecond.
   malloc_trim(0);
 #endif
-}
-
-bool SdlBackend::SaveLastFrame(const std::string& path) {
-  // A capture still being written must not land over this newer one.
-  _screenshots.Finish();
-  std::vector<std::uint8_t> rgb;
-  int w = 0, h = 0;
-  if (!ReadLastFrame(rgb, w, h)) {
-    Log::Error("Screenshot " + path + ": no frame has been presented yet");
-    return false;
-  }
-  return ScreenshotWriter::Write(rgb, w, h, path);
 }
 
 }  // namespace engine
