@@ -282,6 +282,11 @@ void SpriteTextures::WorkerLoop(const std::shared_ptr<Work>& work) {
     lock.lock();
     job->done = true;
     --work->busy;
+    // The cache stopped meanwhile and let the job go: nobody is left to free its picture.
+    if (work->stopping && job->surface) {
+      SDL_FreeSurface(job->surface);
+      job->surface = nullptr;
+    }
     work->changed.notify_all();
   }
 }
