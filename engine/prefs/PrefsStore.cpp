@@ -1,6 +1,9 @@
 #include "engine/prefs/PrefsStore.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -115,6 +118,30 @@ std::string FileUri(const std::string& path) {
   return uri;
 }
 
+// What stands at the store's name or a journal's that is not a regular file (a symlink, a FIFO, a
+// folder); empty when each is a regular file or missing. SQLite would follow a symlink out of the
+// folder and block for good opening a FIFO.
+std::string SpecialFileAt(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    struct stat st {};
+    const std::string name = path + suffix;
+    if (::lstat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+    const char* what = S_ISLNK(st.st_mode)    ? "a symbolic link"
+                       : S_ISFIFO(st.st_mode) ? "a FIFO"
+                       : S_ISDIR(st.st_mode)  ? "a folder"
+                                              : "a special file";
+    return (*suffix ? "its journal " + name : std::string("it")) + " is " + what + ", not a regular file";
+  }
+  return {};
+}
+
+// The store's file is made here rather than by SQLite, which would make it (and so its -wal and
+// -shm, which take its permissions) readable by every user.
+void CreatePrivately(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
 using Value = PrefsValue;
 using What = Value::What;
 
@@ -160,9 +187,13 @@ PrefsStore::~PrefsStore() {
 
 std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& folder) {
   std::error_code ec;
-  std::filesystem::path dir = std::filesystem::absolute(folder, ec);
+  // With its symlinks resolved: SQLITE_OPEN_NOFOLLOW refuses a link anywhere in the path, and a
+  // data folder reached through one (a home on another disk) is the player's choice. Only a
+  // link at the store's own name is refused. Absolute, so that SQLite never reads the name as a
+  // "file:" URI.
+  std::filesystem::path dir = std::filesystem::canonical(folder, ec);
+  if (ec) dir = std::filesystem::absolute(folder, ec);
   if (ec) dir = folder;
-  // Absolute, so that SQLite never reads the name as a "file:" URI.
   const std::string path = (dir / kFileName).string();
 
   OpenFailure failure;
@@ -173,8 +204,9 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& folder) {
     std::string aside;
     std::string moveError;
     if (SetAside(path, aside, moveError)) {
-      // Read from the moved file, so that nothing is ever written to it.
-      rows = ReadRows(aside, readError);
+      // Read from the moved file, so that nothing is ever written to it; never from a special
+      // file, which would block or lead elsewhere.
+      if (!failure.special) rows = ReadRows(aside, readError);
       OpenFailure freshFailure;
       if (auto store = TryOpen(path, freshFailure)) {
         std::size_t copied = rows ? store->Import(*rows) : 0;
@@ -224,8 +256,17 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
     return nullptr;
   };
 
-  int rc = sqlite3_open_v2(path.c_str(), &store->_db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (!inMemory) {
+    std::string special = SpecialFileAt(path);
+    if (!special.empty()) {
+      failure.special = true;
+      return fail(true, special);
+    }
+    CreatePrivately(path);
+  }
+  int rc =
+      sqlite3_open_v2(path.c_str(), &store->_db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
   if (rc != SQLITE_OK) return fail(IsDamageCode(rc), ErrorText(store->_db, rc));
   sqlite3* db = store->_db;
   // SQLite silently opens a write-protected file read-only; every Set would then fail.
@@ -318,13 +359,18 @@ bool PrefsStore::SetAside(const std::string& path, std::string& asidePath, std::
       return false;
     }
   }
-  fs::rename(path, asidePath, ec);
+  // Not followed: a link or a stray journal is moved as it is, even with no store file beside it.
+  auto present = [](const std::string& name) {
+    std::error_code statError;
+    return fs::symlink_status(name, statError).type() != fs::file_type::not_found;
+  };
+  if (present(path)) fs::rename(path, asidePath, ec);
   if (ec) {
     error = ec.message();
     return false;
   }
   for (const char* suffix : kCompanions) {
-    if (!fs::exists(path + suffix, ec)) continue;
+    if (!present(path + suffix)) continue;
     fs::rename(path + suffix, asidePath + suffix, ec);
     if (ec) {
       error = "cannot move " + path + suffix + ": " + ec.message();
@@ -339,7 +385,8 @@ std::optional<std::vector<PrefsStore::Row>> PrefsStore::ReadRows(const std::stri
   auto open = [&](const std::string& name, int flags) {
     sqlite3_close_v2(db);
     db = nullptr;
-    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | flags, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW | flags, nullptr);
     if (rc != SQLITE_OK) return rc;
     // A damaged file stays as it was found: no checkpoint into it on close.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);

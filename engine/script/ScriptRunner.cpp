@@ -53,7 +53,9 @@ GameObject* FindPath(const std::string& path) {
   return at;
 }
 
-std::string Quote(const std::string& s) { return nlohmann::json(s).dump(); }
+std::string Quote(const std::string& s) {
+  return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 constexpr std::pair<const char*, KeyCode> kKeys[] = {
     {"back", KeyCode::Escape}, {"escape", KeyCode::Escape}, {"left", KeyCode::LeftArrow},

@@ -145,17 +145,21 @@ void StateDump::AddSection(const std::string& name, Section section) {
   }
 }
 
+std::string StateDump::Text(int indent) {
+  return Capture().dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 bool StateDump::Write(const std::string& path, std::string& error) {
   if (path == "-") {
     // One line, so that a program reading the output takes one dump per line.
-    std::string line = Capture().dump() + "\n";
+    std::string line = Text() + "\n";
     if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0) {
       error = "cannot write the dump to standard output";
       return false;
     }
     return true;
   }
-  std::string text = Capture().dump(2) + "\n";
+  std::string text = Text(2) + "\n";
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     error = "cannot write " + path;

@@ -46,7 +46,9 @@ class KitWorker {
   void Send(http::HttpRequest request, Answer done);
 
   // Marks the worker stopping, cancels the transfer in flight and waits for the job running on
-  // the desktop's thread to return. A second call does nothing.
+  // the desktop's thread to return. A second call does nothing. A job still running after
+  // engine::ExitWatch::kWorkerStopWait (stuck in a call nothing interrupts) is reported to
+  // engine::ExitWatch; when that returns, Stop waits on.
   void Stop();
   // From any thread.
   bool Stopping() const { return _stopping.load(); }

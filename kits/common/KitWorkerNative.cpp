@@ -1,3 +1,6 @@
+#include <pthread.h>
+#include <signal.h>
+
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -5,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/core/ExitWatch.hpp"
 #include "kits/common/KitWorker.hpp"
 #include "kits/http/HttpClient.hpp"
 
@@ -20,6 +24,9 @@ struct KitWorker::Platform {
   std::deque<Job> ready;
   std::multimap<Clock::time_point, Job> timers;  // equal times keep their order
   std::thread thread;
+  // Set by the thread as it returns, under the lock.
+  bool returned = false;
+  std::condition_variable done;
 
   // With the lock held: the next job to run, or none once stopping.
   bool Next(std::unique_lock<std::mutex>& lock, Job& job) {
@@ -56,7 +63,20 @@ struct KitWorker::Platform {
 
   // With the lock held.
   void StartOnce() {
-    if (!thread.joinable()) thread = std::thread([this] { Run(); });
+    if (thread.joinable()) return;
+    thread = std::thread([this] {
+      // SIGTERM and SIGINT go to the main thread, where they interrupt what it waits on (a
+      // script line on standard input) and the frame loop sees the quit.
+      sigset_t quitSignals;
+      sigemptyset(&quitSignals);
+      sigaddset(&quitSignals, SIGTERM);
+      sigaddset(&quitSignals, SIGINT);
+      pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
+      Run();
+      std::lock_guard lock(mutex);
+      returned = true;
+      done.notify_all();
+    });
   }
 };
 
@@ -98,7 +118,16 @@ void KitWorker::Stop() {
   }
   _cancellation->Cancel();
   _platform->wake.notify_all();
-  if (_platform->thread.joinable()) _platform->thread.join();
+  if (!_platform->thread.joinable()) return;
+  bool returned;
+  {
+    std::unique_lock lock(_platform->mutex);
+    returned =
+        _platform->done.wait_for(lock, engine::ExitWatch::kWorkerStopWait, [this] { return _platform->returned; });
+  }
+  // A job stuck in a call that neither the flag nor the cancellation reaches.
+  if (!returned) engine::ExitWatch::ReportStuck();
+  _platform->thread.join();
 }
 
 }  // namespace kits::common

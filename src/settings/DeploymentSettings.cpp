@@ -1,22 +1,24 @@
 #include "src/settings/DeploymentSettings.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <system_error>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.hpp"
 #include "engine/core/AssetFile.hpp"
 #include "engine/core/FileRead.hpp"
 #include "engine/core/Log.hpp"
+#include "src/settings/JsonNumbers.hpp"
 
 namespace Settings {
 namespace {
@@ -141,8 +143,12 @@ DeploymentSettings DeploymentSettings::Load(const std::string& path) {
       warnAllDefaults(ec ? "cannot be read (" + ec.message() + ")" : "is not a regular file");
       return settings;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !engine::FileRead::UpTo(in, MaxFileBytes, content)) {
+    // Checked again on the open file: what the name holds may have changed since.
+    std::string openError;
+    int fd = engine::FileRead::OpenRegular(path, O_RDONLY, openError, engine::FileRead::Links::Follow);
+    const bool read = fd >= 0 && engine::FileRead::UpTo(fd, MaxFileBytes, content);
+    if (fd >= 0) ::close(fd);
+    if (!read) {
       warnAllDefaults("cannot be read");
       return settings;
     }
@@ -153,6 +159,8 @@ DeploymentSettings DeploymentSettings::Load(const std::string& path) {
   }
 
   json root = json::parse(content, nullptr, /*allow_exceptions=*/false);
+  // Only the field with a number past the double range is lost (as a null: of the wrong type).
+  if (root.is_discarded()) root = json::parse(JsonNumbers::OutOfRangeAsNull(content), nullptr, false);
   if (root.is_discarded()) {
     warnAllDefaults("is not valid JSON");
     return settings;

@@ -31,20 +31,6 @@ HttpResponse SendOverJava(const HttpRequest& request) {
   return JavaHttpClient::Send(request);
 }
 
-// Threads the JVM knows of, daemon helpers included.
-int JvmThreads(JNIEnv* env) {
-  jclass factory = env->FindClass("java/lang/management/ManagementFactory");
-  jmethodID bean = env->GetStaticMethodID(factory, "getThreadMXBean", "()Ljava/lang/management/ThreadMXBean;");
-  jobject threads = env->CallStaticObjectMethod(factory, bean);
-  jclass beanClass = env->FindClass("java/lang/management/ThreadMXBean");
-  jmethodID count = env->GetMethodID(beanClass, "getThreadCount", "()I");
-  const int n = env->CallIntMethod(threads, count);
-  env->DeleteLocalRef(beanClass);
-  env->DeleteLocalRef(threads);
-  env->DeleteLocalRef(factory);
-  return n;
-}
-
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Java, HttpClientContract,
@@ -61,23 +47,31 @@ TEST_P(JavaHttpClientThreadTest, AWorkerThreadIsAttachedWhileItLivesAndDetachedW
   JavaVM* vm = Jvm();
   JNIEnv* env = nullptr;
   ASSERT_EQ(vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6), JNI_OK);
-  // Once, so that the JVM's own helpers of HTTPS (and the deadline's thread) exist before counting.
-  ASSERT_TRUE(Send(Request(HttpMethod::Get, "/ping")).IsSuccess());
-  const int before = JvmThreads(env);
-
-  int during = 0;
+  // The worker's own java.lang.Thread tells whether it is still attached: a thread detached from
+  // the JVM ends there. Counting the JVM's threads instead would also count those it starts itself.
+  jobject workerThread = nullptr;
   bool attachedAfter = false;
   std::thread worker([&] {
     EXPECT_EQ(Send(Request(HttpMethod::Get, "/ping")).body, "pong");
     JNIEnv* mine = nullptr;
     attachedAfter = vm->GetEnv(reinterpret_cast<void**>(&mine), JNI_VERSION_1_6) == JNI_OK;
+    if (!attachedAfter) return;
     EXPECT_EQ(Send(Request(HttpMethod::Get, "/ping")).body, "pong");
-    during = JvmThreads(mine);
+    jclass threadClass = mine->FindClass("java/lang/Thread");
+    jobject self = mine->CallStaticObjectMethod(
+        threadClass, mine->GetStaticMethodID(threadClass, "currentThread", "()Ljava/lang/Thread;"));
+    workerThread = mine->NewGlobalRef(self);
+    mine->DeleteLocalRef(self);
+    mine->DeleteLocalRef(threadClass);
   });
   worker.join();
-  EXPECT_TRUE(attachedAfter);
-  EXPECT_EQ(during, before + 1);
-  EXPECT_EQ(JvmThreads(env), before);
+  ASSERT_TRUE(attachedAfter);
+  ASSERT_NE(workerThread, nullptr);
+  jclass threadClass = env->FindClass("java/lang/Thread");
+  const bool aliveAfterEnd = env->CallBooleanMethod(workerThread, env->GetMethodID(threadClass, "isAlive", "()Z"));
+  env->DeleteLocalRef(threadClass);
+  env->DeleteGlobalRef(workerThread);
+  EXPECT_FALSE(aliveAfterEnd);
   JNIEnv* main = nullptr;
   EXPECT_EQ(vm->GetEnv(reinterpret_cast<void**>(&main), JNI_VERSION_1_6), JNI_OK);
 }

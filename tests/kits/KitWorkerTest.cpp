@@ -1,6 +1,5 @@
-#include "kits/common/KitWorker.hpp"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -8,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/ExitWatch.hpp"
+#include "kits/common/KitWorker.hpp"
 #include "tests/kits/Poll.hpp"
 
 namespace kits_tests {
@@ -80,6 +81,50 @@ TEST(KitWorkerTest, ASendAfterStopNeverAnswers) {
   worker.Send(request, [&](kits::http::HttpResponse) { answered = true; });
   std::this_thread::sleep_for(20ms);
   EXPECT_FALSE(answered);
+}
+
+// A job stuck in a call that neither the stop flag nor the cancellation reaches (a blocking
+// read here) is reported once the stop has waited its time; the handler of a process that is
+// ending would exit there. A job that ends in time is never reported.
+TEST(KitWorkerTest, AJobThatDoesNotEndInTimeIsReportedToTheStuckHandler) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  std::atomic<int> reported{0};
+  std::atomic<bool> returned{false};
+  engine::ExitWatch::SetStuckHandler([&] {
+    ++reported;
+    EXPECT_FALSE(returned.load());
+    char byte = 'x';
+    EXPECT_EQ(write(pipeFds[1], &byte, 1), 1);  // lets the job go, as the process exit would end it
+  });
+  {
+    KitWorker worker;
+    std::atomic<bool> started{false};
+    worker.Post([&] {
+      started = true;
+      char byte = 0;
+      EXPECT_EQ(read(pipeFds[0], &byte, 1), 1);
+      returned = true;
+    });
+    ASSERT_TRUE(PollUntil([&] { return started.load(); }));
+    auto start = std::chrono::steady_clock::now();
+    worker.Stop();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, engine::ExitWatch::kWorkerStopWait);
+    EXPECT_TRUE(returned.load());
+  }
+  EXPECT_EQ(reported.load(), 1);
+
+  {
+    KitWorker worker;
+    std::atomic<bool> ran{false};
+    worker.Post([&] { ran = true; });
+    ASSERT_TRUE(PollUntil([&] { return ran.load(); }));
+    worker.Stop();
+  }
+  EXPECT_EQ(reported.load(), 1);
+  engine::ExitWatch::SetStuckHandler(nullptr);
+  close(pipeFds[0]);
+  close(pipeFds[1]);
 }
 
 }  // namespace

@@ -203,6 +203,13 @@ std::string SdlBackend::RendererName() const {
 
 bool SdlBackend::IsQuitRequested() const { return Application::IsQuitRequested(); }
 
+bool SdlBackend::QuitPending() const {
+  if (IsQuitRequested()) return true;
+  if (!_sdlStarted) return false;
+  SDL_PumpEvents();
+  return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
 void SdlBackend::UpdatePixelSize() {
   int w = 0, h = 0;
   if (!_renderer || SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;

@@ -81,6 +81,9 @@ class SdlBackend {
 
   bool IsInBackground() const { return _background; }
   bool IsQuitRequested() const;
+  // Also a quit not handled yet (a SIGTERM or SIGINT, which SDL turns into a quit event), for a
+  // wait between frames; the event stays queued for the next frame.
+  bool QuitPending() const;
   // Frames presented so far, and frames left unpresented because nothing on screen changed.
   long long PresentedFrames() const { return _presented; }
   long long UnchangedFrames() const { return _unchanged; }

@@ -348,7 +348,8 @@ TEST_F(RenderTest, ScreenshotThatCannotBeWrittenWhollyKeepsThePreviousFile) {
   EXPECT_TRUE(ok) << "a save on a full disk reported success";
   std::ifstream after(path, std::ios::binary);
   EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(after)), {}) == before) << "the previous screenshot was changed";
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_EQ(entry.path().filename().string().find("shot.jpg.tmp"), std::string::npos) << entry.path();
   Frame saved2;
   std::string error;
   EXPECT_TRUE(LoadImageFile(path, saved2, error)) << error;
