@@ -107,6 +107,7 @@ void Application::OnFocusChanged(bool hasFocus) {
 }
 bool Application::RequestScreenSize(int width, int height) { return GetPlatform().RequestScreenSize(width, height); }
 bool Application::CaptureScreenshot(const std::string& path) { return GetPlatform().CaptureScreenshot(path); }
+bool Application::WaitForScreenshots(double seconds) { return GetPlatform().WaitForScreenshots(seconds); }
 void Application::Vibrate(int milliseconds, float strength) { GetPlatform().Vibrate(milliseconds, strength); }
 bool Application::CanOfferFiles() { return GetPlatform().CanOfferFiles(); }
 bool Application::OfferFile(const std::string& path, const std::string& text) {

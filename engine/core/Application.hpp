@@ -47,6 +47,7 @@ class Application {
   // Asks the platform for another screen size (Platform::RequestScreenSize).
   static bool RequestScreenSize(int width, int height);
   static bool CaptureScreenshot(const std::string& path);
+  static bool WaitForScreenshots(double seconds);
   static bool CanOfferFiles();
   static bool OfferFile(const std::string& path, const std::string& text);
   static void Vibrate(int milliseconds, float strength);

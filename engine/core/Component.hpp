@@ -42,7 +42,7 @@ class Component {
 
   // A disabled component gets no Start or Update (widgets also stop reacting).
   bool IsEnabled() const { return _enabled; }
-  void SetEnabled(bool enabled) { _enabled = enabled; }
+  void SetEnabled(bool enabled);
   // Enabled, on an object that is active in the hierarchy, and not destroyed.
   bool IsActiveAndEnabled() const;
   bool IsStarted() const { return _started; }

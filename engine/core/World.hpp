@@ -28,6 +28,14 @@ class World {
   static const std::vector<Component*>& Components();
   static void ForEachActiveObject(void (*fn)(GameObject&, void*), void* context);
 
+  // Counters that change whenever the tree may have: objects or components added or removed,
+  // an object moved (ShapeVersion), and also an object's active flag or a component's enabled
+  // flag switched (StateVersion). What is derived from the tree is kept until they move.
+  static unsigned long long ShapeVersion();
+  static unsigned long long StateVersion();
+  static void ShapeChanged();
+  static void StateChanged();
+
  private:
   static void RemoveObjects(const std::vector<std::shared_ptr<GameObject>>& objects);
 };

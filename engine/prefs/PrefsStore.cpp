@@ -272,8 +272,11 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
   // SQLite silently opens a write-protected file read-only; every Set would then fail.
   if (!inMemory && sqlite3_db_readonly(db, "main") == 1) return fail(false, "the file is read-only");
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  // FULL: every commit is synced before it returns, so a set survives a power loss.
-  rc = Exec(db, "PRAGMA synchronous=FULL");
+  // NORMAL, Android's own setting for WAL databases: a commit is in the WAL file when it
+  // returns, so it survives the process being killed, with no flush to disk on the frame.
+  // The WAL is synced at each checkpoint (PlayerPrefs::Flush, when the app goes to the
+  // background, and closing), so a power loss costs at most what changed since the last one.
+  rc = Exec(db, "PRAGMA synchronous=NORMAL");
   if (rc != SQLITE_OK) return fail(IsDamageCode(rc), ErrorText(db, rc));
 
   // Checked before anything is written, so that a damaged file is set aside as it was found.

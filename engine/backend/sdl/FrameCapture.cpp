@@ -1,9 +1,6 @@
 #include "engine/backend/sdl/FrameCapture.hpp"
 
-#include <SDL_image.h>
-
 #include "engine/backend/sdl/SceneRenderer.hpp"
-#include "engine/core/FileWrite.hpp"
 #include "engine/core/Log.hpp"
 
 namespace engine {
@@ -31,7 +28,7 @@ bool FrameCapture::EnsureTarget(int width, int height) {
 }
 
 void FrameCapture::Present(SceneRenderer& scene, int width, int height) {
-  bool target = !_software && EnsureTarget(width, height);
+  bool target = DrawsToTarget() && EnsureTarget(width, height);
   if (target) SDL_SetRenderTarget(_renderer, _target);
   scene.Render();
   if (target) {
@@ -39,7 +36,7 @@ void FrameCapture::Present(SceneRenderer& scene, int width, int height) {
     SDL_RenderCopy(_renderer, _target, nullptr, nullptr);
   }
   SDL_RenderPresent(_renderer);
-  _kept = target || _software;
+  _kept = target || (_software && !_capped);
   _width = width;
   _height = height;
 }
@@ -55,12 +52,12 @@ void FrameCapture::DeviceReset() {
 }
 
 bool FrameCapture::ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
-  if (!_kept || (!_software && !_target)) return false;
-  width = _software ? _width : _targetWidth;
-  height = _software ? _height : _targetHeight;
+  if (!_kept || (DrawsToTarget() && !_target)) return false;
+  width = DrawsToTarget() ? _targetWidth : _width;
+  height = DrawsToTarget() ? _targetHeight : _height;
   rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
   SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
-  SDL_SetRenderTarget(_renderer, _software ? nullptr : _target);
+  SDL_SetRenderTarget(_renderer, DrawsToTarget() ? _target : nullptr);
   int rc = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3);
   SDL_SetRenderTarget(_renderer, previous);
   if (rc != 0) {
@@ -75,7 +72,11 @@ bool FrameCapture::SaveQueued(SceneRenderer& scene, int width, int height, const
   std::vector<std::string> paths;
   paths.swap(_pending);
   if (!SceneRenderer::HasOverlay()) {
-    for (const auto& path : paths) SaveLastFrame(path);
+    // The pixels are read here; encoding and writing them is the writer's, behind the frame.
+    std::vector<std::uint8_t> rgb;
+    int w = 0, h = 0;
+    if (ReadLastFrame(rgb, w, h)) _writer.Queue(std::move(rgb), w, h, std::move(paths));
+    else Log::Error("Screenshot: no frame has been presented yet");
     return true;
   }
   // An ad or the chooser lies over the game: the capture shows the game under it. It is drawn
@@ -83,12 +84,12 @@ bool FrameCapture::SaveQueued(SceneRenderer& scene, int width, int height, const
   // frame on screen is drawn there again from its list, unpresented, so the screen never
   // changes. No full-screen texture of its own: made at a game over, beside the play field's
   // and the panel's textures, it would set the run's peak memory.
-  bool ok = _software || EnsureTarget(width, height);
+  bool ok = !DrawsToTarget() || EnsureTarget(width, height);
   std::vector<std::uint8_t> rgb;
   if (ok) {
     const bool restorable = _kept && shown;
     SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
-    SDL_SetRenderTarget(_renderer, _software ? nullptr : _target);
+    SDL_SetRenderTarget(_renderer, DrawsToTarget() ? _target : nullptr);
     scene.Draw(false);
     scene.Render();
     rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
@@ -102,65 +103,20 @@ bool FrameCapture::SaveQueued(SceneRenderer& scene, int width, int height, const
     SDL_SetRenderTarget(_renderer, previous);
   }
   if (!ok) Log::Error(std::string("Cannot draw the capture: ") + SDL_GetError());
-  for (const auto& path : paths) {
-    if (ok) SaveRgb(rgb, width, height, path);
-  }
+  if (ok) _writer.Queue(std::move(rgb), width, height, std::move(paths));
   return true;
 }
 
 bool FrameCapture::SaveLastFrame(const std::string& path) {
+  // A capture still being written must not land over this newer one.
+  _writer.Finish();
   std::vector<std::uint8_t> rgb;
   int w = 0, h = 0;
   if (!ReadLastFrame(rgb, w, h)) {
     Log::Error("Screenshot " + path + ": no frame has been presented yet");
     return false;
   }
-  return SaveRgb(rgb, w, h, path);
-}
-
-bool FrameCapture::SaveRgb(std::vector<std::uint8_t>& rgb, int w, int h, const std::string& path) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24);
-  if (!surface) {
-    Log::Error(std::string("Screenshot: ") + SDL_GetError());
-    return false;
-  }
-  // Encoded in memory first: SDL_image's own file writing does not check its writes, so on a
-  // full disk it would report success for a short file.
-  std::string jpeg;
-  SDL_RWops* sink = SDL_AllocRW();
-  int rc = -1;
-  if (sink) {
-    sink->hidden.unknown.data1 = &jpeg;
-    sink->size = [](SDL_RWops* rw) -> Sint64 {
-      return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
-    };
-    sink->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return SDL_SetError("the JPEG sink cannot seek"); };
-    sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
-      static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
-      return count;
-    };
-    sink->close = [](SDL_RWops* rw) -> int {
-      SDL_FreeRW(rw);
-      return 0;
-    };
-    rc = IMG_SaveJPG_RW(surface, sink, 1, 90);
-  } else {
-    IMG_SetError("%s", SDL_GetError());
-  }
-  SDL_FreeSurface(surface);
-  if (rc != 0 || jpeg.empty()) {
-    Log::Error("Screenshot " + path + ": cannot encode the JPEG: " + IMG_GetError());
-    return false;
-  }
-  // Written aside, flushed and renamed, so a reader never sees half a file and a failed write
-  // keeps the previous screenshot.
-  std::string error;
-  if (!FileWrite::ReplaceAtomically(path, jpeg, error)) {
-    Log::Error("Screenshot " + path + ": " + error + "; the previous file, if any, is kept");
-    return false;
-  }
-  return true;
+  return ScreenshotWriter::Write(rgb, w, h, path);
 }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/sdl/ScreenshotWriter.hpp"
+
 namespace engine {
 
 class DrawList;
@@ -17,7 +19,12 @@ class SceneRenderer;
 //
 // A capture that game code requests during a frame step is queued and saved right after that
 // frame is presented, so it shows what the frame switched on; a capture asked between frames (a
-// script) saves the last presented frame. Never a half-drawn one.
+// script) saves the last presented frame. Never a half-drawn one. A queued capture is read back
+// with its frame and encoded and written by a worker (ScreenshotWriter): WaitForWrites tells
+// when the files are complete.
+//
+// Frames larger than the drawn size's cap (SetCapped) go to the target texture on every
+// renderer, which is then scaled up to the window.
 class FrameCapture {
  public:
   FrameCapture(SDL_Renderer* renderer, bool softwareRenderer);
@@ -40,6 +47,15 @@ class FrameCapture {
   // The last presented frame as a JPEG file (written next to it, then renamed into place).
   bool SaveLastFrame(const std::string& path);
 
+  // Drawn at a size below the window's (scaled up to it).
+  void SetCapped(bool capped) {
+    if (capped != _capped) _kept = false;
+    _capped = capped;
+  }
+  // True once every capture queued is written, waiting up to `seconds`; FinishWrites waits on.
+  bool WaitForWrites(double seconds) { return _writer.Wait(seconds); }
+  void FinishWrites() { _writer.Finish(); }
+
   // Queues a capture for after the frame being stepped is presented.
   void Queue(const std::string& path) { _pending.push_back(path); }
   bool HasQueued() const { return !_pending.empty(); }
@@ -51,7 +67,9 @@ class FrameCapture {
 
  private:
   bool EnsureTarget(int width, int height);
-  static bool SaveRgb(std::vector<std::uint8_t>& rgb, int width, int height, const std::string& path);
+  // Whether frames are drawn into the target texture rather than straight into the window's
+  // surface (a GPU renderer, or a window beyond the cap).
+  bool DrawsToTarget() const { return !_software || _capped; }
 
   SDL_Renderer* _renderer;
   bool _software;
@@ -61,7 +79,10 @@ class FrameCapture {
   int _width = 0;  // of the frame kept in the window's surface
   int _height = 0;
   bool _kept = false;
+  bool _capped = false;
   std::vector<std::string> _pending;
+  // Last: gone first, writing what it was handed while the renderer still stands.
+  ScreenshotWriter _writer;
 };
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -23,6 +25,9 @@ namespace engine {
 namespace {
 
 constexpr auto kFrameBudget = std::chrono::microseconds(16667);
+// The longest side drawn at full resolution (a 4K screen's); larger windows are drawn smaller
+// and scaled up.
+constexpr int kMaxDrawnSide = 4096;
 
 bool EnvSet(const char* name) {
   const char* v = std::getenv(name);
@@ -37,10 +42,21 @@ SdlBackend::SdlBackend(Options options) : _options(std::move(options)), _audio(s
 }
 
 SdlBackend::~SdlBackend() {
-  if (_ok)
+  // A capture asked for is a file promised; its encoder needs SDL.
+  if (_capture) _capture->FinishWrites();
+  if (_ok) {
+    char worst[32], worstCpu[32], last[48];
+    std::snprintf(worst, sizeof worst, "%.1f", _worstFrameMs);
+    std::snprintf(worstCpu, sizeof worstCpu, "%.1f", _worstCpuFrameMs);
+    // The clock reading lets a bench time the exit from here, the end of the last frame, on.
+    std::snprintf(last, sizeof last, "%.3f",
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     Log::Debug("SDL: " + std::to_string(_presented) + " frames presented, " + std::to_string(_unchanged) +
                " unchanged and not presented; " + std::to_string(_scene->Sprites().LoadCount()) +
-               " sprite textures made");
+               " sprite textures made; " + std::to_string(_slowFrames) + " frames over 16.7 ms (worst " + worst +
+               " ms), " + std::to_string(_slowCpuFrames) + " over 16.7 ms of the thread's CPU time (worst " + worstCpu +
+               " ms); shutting down at steady clock " + last + " ms");
+  }
 #if defined(__ANDROID__)
   const bool leaveAudio = false;
 #else
@@ -48,6 +64,10 @@ SdlBackend::~SdlBackend() {
 #endif
   // Silenced first: the scene's sources stop as the engine shuts down, with nothing to play on.
   if (leaveAudio) _audio->SilenceForExit();
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+  // Art being rasterised ahead of need (tens of milliseconds for a large picture) is not waited for.
+  if (_processEndsAfter) _scene->Sprites().LeaveWorkersToExit();
+#endif
   Engine::Shutdown();
   PlayerPrefs::Close();
   AudioSource::SetOutput(nullptr);
@@ -138,6 +158,7 @@ bool SdlBackend::Init() {
 
   _platform = std::make_shared<SdlPlatform>([this](const std::string& path) { return RequestCapture(path); },
                                             !_offscreen, [this](int w, int h) { return ResizeWindow(w, h); });
+  _platform->SetCaptureWait([this](double seconds) { return _capture->WaitForWrites(seconds); });
   Application::SetPlatform(_platform);
   Application::SetEditor(_options.editor);
   if (!_options.dataPath.empty()) {
@@ -192,6 +213,20 @@ bool SdlBackend::QuitPending() const {
 void SdlBackend::UpdatePixelSize() {
   int w = 0, h = 0;
   if (!_renderer || SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  if (w == _outputWidth && h == _outputHeight) return;
+  _outputWidth = w;
+  _outputHeight = h;
+  // Beyond the cap a side costs time and memory by the square with nothing more to see: the
+  // frame is drawn at a size within it, in the window's shape, and scaled up to the window.
+  if (std::max(w, h) > kMaxDrawnSide) {
+    const double scale = static_cast<double>(kMaxDrawnSide) / std::max(w, h);
+    w = std::max(1, static_cast<int>(std::lround(w * scale)));
+    h = std::max(1, static_cast<int>(std::lround(h * scale)));
+    Log::Debug("SDL: the window's " + std::to_string(_outputWidth) + "x" + std::to_string(_outputHeight) +
+               " pixels are drawn at " + std::to_string(w) + "x" + std::to_string(h) + " and scaled up");
+  }
+  _capped = w != _outputWidth || h != _outputHeight;
+  if (_capture) _capture->SetCapped(_capped);
   if (w == _pixelWidth && h == _pixelHeight) return;
   _pixelWidth = w;
   _pixelHeight = h;
@@ -302,6 +337,7 @@ bool SdlBackend::RunFrame(float fixedDt) {
   // callback returns.
   if (_audio->IsExpected() && _presented > 0) OpenAudio();
   auto start = std::chrono::steady_clock::now();
+  const double startCpuMs = ThreadCpuMs();
   PumpEvents();
   float dt = 1.0f / 60.0f;
   // Measured frame times are whole milliseconds of a millisecond clock (what a short frame
@@ -331,9 +367,32 @@ bool SdlBackend::RunFrame(float fixedDt) {
     bool presented = false;
     if (!sceneJustLoaded && (!_drawOnlyForCaptures || _capture->HasQueued())) presented = DrawFrame();
     SaveQueuedCaptures();
+    CountFrameTime(start, startCpuMs);
     if (!_offscreen && !_options.hostPacesFrames && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }
   return !IsQuitRequested();
+}
+
+double SdlBackend::ThreadCpuMs() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+  timespec t{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+#endif
+  return 0;
+}
+
+void SdlBackend::CountFrameTime(std::chrono::steady_clock::time_point start, double startCpuMs) {
+  // A presented frame on a vsync'd renderer includes the wait for the display: not work. The
+  // first frame is the start's, measured on its own.
+  if (_vsync || _presented <= 1) return;
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (ms > 1000.0 / 60.0) ++_slowFrames;
+  _worstFrameMs = std::max(_worstFrameMs, ms);
+  // On a busy machine the clock also counts waiting for a core; the thread's own time does not.
+  const double cpu = ThreadCpuMs() - startCpuMs;
+  if (cpu > 1000.0 / 60.0) ++_slowCpuFrames;
+  _worstCpuFrameMs = std::max(_worstCpuFrameMs, cpu);
 }
 
 void SdlBackend::OpenAudio() { AudioSource::SetOutput(_audio->Open() ? _audio.get() : nullptr); }

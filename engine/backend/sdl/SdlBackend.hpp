@@ -22,6 +22,9 @@ namespace engine {
 // draw list, sprites and text), FrameCapture (the presented frame kept for reading back, and
 // screen captures), SdlAudio, SdlInput, SdlPlatform (the platform services) and
 // DrawListRecorder (the draw calls written out for bench/).
+// A window wider or taller than 4096 pixels is drawn at a size within that, in its shape, and
+// scaled up to the window, so time and memory stay bounded; the engine, the input and captures
+// see the drawn size.
 class SdlBackend {
  public:
   struct Options {
@@ -84,6 +87,11 @@ class SdlBackend {
   // Frames presented so far, and frames left unpresented because nothing on screen changed.
   long long PresentedFrames() const { return _presented; }
   long long UnchangedFrames() const { return _unchanged; }
+  // Frames whose work (events, step, drawing, presenting, captures; not the wait for the next
+  // frame) took longer than a 60 Hz frame, and the longest; the run's log says them at the end,
+  // with the same count in the main thread's own CPU time.
+  long long SlowFrames() const { return _slowFrames; }
+  double WorstFrameMs() const { return _worstFrameMs; }
   // When the first frame was presented (meaningful once PresentedFrames() > 0).
   std::chrono::steady_clock::time_point FirstPresentTime() const { return _firstPresent; }
   // The last presented frame, for reading back and saving.
@@ -93,6 +101,7 @@ class SdlBackend {
   // chosen in SDL_VIDEODRIVER).
   static bool DisplayAvailable();
 
+  // The size frames are drawn at (the window's, up to the cap).
   int PixelWidth() const { return _pixelWidth; }
   int PixelHeight() const { return _pixelHeight; }
   SDL_Renderer* Renderer() const { return _renderer; }
@@ -116,6 +125,8 @@ class SdlBackend {
   // The scene's end of frame (unused textures go), and the memory they held with them.
   void EndFrame();
   static void ReleaseFreeMemory();
+  void CountFrameTime(std::chrono::steady_clock::time_point start, double startCpuMs);
+  static double ThreadCpuMs();
   void WaitRestOfFrame(std::chrono::steady_clock::time_point start, bool wakeOnEvent);
   void EnterBackground();
   void LeaveBackground();
@@ -131,8 +142,12 @@ class SdlBackend {
   bool _vsync = false;
   bool _offscreen = false;
   bool _softwareRenderer = false;
+  // The size frames are drawn at (what the engine sees), and the window's own when larger.
   int _pixelWidth = 0;
   int _pixelHeight = 0;
+  int _outputWidth = 0;
+  int _outputHeight = 0;
+  bool _capped = false;
   std::unique_ptr<SceneRenderer> _scene;
   std::unique_ptr<FrameCapture> _capture;
   std::unique_ptr<SdlAudio> _audio;
@@ -144,6 +159,10 @@ class SdlBackend {
   long long _presented = 0;
   std::chrono::steady_clock::time_point _firstPresent;
   long long _unchanged = 0;
+  long long _slowFrames = 0;
+  double _worstFrameMs = 0;
+  long long _slowCpuFrames = 0;
+  double _worstCpuFrameMs = 0;
   // What the screen shows: the list of the last presented frame, at that size, while no
   // texture has been destroyed since and no window event asked for a redraw.
   DrawList _shown;

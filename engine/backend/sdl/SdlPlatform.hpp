@@ -28,6 +28,8 @@ class SdlPlatform : public MemoryPlatform {
   // reach the system's opener as an option or a local path.
   bool OpenURL(const std::string& url) override;
   bool CaptureScreenshot(const std::string& path) override;
+  bool WaitForScreenshots(double seconds) override { return !_captureWait || _captureWait(seconds); }
+  void SetCaptureWait(std::function<bool(double seconds)> wait) { _captureWait = std::move(wait); }
   // Resizes the window through the backend; the new size arrives with the window's event.
   bool RequestScreenSize(int width, int height) override;
   // The browser's share sheet (navigator.share with the file) where it takes files, else a
@@ -56,6 +58,7 @@ class SdlPlatform : public MemoryPlatform {
   bool HandOffUrl(const std::string& url);
 
   Capture _capture;
+  std::function<bool(double)> _captureWait;
   bool _handOffUrls;
   Resize _resize;
   SdlHaptics _haptics;
