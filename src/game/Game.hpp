@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "src/game/ReachClock.hpp"
 #include "src/game/Replay.hpp"
 #include "src/modules/IContent.hpp"
 #include "src/modules/IDaily.hpp"
@@ -61,7 +62,7 @@ class Game : public engine::Component {
   void Update() override;
 
   // Read-only views for tests and tools (the bot, benchmarks).
-  float ReachTime() const { return _reachTime; }
+  float ReachTime() const { return _clock.ReachTime(); }
   bool IsStarted() const { return _isStarted; }
   bool IsGameOver() const { return _isGameOver; }
 
@@ -99,14 +100,13 @@ class Game : public engine::Component {
   void ShowGameOver();
   void CheckTouches();
   void CheckKeys();
-  void IncreaseReachTime();
 
   bool _inEditor = false;
   float _halfWidth = 0;
   bool _firstPlay = true;
   bool _isGameOver = false;
   bool _isStarted = false;
-  float _reachTime = 0;
+  ReachClock _clock;
   Modules::IContent* _content = nullptr;
   Modules::ISounds* _sounds = nullptr;
   Modules::IStatistics* _statistics = nullptr;
