@@ -21,7 +21,7 @@ int Usage(const char* why) {
                "zobrin-scores: %s\n"
                "usage: zobrin-scores --redis HOST:PORT|unix:PATH [--listen HOST:PORT] [--threads N]\n"
                "  [--per-id N] [--per-address N] [--trusted-proxy ADDR] [--max-replay-bytes N]\n"
-               "  [--max-replay-steps N] [--access-log]\n",
+               "  [--max-replay-steps N] [--redis-timeout-ms N] [--access-log]\n",
                why);
   return 2;
 }
@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
     } else if (flag == "--trusted-proxy") {
       options.trustedProxy = value;
     } else if (flag == "--threads" && Number(value, 1, 256, threads)) {
+    } else if (flag == "--redis-timeout-ms" && Number(value, 10, 60000, n)) {
+      options.redisTimeoutMs = static_cast<int>(n);
     } else if (flag == "--per-id" && Number(value, 1, 1000000, n)) {
       options.submissionsPerId = static_cast<int>(n);
     } else if (flag == "--per-address" && Number(value, 1, 1000000, n)) {
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
   httplib::Server server;
   server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   // A request carries at most a replay of the size cap, as base64, and a few short fields.
+  // Small answers on kept-alive connections: without this each waits for the peer's delayed ACK.
+  server.set_tcp_nodelay(true);
   server.set_payload_max_length(options.maxReplayBytes * 4 / 3 + 4096);
   scores::ScoreService service(options);
   service.Install(server);
