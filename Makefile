@@ -27,7 +27,7 @@ RELEASE_CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOBRIN_BENCH=OFF
 FUZZ_CMAKE_FLAGS = -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O2 -g1" \
                    -DZOBRIN_FUZZ=ON -DZOBRIN_BENCH=OFF -DZOBRIN_TESTS=OFF
 
-.PHONY: deps play-deps build play scores-serve test asan-test release-test fuzz clang-test lint web web-serve web-dist web-test bench clean
+.PHONY: deps play-deps build play scores-serve test android android-check asan-test release-test fuzz clang-test lint web web-serve web-dist web-test bench clean
 
 deps:
 	@scripts/install-deps test
@@ -54,9 +54,11 @@ scores-serve:
 	cmake --build $(BUILD) -j $(JOBS) --target zobrin-scores
 	scripts/scores-serve $(BUILD)/server/zobrin-scores $(SCORES_PORT)
 
-# Builds everything and runs the whole test suite.
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+# Builds everything and runs the whole test suite, showing a progress line and the verdict; on a
+# failure everything (QUIET=0: everything always). The whole output is kept in $(BUILD)/*.log.
+test: deps
+	@scripts/quiet-run $(BUILD)/build.log build sh -c 'cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DZOBRIN_TESTS=ON && cmake --build $(BUILD) -j $(JOBS)'
+	@scripts/quiet-run $(BUILD)/test.log test ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: deps
@@ -121,3 +123,20 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD) $(CLANG_BUILD) $(WEB_BUILD) $(WEB_DIST)
+
+# What of the Android build can be checked without the SDK: the manifest and resources linked by
+# aapt2 against Debian's framework-res.apk (and a misspelling shown to fail), the Java sources
+# compiled against the stand-ins, the HTTP client's contract on the desktop JVM.
+android-check: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DZOBRIN_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS) --target zobrin_android_java kits_jvm_tests java_tests
+	scripts/android-check --self-test
+	ctest --test-dir $(BUILD) -R '^(Java/|Manifest\.)' --output-on-failure -j $(JOBS) --timeout 600
+
+# The APK, on a maintainer's machine with ANDROID_HOME (SDK 34 and its NDK and CMake) and Gradle
+# 8.2 or later: lays SDL's sources (scripts/android-sources), builds the debug APK and installs it
+# on the device adb sees.
+android: deps
+	scripts/android-sources
+	cd android && gradle assembleDebug
+	adb install -r android/app/build/outputs/apk/debug/app-debug.apk

@@ -6,7 +6,8 @@
 
 namespace app {
 
-// Exit status of a copy started on a data folder that another copy is using.
+// Exit status of a copy started on a data folder that another copy is using, or whose lock
+// cannot be taken.
 constexpr int kExitFolderInUse = 3;
 
 // What an executable's main does with the hooks of what it runs: reads the flags (--help prints

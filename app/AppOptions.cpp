@@ -201,7 +201,8 @@ std::string AppUsage(const std::string& program) {
          "choice is kept.\n";
   out << "\nExit status: 0 done; 1 the run failed (no display without --headless, a script\n"
          "command, the screenshot or the dump); 2 bad flags or a bad script; 3 the data\n"
-         "folder is in use by another copy of the game.\n";
+         "folder is in use by another copy of the game, or its lock file (zobrin.lock)\n"
+         "cannot be taken.\n";
   return out.str();
 }
 

@@ -8,6 +8,7 @@
 #include "app/FrameLoop.hpp"
 #include "app/ScriptFeed.hpp"
 #include "engine/core/Application.hpp"
+#include "engine/core/ExitWatch.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/render/Sprite.hpp"
@@ -105,9 +106,17 @@ bool AppRun::LockDataFolder() {
     _status = kExitFolderInUse;
     return false;
   }
+  if (lock.GetStatus() == engine::DataFolderLock::Status::Unusable) {
+    // Running unguarded would let two copies overwrite each other's totals without a word.
+    Fail("cannot lock the data folder: the lock file " + lock.FilePath() + " cannot be used (" + lock.Detail() + "); " +
+         lock.Remedy());
+    _status = kExitFolderInUse;
+    return false;
+  }
   if (lock.GetStatus() == engine::DataFolderLock::Status::Unavailable) {
     engine::Log::Debug("Data folder not locked: " + lock.Detail());
   }
+  if (lock.GetStatus() == engine::DataFolderLock::Status::Held) engine::Application::RemoveStaleTemporaries();
   return true;
 }
 
@@ -115,14 +124,16 @@ bool AppRun::LockDataFolder() {
 void AppRun::RunScript(ScriptFeed& feed, std::string& feedError) {
   engine::ScriptRunner runner([this] { return Step(); });
   engine::ScriptCommand cmd;
-  bool pending = !_options.script.empty() && feed.Next(cmd, feedError);
+  // SIGTERM or SIGINT while the script waits for its next line ends the run.
+  auto quitting = [this] { return _backend->QuitPending(); };
+  bool pending = !_options.script.empty() && feed.Next(cmd, feedError, quitting);
   auto run = [&] {
     engine::ScriptRunner::Result result = runner.RunOne(cmd, feed.Source());
     if (result.exitCode != 0) {
       Fail(result.message);
       _status = result.exitCode;
     }
-    pending = _status == 0 && feed.Next(cmd, feedError);
+    pending = _status == 0 && feed.Next(cmd, feedError, quitting);
   };
   // Setting up stored and remote values at the top of the script happens before the first
   // scene loads, so that the services start from them.
@@ -170,6 +181,15 @@ int AppRun::Finish() {
     }
   }
   _startWrites.reset();
+  // A kit worker stuck where nothing interrupts it must not keep a quitting game (SIGTERM
+  // included) alive: the store is closed cleanly and the worker left to the process exit.
+  engine::ExitWatch::SetStuckHandler([status = _status] {
+    engine::Log::Warning("A background worker did not stop within " +
+                         std::to_string(engine::ExitWatch::kWorkerStopWait.count()) + " s; the game ends without it");
+    engine::PlayerPrefs::Close();
+    std::fflush(nullptr);
+    std::_Exit(status);
+  });
   // Nothing runs after this but the exit.
   _backend->SetProcessEndsAfter(true);
   _backend.reset();

@@ -5,7 +5,8 @@ namespace app {
 
 // Runs frames until `frame` returns false, then calls `finish`, whose status is the run's.
 //
-// On the desktop this is a plain loop and returns finish's status. In the browser a frame is the
+// On the desktop (FrameLoopNative.cpp) this is a plain loop and returns finish's status. In the
+// browser (FrameLoopWeb.cpp) a frame is the
 // page's animation-frame callback (the page must get control back between frames to draw and to
 // deliver input), so this returns 0 at once and the frames and `finish` run later; what they use
 // must not live on the caller's stack.

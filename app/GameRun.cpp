@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/AndroidBridges.hpp"
 #include "app/AppOptions.hpp"
 #include "app/ShareChooserOverlay.hpp"
 #include "engine/core/Log.hpp"
@@ -26,17 +27,25 @@ void PrepareRun(const app::AppOptions& options) {
   if (options.seed >= 0) engine::Random::Seed(static_cast<std::uint64_t>(options.seed));
 
   std::string path = options.settings.empty() ? Settings::DeploymentSettings::DefaultPath() : options.settings;
+#ifdef __ANDROID__
+  // No command line there: a deployment's settings ship in the APK's assets.
+  if (options.settings.empty() && !std::filesystem::exists(path)) path = Settings::DeploymentSettings::FileName;
+#endif
   if (!options.settings.empty() && !std::filesystem::exists(path))
     engine::Log::Warning("Settings file " + path + " not found: using the built-in settings");
   Settings::DeploymentSettings::SetCurrent(Settings::DeploymentSettings::Load(path));
   Modules::Internal::Sharer::RemoveOldScreenshot();
 
+#ifdef __ANDROID__
+  InstallAndroidBridges();
+#else
   engine::java::DesktopBridge::Options bridgeOptions;
   bridgeOptions.registryObjectName = Modules::Module::ObjectName;
   bridgeOptions.sdkInt = options.androidSdk;
   auto bridge = std::make_shared<engine::java::DesktopBridge>(bridgeOptions);
   ShareChooserOverlay::Install(*bridge);
   engine::java::JavaBridge::SetCurrent(bridge);
+#endif
 
   if (!options.date.empty() && !Modules::Internal::Daily::SetDateOverride(options.date))
     engine::Log::Error("--date " + options.date + " is not a day of the calendar: the clock's date is used");

@@ -15,7 +15,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int zobrin_web_keeps_awake() {
   if (engine::Engine::IsPaused()) return 0;
   const ::Game::Game* game = ::Game::Game::Find();
-  return game && !game->IsGameOver() ? 1 : 0;
+  return game && !game->IsGameOver() && !game->IsPaused() ? 1 : 0;
 }
 
 // The page read a replay file the player picked into the data folder: play it.

@@ -1,6 +1,5 @@
 #include "app/ScriptFeed.hpp"
 
-#include <iostream>
 #include <optional>
 
 namespace app {
@@ -12,13 +11,13 @@ bool ScriptFeed::Open(const std::string& path, std::string& error) {
   return engine::ScriptParser::ParseFile(path, _commands, error);
 }
 
-bool ScriptFeed::Next(engine::ScriptCommand& cmd, std::string& error) {
+bool ScriptFeed::Next(engine::ScriptCommand& cmd, std::string& error, const std::function<bool()>& stop) {
   if (!_streaming) {
     if (_next >= _commands.size()) return false;
     cmd = _commands[_next++];
     return true;
   }
-  for (std::string line; std::getline(std::cin, line);) {
+  for (std::string line; _stdin.Next(line, stop);) {
     std::optional<engine::ScriptCommand> parsed;
     if (!engine::ScriptParser::ParseLine(line, ++_lineNo, _source, parsed, error)) return false;
     if (parsed) {

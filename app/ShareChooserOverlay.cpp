@@ -13,6 +13,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/java/DesktopBridge.hpp"
 #include "engine/java/JavaBridge.hpp"
+#include "engine/render/Sprite.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
@@ -28,6 +29,19 @@ namespace fs = std::filesystem;
 // Above the game's canvases and the house ads.
 constexpr int SortingOrder = 31000;
 
+// The game's look: its navy panels, orange buttons with dark captions, yellow titles.
+engine::Color Navy() { return engine::Color::Rgba(0x1b, 0x1f, 0x3b); }
+engine::Color Orange() { return engine::Color::Rgba(255, 165, 31); }
+engine::Color OnButton() { return engine::Color::Rgba(74, 33, 8); }
+engine::Color TitleYellow() { return engine::Color::Rgba(255, 214, 74); }
+engine::Color Muted() { return engine::Color::Rgba(196, 202, 230); }
+
+// Rows at least 48 dp tall on a 360 dp phone (3 design pixels a dp); the sheet's lowest 200
+// pixels stay free for the notice the game shows over it (the copied-score toast).
+constexpr float RowWidth = 640, RowHeight = 160, RowStep = 170;
+// The sheet's top edge; below it the sheet reaches past the bottom of the tallest screen.
+constexpr float SheetTop = 160, SheetHeight = 2000;
+
 engine::Ref<ShareChooserOverlay>& OpenChooser() {
   static engine::Ref<ShareChooserOverlay> open;
   return open;
@@ -41,29 +55,36 @@ engine::GameObject* Child(const std::string& name, engine::GameObject* parent, f
 
 engine::Text* Label(engine::GameObject* parent, const std::string& text, float width, float height, float fontSize,
                     bool bold) {
-  return Child("Label", parent, 0, 0)->AddComponent<engine::Text>([&](engine::Text& t) {
+  // Slightly above the centre, as on the game's buttons, whose face is raised over the rim.
+  return Child("Label", parent, 0, 6)->AddComponent<engine::Text>([&](engine::Text& t) {
     t.size = {width, height};
     t.text = text;
     t.fontSize = fontSize;
     t.bold = bold;
-    t.color = engine::Color::Rgba(33, 33, 33);
+    t.color = OnButton();
+    // One line, made smaller when it must be: a row is one choice.
+    t.wrap = false;
   });
 }
 
-// A row of the sheet: a light panel that is the button, with its label.
+// A row of the sheet: one of the game's wide buttons, with its caption inside an 8 % margin.
 void Row(engine::GameObject* parent, const std::string& name, const std::string& text, float y,
          std::function<void()> onClick) {
   engine::GameObject* row = Child(name, parent, 0, y);
-  auto* image = row->AddComponent<engine::Image>([](engine::Image& i) {
-    i.size = {1000, 110};
-    i.color = engine::Color::Rgba(236, 239, 241);
+  engine::SpriteRef face = engine::Assets::GetSprite("button");
+  auto* image = row->AddComponent<engine::Image>([&](engine::Image& i) {
+    i.size = {RowWidth, RowHeight};
+    i.sprite = face;
+    // Without the art the row is still an orange bar.
+    if (!face) i.color = Orange();
   });
   row->AddComponent<engine::Button>([&](engine::Button& b) {
-    b.size = {1000, 110};
+    b.size = {RowWidth, RowHeight};
     b.targetImage = image;
+    b.pressedSprite = engine::Assets::GetSprite("button_pressed");
     b.onClick = std::move(onClick);
   });
-  Label(row, text, 960, 110, 46, false);
+  Label(row, text, RowWidth * 0.84f, RowHeight * 0.84f, 50, true);
 }
 
 // The sheet's own captions, in the game's language: on a phone the system chooser speaks the
@@ -182,37 +203,48 @@ void ShareChooserOverlay::Build() {
     b.onClick = [this] { Cancel(); };
   });
 
-  engine::GameObject* sheet = Child("Sheet", root, 0, -530);
-  sheet->AddComponent<engine::Image>([](engine::Image& i) {
-    i.size = {1080, 860};
+  // Its contents sit at design heights; its fill covers the full width from the top edge down
+  // past the screen's bottom (taller screens show more below the design height).
+  engine::GameObject* sheet = Child("Sheet", root, 0, 0);
+  Child("SheetFill", sheet, 0, SheetTop - SheetHeight * 0.5f)->AddComponent<engine::Image>([](engine::Image& i) {
+    i.size = {1080, SheetHeight};
     i.blocksInput = true;
-    i.color = engine::Color::Rgba(250, 250, 250);
+    i.color = Navy();
   });
-  Child("Title", sheet, 0, 370)->AddComponent<engine::Text>([&](engine::Text& t) {
-    t.size = {1000, 100};
+  // An orange rim along the top edge.
+  Child("SheetRim", sheet, 0, SheetTop - 5)->AddComponent<engine::Image>([](engine::Image& i) {
+    i.size = {1080, 10};
+    i.color = Orange();
+  });
+  Child("Title", sheet, 0, 80)->AddComponent<engine::Text>([&](engine::Text& t) {
+    t.size = {960, 100};
     t.text = _request.title;
-    t.fontSize = 52;
+    t.fontSize = 56;
     t.bold = true;
-    t.color = engine::Color::Rgba(33, 33, 33);
+    t.color = TitleYellow();
   });
   // What is being shared, as the phone's chooser previews it.
-  Child("Preview", sheet, 0, 250)->AddComponent<engine::Text>([&](engine::Text& t) {
-    t.size = {1000, 130};
+  Child("Preview", sheet, 0, -30)->AddComponent<engine::Text>([&](engine::Text& t) {
+    t.size = {960, 130};
     t.text = _request.text;
     t.fontSize = 32;
-    t.color = engine::Color::Rgba(97, 97, 97);
+    t.color = Muted();
   });
   const Captions captions = SheetCaptions();
-  Row(sheet, "CopyText", captions.copyText, 110, [this] { CopyText(); });
+  float y = -170;
+  Row(sheet, "CopyText", captions.copyText, y, [this] { CopyText(); });
   // Where the platform can hand the picture over (a browser's share sheet or download), that
   // takes the place of a pictures folder.
+  y -= RowStep;
   if (engine::Application::CanOfferFiles()) {
-    Row(sheet, "SharePicture", captions.sharePicture, -10, [this] { SharePicture(); });
+    Row(sheet, "SharePicture", captions.sharePicture, y, [this] { SharePicture(); });
   } else {
-    Row(sheet, "SaveToPictures", captions.saveToPictures, -10, [this] { SaveToPictures(); });
+    Row(sheet, "SaveToPictures", captions.saveToPictures, y, [this] { SaveToPictures(); });
   }
-  Row(sheet, "Email", captions.email, -130, [this] { Email(); });
-  Row(sheet, "Cancel", Constants::Strings::Get(Constants::Strings::Cancel), -310, [this] { Cancel(); });
+  y -= RowStep;
+  Row(sheet, "Email", captions.email, y, [this] { Email(); });
+  y -= RowStep;
+  Row(sheet, "Cancel", Constants::Strings::Get(Constants::Strings::Cancel), y, [this] { Cancel(); });
 }
 
 bool ShareChooserOverlay::CopyText() {

@@ -14,7 +14,7 @@ extern "C" {
 // The live state as JSON text (engine/script/README.md describes it); valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* zobrin_state_dump() {
   static std::string text;
-  text = engine::StateDump::Capture().dump();
+  text = engine::StateDump::Text();
   return text.c_str();
 }
 

@@ -314,7 +314,8 @@ try {
     return score;
   };
   // During a game the screen is kept on. A hidden page pauses the game (its clock stops) and lets
-  // the screen go; back in view, the game goes on and the screen is kept on again.
+  // the screen go; back in view, the pause panel's resume goes on with the game and the screen
+  // is kept on again.
   const setHidden = (hidden) => evaluate(`(() => {
     for (const [key, value] of [['hidden', ${hidden}], ['visibilityState', ${hidden} ? 'hidden' : 'visible']]) {
       Object.defineProperty(document, key, { configurable: true, get: () => value });
@@ -334,7 +335,16 @@ try {
     }
     if (await evaluate('Module.zobrinScreenKeptOn()')) fail('the screen is kept on while the page is hidden');
     await setHidden(false);
-    await until('the game to go on', async () => !(await state()).paused);
+    // Back in view the game waits on its pause panel, as after any trip away; resume goes on.
+    await until('the pause panel', async () => (await state()).game?.paused === true);
+    if (await evaluate('Module.zobrinScreenKeptOn()')) fail('the screen is kept on while the game is paused');
+    const resume = find(await state(), 'Hud/PausePanel/Window/ResumeButton');
+    if (!resume) fail('no resume button on the pause panel');
+    await tapDesign(resume.position.x, resume.position.y);
+    await until('the game to go on', async () => {
+      const st = await state();
+      return !st.paused && st.game?.paused === false;
+    });
     await until('the screen kept on again', () => evaluate('Module.zobrinScreenKeptOn()'));
     console.log('web-smoke-test: the screen kept on during a game; a hidden page paused it and let the screen go');
   };
@@ -489,7 +499,7 @@ try {
   await until('the keyboard to go', async () => !(await keyboardFocused()) && !find(await state(), 'DescriptionField')?.input?.focused);
   await press('SubmitReportButton');
   const sentText = switchedToRussian ? 'Отзыв отправлен. Мы рассмотрим его в ближайшее время. Спасибо)'
-                                     : 'Report submited. We will investigate it. Thanks)';
+                                     : 'Report submitted. We will investigate it. Thanks)';
   await until('the report sent', async () => find(await state(), 'ResultText')?.text === sentText, 30000)
     .catch(async () => fail(`the report's result says ${JSON.stringify(find(await state(), 'ResultText')?.text)}`));
   const envelope = seen.find((r) => r.method === 'POST' && r.path === '/api/7/envelope/');

@@ -3,16 +3,20 @@
 // SDL_image and SDL_ttf, and replays its frames the way a plain SDL program draws (whole-pixel
 // SDL_Rect destinations), presenting every frame.
 //
-// bare_sdl --list FILE [--size WxH] [--frames N] [--window]
+// bare_sdl --list FILE [--size WxH] [--frames N] [--window] [--lean]
 //   --frames N  frames to present, cycling through the list's frames (default 1); 0: until quit
 //   --window    a window on the display with an accelerated, vsynced renderer; default: SDL's
 //               offscreen driver with the software renderer, as zobrin --headless
+//   --lean      the same picture drawn the way a careful hand-written program draws it: art with
+//               no see-through pixel is copied unblended where it is drawn at full alpha, not
+//               as the game's list says
 // Prints "First frame presented (steady clock T ms)" once the first frame is presented and
-// "frames N" at the end.
+// "Shutting down (steady clock T ms)" and "frames N" at the end.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +34,7 @@ namespace {
 struct Command {
   std::string kind;
   SDL_Texture* texture = nullptr;
+  bool opaque = false;  // --lean: copied unblended at full alpha
   SDL_Rect rect{0, 0, 0, 0};
   SDL_Color color{0, 0, 0, 255};
   int flip = 0;  // clip: 1 with a rectangle, 0 for none
@@ -42,6 +47,7 @@ struct Options {
   int height = 960;
   long long frames = 1;
   bool window = false;
+  bool lean = false;
 };
 
 int Fail(const std::string& message) {
@@ -58,7 +64,7 @@ Uint8 Byte(int v) { return static_cast<Uint8>(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 class Loader {
  public:
-  explicit Loader(SDL_Renderer* renderer) : _renderer(renderer) {}
+  Loader(SDL_Renderer* renderer, bool lean) : _renderer(renderer), _lean(lean) {}
   ~Loader() {
     for (auto& [key, texture] : _textures) SDL_DestroyTexture(texture);
     for (auto& [key, font] : _fonts) TTF_CloseFont(font);
@@ -90,18 +96,38 @@ class Loader {
   }
 
  private:
+  // Whether every pixel has full alpha (a 32-bit surface, as SDL_image's SVG loader makes).
+  static bool Opaque(SDL_Surface* surface) {
+    const Uint32 mask = surface->format->Amask;
+    if (!mask) return true;
+    if (surface->format->BytesPerPixel != 4) return false;
+    for (int y = 0; y < surface->h; ++y) {
+      const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+      for (int x = 0; x < surface->w; ++x)
+        if ((row[x] & mask) != mask) return false;
+    }
+    return true;
+  }
   SDL_Texture* Keep(const std::string& key, SDL_Surface* surface) {
     if (!surface) return nullptr;
+    const bool opaque = _lean && key[0] == 'i' && Opaque(surface);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
     SDL_FreeSurface(surface);
     if (texture) {
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+      if (opaque) opaqueTextures.push_back(texture);
     }
     _textures[key] = texture;
     return texture;
   }
+
+ public:
+  std::vector<SDL_Texture*> opaqueTextures;
+
+ private:
   SDL_Renderer* _renderer;
+  bool _lean;
   std::map<std::string, SDL_Texture*> _textures;
   std::map<std::pair<int, int>, TTF_Font*> _fonts;
 };
@@ -188,6 +214,7 @@ void Draw(SDL_Renderer* renderer, const std::vector<Command>& frame) {
       if (!c.texture) continue;
       SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
       SDL_SetTextureAlphaMod(c.texture, c.color.a);
+      if (c.opaque) SDL_SetTextureBlendMode(c.texture, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       if (c.flip) SDL_RenderCopyEx(renderer, c.texture, nullptr, &c.rect, 0, nullptr, static_cast<SDL_RendererFlip>(c.flip));
       else SDL_RenderCopy(renderer, c.texture, nullptr, &c.rect);
     } else if (c.kind == "clip") {
@@ -211,6 +238,7 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (a == "--size" && hasValue && std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) == 2) continue;
     else if (a == "--frames" && hasValue) o.frames = std::atoll(argv[++i]);
     else if (a == "--window") o.window = true;
+    else if (a == "--lean") o.lean = true;
     else return false;
   }
   return !o.list.empty() && o.width > 0 && o.height > 0 && o.frames >= 0;
@@ -221,7 +249,7 @@ bool Parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options))
-    return Fail("usage: bare_sdl --list FILE [--size WxH] [--frames N] [--window]");
+    return Fail("usage: bare_sdl --list FILE [--size WxH] [--frames N] [--window] [--lean]");
   if (!options.window) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -240,12 +268,16 @@ int main(int argc, char** argv) {
   int status = 0;
   long long presented = 0;
   {
-    Loader loader(renderer);
+    Loader loader(renderer, options.lean);
     std::vector<std::vector<Command>> frames;
     std::string error;
     if (!ReadList(options.list, loader, frames, error)) {
       status = Fail(error);
     } else {
+      for (auto& frame : frames)
+        for (Command& c : frame)
+          c.opaque = c.texture && std::find(loader.opaqueTextures.begin(), loader.opaqueTextures.end(), c.texture) !=
+                                      loader.opaqueTextures.end();
       bool quit = false;
       while (!quit && (options.frames == 0 || presented < options.frames)) {
         SDL_Event event;
@@ -261,6 +293,8 @@ int main(int argc, char** argv) {
       }
     }
   }
+  std::fprintf(stderr, "Shutting down (steady clock %f ms)\n",
+               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
   std::fprintf(stderr, "frames %lld\n", presented);
   TTF_Quit();
   SDL_DestroyRenderer(renderer);

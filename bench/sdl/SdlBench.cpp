@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -177,17 +178,53 @@ struct ChildRun {
   int status = -1;
   double wallMs = 0;
   double firstFrameMs = -1;  // from before the fork to the first presented frame
+  double lastFrameToExitMs = -1;  // from the end of the last frame to the process's end
   double cpuMs = 0;
   long peakKb = 0;
   long long presented = 0;  // frames presented (the game's count, or the bare program's)
+  // With a settle time: CPU time and wake-ups (context switches of every thread) from then to
+  // the end, and that span.
+  double settledCpuMs = 0;
+  long long settledWakeUps = 0;
+  double settledMs = 0;
+  long long slowFrames = -1;  // the game's frames over 16.7 ms, and the longest
+  double worstFrameMs = 0;
+  long long slowCpuFrames = -1;  // the same in the main thread's CPU time
+  double worstCpuFrameMs = 0;
   std::string log;
 };
 
 double SinceEpochMs(Clock::time_point t) { return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count(); }
 
 // Runs exe with args (and extra environment) to the end, or for `seconds` and then SIGTERM.
+// CPU time (ms) and context switches of every thread of a running process, from /proc.
+void ProcessCounters(pid_t pid, double& cpuMs, long long& switches) {
+  cpuMs = 0;
+  switches = 0;
+  const long ticks = sysconf(_SC_CLK_TCK);
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream stat(task.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    // Fields after the name in parentheses: state is 3rd, utime 14th, stime 15th.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14) utime = std::atof(field.c_str());
+      if (i == 15) stime = std::atof(field.c_str());
+    }
+    cpuMs += (utime + stime) * 1000.0 / static_cast<double>(ticks);
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        switches += std::atoll(line.c_str() + line.find(':') + 1);
+  }
+}
+
 ChildRun Run(const std::string& exe, const std::vector<std::string>& args, const std::string& dir,
-             const std::vector<std::string>& env = {}, double seconds = 0) {
+             const std::vector<std::string>& env = {}, double seconds = 0, double settle = 0) {
   ChildRun run;
   std::string errPath = dir + "/child.err";
   std::fflush(stdout);  // or the child would print our buffered lines again
@@ -206,13 +243,27 @@ ChildRun Run(const std::string& exe, const std::vector<std::string>& args, const
     _exit(127);
   }
   if (seconds > 0) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    double cpuBefore = 0, cpuAfter = 0;
+    long long switchesBefore = 0, switchesAfter = 0;
+    if (settle > 0 && settle < seconds) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+      ProcessCounters(pid, cpuBefore, switchesBefore);
+    }
+    auto settled = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds - (settle < seconds ? settle : 0)));
+    if (settle > 0 && settle < seconds) {
+      ProcessCounters(pid, cpuAfter, switchesAfter);
+      run.settledMs = std::chrono::duration<double, std::milli>(Clock::now() - settled).count();
+      run.settledCpuMs = cpuAfter - cpuBefore;
+      run.settledWakeUps = switchesAfter - switchesBefore;
+    }
     kill(pid, SIGTERM);
   }
   int status = 0;
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);
-  run.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  const auto end = Clock::now();
+  run.wallMs = std::chrono::duration<double, std::milli>(end - start).count();
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.peakKb = usage.ru_maxrss;
   run.cpuMs = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
@@ -223,7 +274,11 @@ ChildRun Run(const std::string& exe, const std::vector<std::string>& args, const
   run.log = text.str();
   std::istringstream lines(run.log);
   std::string line;
+  const double endMs = SinceEpochMs(end);
   while (std::getline(lines, line)) {
+    for (const char* mark : {"shutting down at steady clock ", "Shutting down (steady clock "})
+      if (auto at = line.find(mark); at != std::string::npos)
+        run.lastFrameToExitMs = endMs - std::strtod(line.c_str() + at + std::strlen(mark), nullptr);
     if (auto at = line.find("First frame presented"); at != std::string::npos) {
       if (auto clock = line.find("steady clock ", at); clock != std::string::npos)
         run.firstFrameMs = std::strtod(line.c_str() + clock + 13, nullptr) - SinceEpochMs(start);
@@ -231,6 +286,16 @@ ChildRun Run(const std::string& exe, const std::vector<std::string>& args, const
     if (auto at = line.find("SDL: "); at != std::string::npos && line.find(" frames presented") != std::string::npos)
       run.presented = std::atoll(line.c_str() + at + 5);
     if (line.rfind("frames ", 0) == 0) run.presented = std::atoll(line.c_str() + 7);
+    if (auto at = line.find(" frames over 16.7 ms (worst "); at != std::string::npos) {
+      size_t begin = line.rfind(' ', at - 1);
+      run.slowFrames = std::atoll(line.c_str() + (begin == std::string::npos ? 0 : begin + 1));
+      run.worstFrameMs = std::strtod(line.c_str() + at + 28, nullptr);
+    }
+    if (auto at = line.find(" over 16.7 ms of the thread's CPU time (worst "); at != std::string::npos) {
+      size_t begin = line.rfind(' ', at - 1);
+      run.slowCpuFrames = std::atoll(line.c_str() + (begin == std::string::npos ? 0 : begin + 1));
+      run.worstCpuFrameMs = std::strtod(line.c_str() + at + 46, nullptr);
+    }
   }
   return run;
 }
@@ -286,6 +351,16 @@ bool StartUp(const std::string& dir, const std::string& size) {
     gamePeak = std::max(gamePeak, std::max(g.peakKb, l.peakKb));
     barePeak = std::max(barePeak, b.peakKb);
   }
+  // The audio opens as the second frame starts: a three-frame run has it open when it exits.
+  std::vector<double> audioExit, bareAudioExit;
+  for (int i = 0; i < 7; ++i) {
+    Folder data(dir + "/data");
+    ChildRun g = Run(kGame, {"--headless", "--size", size, "--frames", "3", "--data-dir", data.path}, dir);
+    ChildRun b = Run(kBare, {"--list", list, "--size", size, "--frames", "3"}, dir);
+    if (!Check(g, "zobrin") || !Check(b, "bare_sdl")) return false;
+    audioExit.push_back(g.lastFrameToExitMs);
+    bareAudioExit.push_back(b.lastFrameToExitMs);
+  }
   double f = Median(first), l = Median(later), b = Median(bare);
   std::printf("  %-9s  start to first frame: first launch %6.1f ms (%.2fx), later launch %6.1f ms (%.2fx), bare %6.1f ms\n",
               size.c_str(), f, f / b, l, l / b, b);
@@ -293,6 +368,8 @@ bool StartUp(const std::string& dir, const std::string& size) {
               size.c_str(), Median(gameCpu), Median(gameCpu) / Median(bareCpu), Median(bareCpu));
   std::printf("  %-9s  first frame to exit:  game %6.1f ms, bare %6.1f ms\n", size.c_str(), Median(firstExit),
               Median(bareExit));
+  std::printf("  %-9s  end of the last frame to exit of a three-frame run, the audio opened: game %6.1f ms (%.2fx), bare %6.1f ms\n",
+              size.c_str(), Median(audioExit), Median(audioExit) / Median(bareAudioExit), Median(bareAudioExit));
   std::printf("  %-9s  peak RSS of a one-frame run: game %5.1f MB, bare %5.1f MB, game - bare %+5.1f MB\n",
               size.c_str(), gamePeak / 1024.0, barePeak / 1024.0, (gamePeak - barePeak) / 1024.0);
   return true;
@@ -313,9 +390,9 @@ bool Drawing(const std::string& dir, long long from, long long to) {
   };
   ChildRun recorded = game(to, list);
   if (!Check(recorded, "zobrin")) return false;
-  std::vector<double> gameMs, bareMs, gameCpu, bareCpu;
+  std::vector<double> gameMs, bareMs, gameCpu, bareCpu, leanMs, leanCpu;
   long long presentedFrom = 0, presentedTo = 0;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 9; ++round) {
     ChildRun a = game(from, ""), b = game(to, "");
     if (!Check(a, "zobrin") || !Check(b, "zobrin")) return false;
     presentedFrom = a.presented;
@@ -332,11 +409,42 @@ bool Drawing(const std::string& dir, long long from, long long to) {
     if (!Check(c, "bare_sdl") || !Check(d, "bare_sdl")) return false;
     bareMs.push_back((d.wallMs - c.wallMs) / frames);
     bareCpu.push_back((d.cpuMs - c.cpuMs) / frames);
+    // The lean bare: the same picture as a careful hand-written program draws it.
+    ChildRun e = Run(kBare, {"--list", list, "--size", size, "--frames", std::to_string(presentedFrom), "--lean"}, dir);
+    ChildRun f = Run(kBare, {"--list", list, "--size", size, "--frames", std::to_string(presentedTo), "--lean"}, dir);
+    if (!Check(e, "bare_sdl --lean") || !Check(f, "bare_sdl --lean")) return false;
+    leanMs.push_back((f.wallMs - e.wallMs) / frames);
+    leanCpu.push_back((f.cpuMs - e.cpuMs) / frames);
   }
   double g = Median(gameMs), b = Median(bareMs), gc = Median(gameCpu), bc = Median(bareCpu);
   std::printf("  play at %s, frames %lld-%lld (%lld presented): game %.2f ms a frame, bare %.2f ms, "
               "ratio bare/game %.2f; CPU time a frame: game %.2f ms, bare %.2f ms, ratio %.2f\n",
               size.c_str(), from, to, presentedTo - presentedFrom, g, b, b / g, gc, bc, bc / gc);
+  double l = Median(leanMs), lc = Median(leanCpu);
+  std::printf("  play at %s against the lean bare (opaque art unblended): lean %.2f ms a frame, CPU %.2f ms\n",
+              size.c_str(), l, lc);
+  std::printf("  play against the lean bare: ratio %.2f\n", l / g);
+  return true;
+}
+
+// Frames a player would see late: the bot plays ten drawn games at 1080x1920 (a fixed frame
+// time, so nothing waits between frames) and the game counts the frames whose work took longer
+// than 16.7 ms.
+bool Hitches(const std::string& dir) {
+  Folder data(dir + "/data");
+  std::vector<std::string> args = DrawnBotRun(dir);
+  args.insert(args.end(), {"--size", "1080x1920", "--games", "10", "--frames", "1000000000000", "--data-dir", data.path});
+  ChildRun r = Run(kGame, args, dir);
+  if (!Check(r, "zobrin")) return false;
+  if (r.slowFrames < 0) {
+    std::printf("  hitches: not reported by this build of the game\n");
+    return true;
+  }
+  std::printf("  hitches: %lld frames over 16.7 ms in 10 games at 1080x1920 (worst %.1f ms)\n", r.slowFrames,
+              r.worstFrameMs);
+  if (r.slowCpuFrames >= 0)
+    std::printf("  hitches in the main thread's CPU time (steadier on a busy machine): %lld frames over 16.7 ms "
+                "(worst %.1f ms)\n", r.slowCpuFrames, r.worstCpuFrameMs);
   return true;
 }
 
@@ -392,10 +500,16 @@ bool Idle(const std::string& dir, double seconds) {
   ChildRun g = Run(kGame, {"--size", "540x960", "--data-dir", data.path}, dir, env, seconds);
   ChildRun b = Run(kBare, {"--list", dir + "/menu-540x960.list", "--size", "540x960", "--frames", "0", "--window"}, dir,
                    env, seconds);
+  // Once start-up has settled: from 2 s to 5 s of a still menu.
+  Folder settledData(dir + "/settled");
+  ChildRun s = Run(kGame, {"--size", "540x960", "--data-dir", settledData.path}, dir, env, 5.0, 2.0);
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);
-  if (!Check(g, "zobrin") || !Check(b, "bare_sdl")) return false;
+  if (!Check(g, "zobrin") || !Check(b, "bare_sdl") || !Check(s, "zobrin")) return false;
   double gameCpu = g.cpuMs / g.wallMs * 100, bareCpu = b.cpuMs / b.wallMs * 100;
+  if (s.settledMs > 0)
+    std::printf("  idle menu in a window, settled (2 s to 5 s): game %.1f%% CPU, %.1f wake-ups a second\n",
+                s.settledCpuMs / s.settledMs * 100, static_cast<double>(s.settledWakeUps) * 1000.0 / s.settledMs);
   std::printf("  idle menu in a window, %.0f s: game %.1f%% CPU (%lld frames presented), bare redrawing %.1f%% CPU "
               "(%lld frames), ratio game/bare %.2f\n",
               seconds, gameCpu, g.presented, bareCpu, b.presented, gameCpu / bareCpu);
@@ -454,7 +568,7 @@ int main(int argc, char** argv) {
 
   std::printf("zobrin against bare_sdl (whole processes, medians):\n");
   bool ok = StartUp(dir, "540x960") && StartUp(dir, "1080x1920") && Drawing(dir, 240, 840) &&
-            Games(dir, games, "540x960") && Idle(dir, 3.0);
+            Hitches(dir) && Games(dir, games, "540x960") && Idle(dir, 3.0);
   std::filesystem::remove_all(dir);
   return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/FileWrite.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/MemoryPlatform.hpp"
 #include "engine/core/World.hpp"
@@ -40,7 +41,7 @@ const std::string& Application::PersistentDataPath() {
   if (s.resolvedDataPath.empty()) {
     std::string path = s.dataPathOverride.empty() ? DefaultDataPath() : s.dataPathOverride;
     std::error_code ec;
-    std::filesystem::create_directories(path, ec);
+    FileWrite::CreatePrivateFolder(path, ec);
     if (ec) Log::Error("Cannot create the data folder " + path + ": " + ec.message());
     s.resolvedDataPath = path;
   }
@@ -50,9 +51,23 @@ const std::string& Application::PersistentDataPath() {
 std::string Application::SharedFilesPath() {
   std::string path = PersistentDataPath() + "/" + kSharedFolderName;
   std::error_code ec;
-  std::filesystem::create_directories(path, ec);
+  FileWrite::CreatePrivateFolder(path, ec);
   if (ec) Log::Error("Cannot create the folder " + path + ": " + ec.message());
   return path;
+}
+
+void Application::RemoveStaleTemporaries() {
+  const std::string& folder = PersistentDataPath();
+  int removed = FileWrite::RemoveStaleTemporaries(folder);
+  // And the game's folders inside it (the shared folder, the replays); a link is not followed.
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code statError;
+    if (it->symlink_status(statError).type() == std::filesystem::file_type::directory) {
+      removed += FileWrite::RemoveStaleTemporaries(it->path());
+    }
+  }
+  if (removed > 0) Log::Debug("Removed " + std::to_string(removed) + " temporary files of interrupted writes");
 }
 
 void Application::SetPersistentDataPath(const std::string& path) {
@@ -86,8 +101,13 @@ void Application::OnScreenSizeChanged(int width, int height) {
   // next frame is drawn at the new size.
   World::RunScreenSizeChanged();
 }
+void Application::OnFocusChanged(bool hasFocus) {
+  Log::Debug(hasFocus ? "Focus gained" : "Focus lost");
+  World::RunApplicationFocus(hasFocus);
+}
 bool Application::RequestScreenSize(int width, int height) { return GetPlatform().RequestScreenSize(width, height); }
 bool Application::CaptureScreenshot(const std::string& path) { return GetPlatform().CaptureScreenshot(path); }
+bool Application::WaitForScreenshots(double seconds) { return GetPlatform().WaitForScreenshots(seconds); }
 void Application::Vibrate(int milliseconds, float strength) { GetPlatform().Vibrate(milliseconds, strength); }
 bool Application::CanOfferFiles() { return GetPlatform().CanOfferFiles(); }
 bool Application::OfferFile(const std::string& path, const std::string& text) {

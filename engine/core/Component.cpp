@@ -4,10 +4,17 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Scheduler.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/core/World.hpp"
 
 namespace engine {
 
 Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled == _enabled) return;
+  _enabled = enabled;
+  World::StateChanged();
+}
 
 bool Component::IsActiveAndEnabled() const {
   return _enabled && !_dead && _gameObject && !_gameObject->IsTemplate() && _gameObject->ActiveInHierarchy();

@@ -30,6 +30,9 @@ class Component {
   virtual void Update() {}
   virtual void OnMouseDown() {}
   virtual void OnScreenSizeChanged() {}
+  // The app lost the input focus (another window in front, a hidden browser page, a trip to
+  // the background) or got it back.
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
   virtual void OnDestroy() {}
 
   GameObject& GetGameObject() const { return *_gameObject; }
@@ -39,7 +42,7 @@ class Component {
 
   // A disabled component gets no Start or Update (widgets also stop reacting).
   bool IsEnabled() const { return _enabled; }
-  void SetEnabled(bool enabled) { _enabled = enabled; }
+  void SetEnabled(bool enabled);
   // Enabled, on an object that is active in the hierarchy, and not destroyed.
   bool IsActiveAndEnabled() const;
   bool IsStarted() const { return _started; }

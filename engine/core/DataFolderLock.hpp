@@ -12,7 +12,11 @@ class DataFolderLock {
   enum class Status {
     Held,         // this process holds the folder
     InUse,        // another process holds it
-    Unavailable,  // no lock could be made (a read-only or missing folder): nothing to guard
+    Unusable,     // the folder can be written but its lock cannot be taken (the name is a folder,
+                  // a symlink or a special file, it has no permissions, the file system has no
+                  // flock): the game must not run unguarded
+    Unavailable,  // no lock could be made because the folder cannot be written (read-only or
+                  // missing): nothing to guard
   };
   static constexpr const char* kFileName = "zobrin.lock";
 
@@ -22,13 +26,21 @@ class DataFolderLock {
   DataFolderLock& operator=(const DataFolderLock&) = delete;
 
   Status GetStatus() const { return _status; }
-  // InUse: the holder's process id as it wrote it, when readable; Unavailable: why.
+  // InUse: the holder's process id as it wrote it, when readable; Unusable and Unavailable: why.
   const std::string& Detail() const { return _detail; }
+  // Unusable: what the player can do about it.
+  const std::string& Remedy() const { return _remedy; }
+  const std::string& FilePath() const { return _path; }
 
  private:
+  void Take();
+  void SetUnusable(std::string detail, std::string remedy);
+
   int _fd = -1;
   Status _status = Status::Unavailable;
+  std::string _path;
   std::string _detail;
+  std::string _remedy;
 };
 
 }  // namespace engine

@@ -25,6 +25,7 @@ GameObject::GameObject(const std::string& name, bool isTemplate)
 GameObject::~GameObject() = default;
 
 void GameObject::AddToParent(const std::shared_ptr<GameObject>& object, GameObject* parent) {
+  World::ShapeChanged();
   if (parent) {
     parent->_children.push_back(object);
   } else if (object->_isTemplate) {
@@ -114,6 +115,12 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
 GameObject* GameObject::FindWithTag(const std::string& tag) { return FindIn(World::Roots(), tag, true); }
 GameObject* GameObject::Find(const std::string& name) { return FindIn(World::Roots(), name, false); }
 
+void GameObject::SetActive(bool active) {
+  if (active == _activeSelf) return;
+  _activeSelf = active;
+  World::StateChanged();
+}
+
 bool GameObject::ActiveInHierarchy() const {
   for (const GameObject* o = this; o; o = o->_parent)
     if (!o->_activeSelf) return false;
@@ -146,6 +153,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (it == from.end()) return;
   std::shared_ptr<GameObject> self = *it;
   from.erase(it);
+  World::ShapeChanged();
   _parent = parent;
   if (parent) {
     parent->_children.push_back(self);

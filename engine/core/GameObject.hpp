@@ -43,7 +43,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   bool ActiveSelf() const { return _activeSelf; }
   bool ActiveInHierarchy() const;
-  void SetActive(bool active) { _activeSelf = active; }
+  void SetActive(bool active);
 
   bool IsTemplate() const { return _isTemplate; }
   // Destroy was called (the object may still be here until the end of the frame).

@@ -55,6 +55,7 @@ bool Input::GetKeyDownUnheld(KeyCode key) {
 }
 
 void Input::HoldKeys(const void* holder) { S().keyHolders.insert(holder); }
+bool Input::KeysHeld() { return !S().keyHolders.empty(); }
 void Input::ReleaseKeys(const void* holder) { S().keyHolders.erase(holder); }
 
 const std::vector<Touch>& Input::AllTouches() { return S().touches; }

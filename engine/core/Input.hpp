@@ -30,6 +30,8 @@ class Input {
   // An overlay over the game (an advertisement, the share chooser) takes all input while it is
   // shown: the game sees no key presses until every holder has let go.
   static void HoldKeys(const void* holder);
+  // Some overlay covers the game now.
+  static bool KeysHeld();
   static void ReleaseKeys(const void* holder);
 
   // Every touch of this frame, also those captured by the UI.

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <set>
 
+#include "engine/core/Utf8.hpp"
+
 namespace engine {
 namespace {
 
@@ -47,11 +49,12 @@ void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
 
 void Log::Write(LogLevel level, std::string_view message) {
   LogState& s = State();
-  LogLine line{level,
-               std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-                   .count(),
-               std::string(message)};
+  LogLine line{
+      level,
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count(),
+      // A line may quote outside text; sinks write it as JSON (reports) or to a terminal.
+      Utf8::Repaired(message)};
   std::lock_guard lock(s.mutex);
   if (s.stderrEnabled && static_cast<int>(level) >= static_cast<int>(s.stderrLevel)) {
     bool repeat = false;

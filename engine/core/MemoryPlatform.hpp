@@ -28,6 +28,8 @@ class MemoryPlatform : public Platform {
   std::string SystemLanguageCode() const override { return _languageCode; }
   void SetSystemLanguageCode(std::string code) override { _languageCode = std::move(code); }
   bool CaptureScreenshot(const std::string& path) override;
+  // Nothing is captured here, so nothing is left to write.
+  bool WaitForScreenshots(double) override { return true; }
   bool CanOfferFiles() const override { return false; }
   bool OfferFile(const std::string& path, const std::string& text) override {
     (void)path;

@@ -30,6 +30,9 @@ class Platform {
   virtual void SetSystemLanguageCode(std::string code) = 0;
   // Writes what the last frame showed into a JPEG file; false when nothing can be captured.
   virtual bool CaptureScreenshot(const std::string& path) = 0;
+  // True once every capture asked for is written to its file, waiting up to `seconds` for it
+  // (a capture may be encoded and written after the frame that asked).
+  virtual bool WaitForScreenshots(double seconds) = 0;
   // Whether OfferFile can hand a file to the user (the browser: its share sheet or a download).
   virtual bool CanOfferFiles() const = 0;
   // Hands the file, with a text to go with it, to the user outside the app; false when it

@@ -14,6 +14,8 @@ struct WorldState {
   std::vector<Component*> components;
   std::vector<std::weak_ptr<GameObject>> pendingDestroy;
   long long nextId = 1;
+  unsigned long long shapeVersion = 0;
+  unsigned long long stateVersion = 0;
 };
 
 WorldState& S() {
@@ -33,7 +35,18 @@ std::vector<std::shared_ptr<GameObject>>& World::Templates() { return S().templa
 long long World::NextObjectId() { return S().nextId++; }
 const std::vector<Component*>& World::Components() { return S().components; }
 
-void World::Register(Component* component) { S().components.push_back(component); }
+void World::Register(Component* component) {
+  S().components.push_back(component);
+  ShapeChanged();
+}
+
+unsigned long long World::ShapeVersion() { return S().shapeVersion; }
+unsigned long long World::StateVersion() { return S().stateVersion; }
+void World::ShapeChanged() {
+  ++S().shapeVersion;
+  ++S().stateVersion;
+}
+void World::StateChanged() { ++S().stateVersion; }
 
 void World::RequestDestroy(GameObject* object) {
   std::function<void(GameObject&)> mark = [&](GameObject& o) {
@@ -42,6 +55,7 @@ void World::RequestDestroy(GameObject* object) {
   };
   mark(*object);
   S().pendingDestroy.push_back(object->Weak());
+  StateChanged();
 }
 
 // Takes the objects out of the world: OnDestroy for each component, then the components leave
@@ -57,6 +71,7 @@ void World::RemoveObjects(const std::vector<std::shared_ptr<GameObject>>& object
   }
   auto& comps = S().components;
   std::erase_if(comps, [](Component* c) { return c->_dead; });
+  ShapeChanged();
 }
 
 void World::ProcessDestroys() {
@@ -107,6 +122,15 @@ void World::RunScreenSizeChanged() {
   for (size_t i = 0; i < count && i < comps.size(); ++i) {
     Component* c = comps[i];
     if (c->_started && !c->_dead) c->OnScreenSizeChanged();
+  }
+}
+
+void World::RunApplicationFocus(bool hasFocus) {
+  auto& comps = S().components;
+  size_t count = comps.size();
+  for (size_t i = 0; i < count && i < comps.size(); ++i) {
+    Component* c = comps[i];
+    if (c->_started && !c->_dead && c->IsActiveAndEnabled()) c->OnApplicationFocus(hasFocus);
   }
 }
 

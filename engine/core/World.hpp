@@ -21,11 +21,20 @@ class World {
   static void RunStarts();
   static void RunUpdates();
   static void RunScreenSizeChanged();
+  static void RunApplicationFocus(bool hasFocus);
   // Removes every object of the current scene (and, with `everything`, the survivors too).
   static void UnloadScene(bool everything);
   // Components in creation order (live ones; entries of destroyed ones are skipped).
   static const std::vector<Component*>& Components();
   static void ForEachActiveObject(void (*fn)(GameObject&, void*), void* context);
+
+  // Counters that change whenever the tree may have: objects or components added or removed,
+  // an object moved (ShapeVersion), and also an object's active flag or a component's enabled
+  // flag switched (StateVersion). What is derived from the tree is kept until they move.
+  static unsigned long long ShapeVersion();
+  static unsigned long long StateVersion();
+  static void ShapeChanged();
+  static void StateChanged();
 
  private:
   static void RemoveObjects(const std::vector<std::shared_ptr<GameObject>>& objects);

@@ -101,6 +101,10 @@ PlayerPrefs::Batch::~Batch() {
   s.batchOpen = false;
 }
 
+void PlayerPrefs::Flush() {
+  if (PrefsStore* store = State().store.get()) store->Checkpoint();
+}
+
 void PlayerPrefs::Close() {
   PrefsState& s = State();
   s.store.reset();

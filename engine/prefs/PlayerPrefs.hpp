@@ -41,6 +41,11 @@ class PlayerPrefs {
     Batch& operator=(const Batch&) = delete;
   };
 
+  // Before the app goes to the background, where the system may end it without warning: every
+  // committed write is made to stay in the store file itself (see PrefsStore::Checkpoint). Does
+  // nothing when the store is not open.
+  static void Flush();
+
   // Closes the store; the next call opens it again (from the current data path).
   static void Close();
 

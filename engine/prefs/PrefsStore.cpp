@@ -1,6 +1,9 @@
 #include "engine/prefs/PrefsStore.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +19,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/core/Host.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/prefs/PrefsValue.hpp"
 
@@ -94,13 +98,9 @@ std::string UtcStamp() {
   return buffer;
 }
 
-#ifdef __EMSCRIPTEN__
 // A browser page is one process with a private file system: waiting cannot make a failed journal
 // switch pass, and a sleep there would freeze the page.
-constexpr bool kOtherProcessesMayOpen = false;
-#else
-constexpr bool kOtherProcessesMayOpen = true;
-#endif
+bool OtherProcessesMayOpen() { return !Host::IsBrowserPage(); }
 
 // A "file:" URI for the path, every byte outside the plain set escaped, so that no part of the
 // path can be read as a URI parameter.
@@ -116,6 +116,30 @@ std::string FileUri(const std::string& path) {
     }
   }
   return uri;
+}
+
+// What stands at the store's name or a journal's that is not a regular file (a symlink, a FIFO, a
+// folder); empty when each is a regular file or missing. SQLite would follow a symlink out of the
+// folder and block for good opening a FIFO.
+std::string SpecialFileAt(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    struct stat st {};
+    const std::string name = path + suffix;
+    if (::lstat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+    const char* what = S_ISLNK(st.st_mode)    ? "a symbolic link"
+                       : S_ISFIFO(st.st_mode) ? "a FIFO"
+                       : S_ISDIR(st.st_mode)  ? "a folder"
+                                              : "a special file";
+    return (*suffix ? "its journal " + name : std::string("it")) + " is " + what + ", not a regular file";
+  }
+  return {};
+}
+
+// The store's file is made here rather than by SQLite, which would make it (and so its -wal and
+// -shm, which take its permissions) readable by every user.
+void CreatePrivately(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
 }
 
 using Value = PrefsValue;
@@ -163,9 +187,13 @@ PrefsStore::~PrefsStore() {
 
 std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& folder) {
   std::error_code ec;
-  std::filesystem::path dir = std::filesystem::absolute(folder, ec);
+  // With its symlinks resolved: SQLITE_OPEN_NOFOLLOW refuses a link anywhere in the path, and a
+  // data folder reached through one (a home on another disk) is the player's choice. Only a
+  // link at the store's own name is refused. Absolute, so that SQLite never reads the name as a
+  // "file:" URI.
+  std::filesystem::path dir = std::filesystem::canonical(folder, ec);
+  if (ec) dir = std::filesystem::absolute(folder, ec);
   if (ec) dir = folder;
-  // Absolute, so that SQLite never reads the name as a "file:" URI.
   const std::string path = (dir / kFileName).string();
 
   OpenFailure failure;
@@ -176,8 +204,9 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& folder) {
     std::string aside;
     std::string moveError;
     if (SetAside(path, aside, moveError)) {
-      // Read from the moved file, so that nothing is ever written to it.
-      rows = ReadRows(aside, readError);
+      // Read from the moved file, so that nothing is ever written to it; never from a special
+      // file, which would block or lead elsewhere.
+      if (!failure.special) rows = ReadRows(aside, readError);
       OpenFailure freshFailure;
       if (auto store = TryOpen(path, freshFailure)) {
         std::size_t copied = rows ? store->Import(*rows) : 0;
@@ -227,15 +256,27 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
     return nullptr;
   };
 
-  int rc = sqlite3_open_v2(path.c_str(), &store->_db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (!inMemory) {
+    std::string special = SpecialFileAt(path);
+    if (!special.empty()) {
+      failure.special = true;
+      return fail(true, special);
+    }
+    CreatePrivately(path);
+  }
+  int rc =
+      sqlite3_open_v2(path.c_str(), &store->_db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
   if (rc != SQLITE_OK) return fail(IsDamageCode(rc), ErrorText(store->_db, rc));
   sqlite3* db = store->_db;
   // SQLite silently opens a write-protected file read-only; every Set would then fail.
   if (!inMemory && sqlite3_db_readonly(db, "main") == 1) return fail(false, "the file is read-only");
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  // FULL: every commit is synced before it returns, so a set survives a power loss.
-  rc = Exec(db, "PRAGMA synchronous=FULL");
+  // NORMAL, Android's own setting for WAL databases: a commit is in the WAL file when it
+  // returns, so it survives the process being killed, with no flush to disk on the frame.
+  // The WAL is synced at each checkpoint (PlayerPrefs::Flush, when the app goes to the
+  // background, and closing), so a power loss costs at most what changed since the last one.
+  rc = Exec(db, "PRAGMA synchronous=NORMAL");
   if (rc != SQLITE_OK) return fail(IsDamageCode(rc), ErrorText(db, rc));
 
   // Checked before anything is written, so that a damaged file is set aside as it was found.
@@ -287,7 +328,7 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
       rc = Exec(db, "PRAGMA journal_mode=WAL", &mode);
       if (rc == SQLITE_OK && !mode.empty() && mode[0] == "wal") break;
       bool retry = rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-      if (!retry || !kOtherProcessesMayOpen || std::chrono::steady_clock::now() >= deadline) {
+      if (!retry || !OtherProcessesMayOpen() || std::chrono::steady_clock::now() >= deadline) {
         if (rc != SQLITE_OK) return fail(IsDamageCode(rc), ErrorText(db, rc));
         return fail(false, "cannot switch the journal to WAL (it stays " +
                                (mode.empty() ? std::string("unknown") : mode[0]) + ")");
@@ -318,13 +359,18 @@ bool PrefsStore::SetAside(const std::string& path, std::string& asidePath, std::
       return false;
     }
   }
-  fs::rename(path, asidePath, ec);
+  // Not followed: a link or a stray journal is moved as it is, even with no store file beside it.
+  auto present = [](const std::string& name) {
+    std::error_code statError;
+    return fs::symlink_status(name, statError).type() != fs::file_type::not_found;
+  };
+  if (present(path)) fs::rename(path, asidePath, ec);
   if (ec) {
     error = ec.message();
     return false;
   }
   for (const char* suffix : kCompanions) {
-    if (!fs::exists(path + suffix, ec)) continue;
+    if (!present(path + suffix)) continue;
     fs::rename(path + suffix, asidePath + suffix, ec);
     if (ec) {
       error = "cannot move " + path + suffix + ": " + ec.message();
@@ -339,7 +385,8 @@ std::optional<std::vector<PrefsStore::Row>> PrefsStore::ReadRows(const std::stri
   auto open = [&](const std::string& name, int flags) {
     sqlite3_close_v2(db);
     db = nullptr;
-    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | flags, nullptr);
+    int rc = sqlite3_open_v2(name.c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW | flags, nullptr);
     if (rc != SQLITE_OK) return rc;
     // A damaged file stays as it was found: no checkpoint into it on close.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -584,6 +631,14 @@ bool PrefsStore::End() {
   if (rc == SQLITE_OK) return true;
   LogFailure("commit", "a batch of writes", rc);
   if (!sqlite3_get_autocommit(_db)) Exec(_db, "ROLLBACK");
+  return false;
+}
+
+bool PrefsStore::Checkpoint() {
+  if (_batchDepth > 0) return false;
+  const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc == SQLITE_OK) return true;
+  LogFailure("checkpoint", "the write-ahead log", rc);
   return false;
 }
 

@@ -18,7 +18,8 @@ namespace engine {
 
 // One SQLite connection to the store file, with its statements prepared once and reused.
 // Open always gives a usable store: a damaged file is renamed aside for a fresh one that gets the
-// rows still readable from it, a file that can be read but not written gives a store in memory
+// rows still readable from it (anything but a regular file there, or at a journal's name, counts
+// as damaged and is neither followed nor opened), a file that can be read but not written gives a store in memory
 // holding its rows, and a folder that cannot be used gives an empty store in memory (each logged
 // once).
 class PrefsStore {
@@ -53,6 +54,9 @@ class PrefsStore {
   // be started or committed; a failed commit rolls the writes back.
   bool Begin();
   bool End();
+  // Copies the write-ahead log into the store file and empties it, each synced to disk, so that
+  // the file alone holds every committed write. Not while a batch is open (it syncs at its end).
+  bool Checkpoint();
   bool Has(const std::string& key);
   void Delete(const std::string& key);
   std::vector<PlayerPrefs::Entry> All();
@@ -62,6 +66,7 @@ class PrefsStore {
   enum StatementId { kGet, kSet, kHas, kDelete, kAll, kStatementCount };
   struct OpenFailure {
     bool damaged = false;  // the file itself is bad (not a database, corrupt, foreign schema)
+    bool special = false;  // not even a regular file (a symlink, a FIFO): nothing to read from it
     std::string message;
   };
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/core/Utf8.hpp"
+
 namespace engine {
 namespace {
 
@@ -229,7 +231,17 @@ std::optional<float> PrefsValue::ReadFloat(const std::string& key, int type, std
 }
 
 std::optional<std::string> PrefsValue::ReadString(const std::string& key, int type, std::string& warning) const {
-  return Read<std::string>(key, type, *this, static_cast<int>(Tag::String), "string", ToText, warning);
+  std::optional<std::string> read =
+      Read<std::string>(key, type, *this, static_cast<int>(Tag::String), "string", ToText, warning);
+  // A hand-edited file can hold any bytes; what reads a text shows it, dumps it or sends it.
+  if (read && !Utf8::IsValid(*read)) {
+    if (warning.empty()) {
+      warning = "The store value " + Quoted(key) +
+                " is a text that is not valid UTF-8; read with U+FFFD in place of its bad bytes";
+    }
+    *read = Utf8::Repaired(*read);
+  }
+  return read;
 }
 
 }  // namespace engine

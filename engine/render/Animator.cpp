@@ -1,11 +1,13 @@
 #include "engine/render/Animator.hpp"
 
 #include <algorithm>
-#include <sstream>
+#include <cmath>
+#include <string_view>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/core/World.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 
 namespace engine {
@@ -14,13 +16,12 @@ namespace {
 constexpr size_t kHistoryLimit = 256;
 
 GameObject* Resolve(GameObject& root, const std::string& path) {
-  if (path.empty()) return &root;
   GameObject* at = &root;
-  std::stringstream ss(path);
-  std::string part;
-  while (std::getline(ss, part, '/')) {
-    at = at->FindChild(part);
-    if (!at) return nullptr;
+  std::string_view rest = path;
+  while (at && !rest.empty()) {
+    size_t slash = rest.find('/');
+    at = at->FindChild(std::string(rest.substr(0, slash)));
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
   }
   return at;
 }
@@ -63,6 +64,25 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
   Apply();
 }
 
+void Animator::LargestGrowth(std::unordered_map<const GameObject*, float>& out) {
+  for (const auto& clip : states) {
+    if (!clip) continue;
+    for (const auto& curve : clip->curves) {
+      if (curve.property != AnimProperty::ScaleX && curve.property != AnimProperty::ScaleY) continue;
+      GameObject* target = Resolve(GetGameObject(), curve.targetPath);
+      if (!target) continue;
+      Vector3 scale = target->GetTransform().LocalScale();
+      float now = std::fabs(curve.property == AnimProperty::ScaleX ? scale.x : scale.y);
+      float largest = 0;
+      for (const Keyframe& k : curve.keys) largest = std::max(largest, std::fabs(k.value));
+      // From nothing (a scale of zero) the size it will reach cannot be told from the size now.
+      if (now < 1e-3f || largest <= now) continue;
+      float& factor = out[target];
+      factor = std::max(factor, largest / now);
+    }
+  }
+}
+
 void Animator::Start() {
   if (_current.empty() && !defaultState.empty()) Play(defaultState);
 }
@@ -86,11 +106,23 @@ void Animator::Update() {
   Apply();
 }
 
+const std::vector<GameObject*>& Animator::Targets(const AnimationClip& clip) {
+  if (_targetsClip != &clip || _targetsVersion != World::ShapeVersion()) {
+    _targets.clear();
+    for (const auto& curve : clip.curves) _targets.push_back(Resolve(GetGameObject(), curve.targetPath));
+    _targetsClip = &clip;
+    _targetsVersion = World::ShapeVersion();
+  }
+  return _targets;
+}
+
 void Animator::Apply() {
   const AnimationClip* clip = Find(_current);
   if (!clip) return;
-  for (const auto& curve : clip->curves) {
-    GameObject* target = Resolve(GetGameObject(), curve.targetPath);
+  const std::vector<GameObject*>& targets = Targets(*clip);
+  for (size_t i = 0; i < clip->curves.size(); ++i) {
+    const AnimationCurve& curve = clip->curves[i];
+    GameObject* target = targets[i];
     if (!target) continue;
     float v = curve.Evaluate(_time);
     Transform& t = target->GetTransform();

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -48,14 +49,25 @@ class Animator : public Component {
   const std::vector<std::string>& History() const { return _history; }
   void ClearHistory() { _history.clear(); }
 
+  // For each object of its tree that a state scales larger than it is now, the largest such
+  // factor (kept if larger than one already in `out`): art can be made ahead at the size it
+  // will reach.
+  void LargestGrowth(std::unordered_map<const GameObject*, float>& out);
+
   void Start() override;
   void Update() override;
 
  private:
   const AnimationClip* Find(const std::string& state) const;
   void Apply();
+  // The objects the current clip's curves animate, found again only when the clip changes or
+  // objects were added, removed or moved since.
+  const std::vector<GameObject*>& Targets(const AnimationClip& clip);
 
   std::string _current;
+  const AnimationClip* _targetsClip = nullptr;
+  unsigned long long _targetsVersion = 0;
+  std::vector<GameObject*> _targets;
   float _time = 0;
   std::vector<std::string> _history;
 };

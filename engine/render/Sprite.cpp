@@ -1,13 +1,12 @@
 #include "engine/render/Sprite.hpp"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <string_view>
 
+#include "engine/core/AssetFile.hpp"
 #include "engine/core/Log.hpp"
 
 namespace engine {
@@ -64,12 +63,7 @@ int Numbers(std::string_view value, float* out, int count) {
 // Width and height of an SVG from its root element (width/height attributes, else the viewBox).
 // A plain scan rather than regular expressions: every sprite is sized this way while the first
 // scene is built, and std::regex costs more than the rest of that put together in the browser.
-bool SvgSize(const std::string& path, Vector2& size) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::string head(4096, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<size_t>(in.gcount()));
+bool SvgSize(const std::string& head, Vector2& size) {
   auto svgPos = head.find("<svg");
   if (svgPos == std::string::npos) return false;
   std::string_view tag = std::string_view(head).substr(svgPos, head.find('>', svgPos) - svgPos);
@@ -86,10 +80,9 @@ bool SvgSize(const std::string& path, Vector2& size) {
   return true;
 }
 
-bool PngSize(const std::string& path, Vector2& size) {
-  std::ifstream in(path, std::ios::binary);
-  unsigned char header[24];
-  if (!in.read(reinterpret_cast<char*>(header), 24)) return false;
+bool PngSize(const std::string& head, Vector2& size) {
+  if (head.size() < 24) return false;
+  const auto* header = reinterpret_cast<const unsigned char*>(head.data());
   if (header[0] != 0x89 || header[1] != 'P') return false;
   auto be = [&](int o) { return (header[o] << 24) | (header[o + 1] << 16) | (header[o + 2] << 8) | header[o + 3]; };
   size = {static_cast<float>(be(16)), static_cast<float>(be(20))};
@@ -113,16 +106,19 @@ const std::string& Assets::Root() {
   return S().root;
 }
 
-std::string Assets::Path(const std::string& relative) { return Root() + "/" + relative; }
+// With no root (Android), asset paths stay relative: SDL reads those from the APK's assets.
+std::string Assets::Path(const std::string& relative) { return Root().empty() ? relative : Root() + "/" + relative; }
 
 SpriteRef Assets::GetSprite(const std::string& name) {
   auto& cache = S().cache;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   for (const char* ext : {".svg", ".png"}) {
     std::string path = Path("art/" + name + ext);
-    if (!std::filesystem::exists(path)) continue;
+    // Asset reads go through SDL, which reaches the APK's assets on Android.
+    std::string head;
+    if (!AssetFile::Head(path, std::string(ext) == ".svg" ? 4096 : 24, head)) continue;
     Vector2 size;
-    bool ok = std::string(ext) == ".svg" ? SvgSize(path, size) : PngSize(path, size);
+    bool ok = std::string(ext) == ".svg" ? SvgSize(head, size) : PngSize(head, size);
     if (!ok) {
       // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, on the way out
       Log::Error("Sprite '" + name + "': cannot read the size of " + path);

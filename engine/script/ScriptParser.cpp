@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AssetFile.hpp"
 #include "engine/script/ScriptCommands.hpp"
 
 namespace engine {
@@ -122,20 +121,28 @@ bool ScriptParser::ParseLine(const std::string& line, int lineNo, const std::str
 bool ScriptParser::ParseFile(const std::string& path, std::vector<ScriptCommand>& out, std::string& error) {
   out.clear();
   std::error_code ec;
-  // A folder opens as a stream on Linux and reads as nothing: refused before it is read.
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = std::filesystem::exists(path, ec) ? "the script " + path + " is not a regular file"
-                                              : "cannot read the script " + path + ": no such file";
+  // A folder opens as a stream on Linux and reads as nothing: refused before it is read. A path
+  // the file system does not know may still be an asset (on Android, inside the APK).
+  const bool onFileSystem = std::filesystem::exists(path, ec);
+  if (onFileSystem && !std::filesystem::is_regular_file(path, ec)) {
+    error = "the script " + path + " is not a regular file";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
-    error = "cannot read the script " + path;
-    return false;
+  auto read = AssetFile::Read(path, MaxScriptBytes);
+  switch (read.status) {
+    case AssetFile::Status::Ok:
+      return Parse(read.content, path, out, error);
+    case AssetFile::Status::Absent:
+      error = "cannot read the script " + path + ": no such file";
+      return false;
+    case AssetFile::Status::TooLarge:
+      error = "the script " + path + " is " + read.error;
+      return false;
+    case AssetFile::Status::Error:
+      break;
   }
-  return Parse(text.str(), path, out, error);
+  error = "cannot read the script " + path;
+  return false;
 }
 
 bool ScriptParser::Parse(const std::string& text, const std::string& source, std::vector<ScriptCommand>& out,

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ class ScriptParser {
  public:
   static bool Parse(const std::string& text, const std::string& source, std::vector<ScriptCommand>& out,
                     std::string& error);
-  // A script file: it must be a regular, readable file ("<path> is not a regular file").
+  // A script file or asset: it must be a regular, readable file ("<path> is not a regular file")
+  // of at most MaxScriptBytes.
+  static constexpr std::size_t MaxScriptBytes = std::size_t{64} * 1024 * 1024;
   static bool ParseFile(const std::string& path, std::vector<ScriptCommand>& out, std::string& error);
   // One line (line number `lineNo`), for scripts read as they arrive: `out` holds the command,
   // or nothing for a blank line or a comment.

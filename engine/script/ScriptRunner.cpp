@@ -53,7 +53,9 @@ GameObject* FindPath(const std::string& path) {
   return at;
 }
 
-std::string Quote(const std::string& s) { return nlohmann::json(s).dump(); }
+std::string Quote(const std::string& s) {
+  return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 constexpr std::pair<const char*, KeyCode> kKeys[] = {
     {"back", KeyCode::Escape}, {"escape", KeyCode::Escape}, {"left", KeyCode::LeftArrow},
@@ -372,6 +374,12 @@ std::map<std::string, ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
                 Input::PushKeyDown(*KeyFor(cmd.args[0]));
                 return r.Frames(1, error);
               }};
+  t["focus"] = {"focus lost|gained", 1, Rest::None,
+                [](Args& a, std::string&) { return a[0] == "lost" || a[0] == "gained"; },
+                [](ScriptRunner& r, const ScriptCommand& cmd, std::string& error) {
+                  Application::OnFocusChanged(cmd.args[0] == "gained");
+                  return r.Frames(1, error);
+                }};
   t["press"] = {"press NAME", 0, Rest::RequiredText, nullptr, member(&ScriptRunner::Press)};
   t["type"] = {"type NAME TEXT", 1, Rest::Text, nullptr, member(&ScriptRunner::Type)};
   t["select"] = {"select NAME INDEX (INDEX >= 0)", 2, Rest::None, index, member(&ScriptRunner::Select)};

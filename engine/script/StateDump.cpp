@@ -74,6 +74,12 @@ void AddObject(const GameObject& o, const std::string& parentPath, Json& out) {
   if (auto* button = o.GetComponent<Button>())
     j["button"] = {{"enabled", button->IsEnabled()}, {"pressed", button->IsPressed()}};
   if (auto* image = o.GetComponent<Image>()) j["image"] = SpriteName(image->sprite);
+  // Where a UI element is on the screen now: what a driver taps, what a layout check compares.
+  if (auto* widget = o.GetComponent<Widget>()) {
+    const Rect r = widget->ScreenRect();
+    j["screenRect"] = {{"x", Round(r.x, 1e2)}, {"y", Round(r.y, 1e2)}, {"width", Round(r.width, 1e2)},
+                       {"height", Round(r.height, 1e2)}};
+  }
   if (auto* sr = o.GetComponent<SpriteRenderer>()) j["sprite"] = SpriteName(sr->sprite);
   if (auto* field = o.GetComponent<InputField>())
     j["input"] = {{"text", field->GetText()}, {"focused", field->IsFocused()}};
@@ -139,17 +145,21 @@ void StateDump::AddSection(const std::string& name, Section section) {
   }
 }
 
+std::string StateDump::Text(int indent) {
+  return Capture().dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 bool StateDump::Write(const std::string& path, std::string& error) {
   if (path == "-") {
     // One line, so that a program reading the output takes one dump per line.
-    std::string line = Capture().dump() + "\n";
+    std::string line = Text() + "\n";
     if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0) {
       error = "cannot write the dump to standard output";
       return false;
     }
     return true;
   }
-  std::string text = Capture().dump(2) + "\n";
+  std::string text = Text(2) + "\n";
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     error = "cannot write " + path;

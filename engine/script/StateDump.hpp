@@ -15,6 +15,9 @@ class StateDump {
   using Section = std::function<nlohmann::ordered_json()>;
 
   static nlohmann::ordered_json Capture();
+  // Capture() as JSON text (`indent` as for dump; -1: one line). A text that is not valid UTF-8
+  // (a hand-edited store value, a paste) shows with U+FFFD in place of its bad bytes.
+  static std::string Text(int indent = -1);
   // Writes Capture() to a file, or as one line to standard output when `path` is "-"; false,
   // with the reason, when it cannot be written.
   static bool Write(const std::string& path, std::string& error);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Sprite.hpp"
 #include "engine/ui/Widget.hpp"
 
 namespace engine {
@@ -14,6 +15,9 @@ class Text;
 class Dropdown : public Widget {
  public:
   Text* captionText = nullptr;
+  // The look of each option of the open list (usually the closed field's own art, so the list
+  // matches it); without one, plain boxes.
+  SpriteRef optionSprite;
   std::function<void(int)> onValueChanged;
 
   const std::vector<std::string>& Options() const { return _options; }

@@ -37,11 +37,11 @@ void Collect(GameObject& o, std::vector<Widget*>& out, bool disabledButtons = fa
   for (const auto& child : o.Children()) Collect(*child, out, disabledButtons);
 }
 
-std::vector<Widget*> InDrawOrder(bool disabledButtons);
+const std::vector<Widget*>& InDrawOrder(bool disabledButtons);
 
 // The open dropdown whose list holds the point, and the option index.
 Dropdown* OpenDropdownAt(float x, float y, int& option) {
-  auto widgets = EventSystem::WidgetsInDrawOrder();
+  const auto& widgets = EventSystem::WidgetsInDrawOrder();
   for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
     auto* d = dynamic_cast<Dropdown*>(*it);
     if (!d || !d->IsExpanded()) continue;
@@ -56,7 +56,8 @@ Dropdown* OpenDropdownAt(float x, float y, int& option) {
 }
 
 void CloseDropdowns(Dropdown* except) {
-  for (Widget* w : EventSystem::WidgetsInDrawOrder())
+  const std::vector<Widget*> widgets = EventSystem::WidgetsInDrawOrder();
+  for (Widget* w : widgets)
     if (auto* d = dynamic_cast<Dropdown*>(w); d && d != except) d->SetExpanded(false);
 }
 
@@ -88,10 +89,30 @@ void Activate(Widget* w) {
 
 }  // namespace
 
-std::vector<Widget*> EventSystem::WidgetsInDrawOrder() { return InDrawOrder(false); }
+const std::vector<Widget*>& EventSystem::WidgetsInDrawOrder() { return InDrawOrder(false); }
 
 namespace {
-std::vector<Widget*> InDrawOrder(bool disabledButtons) {
+
+// The draw order as last found (with and without disabled buttons), with what it depends on
+// beyond the world's state: the sorting orders of its canvases, which are plain fields.
+struct DrawOrder {
+  bool valid = false;
+  unsigned long long version = 0;
+  std::vector<std::pair<Canvas*, int>> canvases;
+  std::vector<Widget*> widgets;
+
+  bool Current() const {
+    if (!valid || version != World::StateVersion()) return false;
+    for (const auto& [canvas, order] : canvases)
+      if (canvas->sortingOrder != order) return false;
+    return true;
+  }
+};
+
+const std::vector<Widget*>& InDrawOrder(bool disabledButtons) {
+  static DrawOrder cached[2];
+  DrawOrder& cache = cached[disabledButtons ? 1 : 0];
+  if (cache.Current()) return cache.widgets;
   std::vector<Canvas*> canvases;
   for (Component* c : World::Components()) {
     auto* canvas = dynamic_cast<Canvas*>(c);
@@ -102,14 +123,20 @@ std::vector<Widget*> InDrawOrder(bool disabledButtons) {
     if (!nested) canvases.push_back(canvas);
   }
   std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  std::vector<Widget*> out;
-  for (Canvas* c : canvases) Collect(c->GetGameObject(), out, disabledButtons);
-  return out;
+  cache.widgets.clear();
+  cache.canvases.clear();
+  for (Canvas* c : canvases) {
+    Collect(c->GetGameObject(), cache.widgets, disabledButtons);
+    cache.canvases.emplace_back(c, c->sortingOrder);
+  }
+  cache.version = World::StateVersion();
+  cache.valid = true;
+  return cache.widgets;
 }
 }  // namespace
 
 Widget* EventSystem::HitTest(float x, float y) {
-  auto widgets = InDrawOrder(true);
+  const auto& widgets = InDrawOrder(true);
   for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
     Widget* w = *it;
     if (TakesPresses(w) && w->ScreenRect().Contains({x, y})) return w;

@@ -21,8 +21,9 @@ class EventSystem {
   static bool Press(GameObject& object);
 
   // Every active widget in draw order: canvases by sorting order (then creation order), each
-  // tree parent before children, earlier siblings first.
-  static std::vector<Widget*> WidgetsInDrawOrder();
+  // tree parent before children, earlier siblings first. Kept until objects, active flags,
+  // enabled flags or a canvas's sorting order change; good until the next such change.
+  static const std::vector<Widget*>& WidgetsInDrawOrder();
   // Topmost widget that takes presses at a screen point, or nullptr.
   static Widget* HitTest(float x, float y);
 };

@@ -1,6 +1,7 @@
 #include "engine/ui/InputField.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Utf8.hpp"
 #include "engine/ui/Text.hpp"
 
 namespace engine {
@@ -48,7 +49,8 @@ int Utf8Length(const std::string& text) {
 }
 
 void InputField::SetText(const std::string& text) {
-  std::string cut = Utf8Cut(Clean(text, multiLine), characterLimit);
+  // Whatever is pasted or typed, a field holds UTF-8: its text is drawn, dumped and sent.
+  std::string cut = Utf8Cut(Clean(Utf8::Repaired(text), multiLine), characterLimit);
   bool changed = cut != _text;
   _text = cut;
   Refresh();

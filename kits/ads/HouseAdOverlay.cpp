@@ -79,10 +79,14 @@ HouseAdOverlay* HouseAdOverlay::Create(HouseAdsClient* client, int sortingOrder)
   return overlay;
 }
 
-void HouseAdOverlay::Show(const engine::SpriteRef& card, bool testMode) {
+void HouseAdOverlay::Load(const engine::SpriteRef& card) {
   _card->sprite = card;
   // Without its picture the card is a plain panel rather than nothing.
   _card->color = card ? engine::Color::White() : engine::Color::Rgba(40, 90, 160);
+}
+
+void HouseAdOverlay::Show(const engine::SpriteRef& card, bool testMode) {
+  Load(card);
   _testBadge->GetGameObject().SetActive(testMode);
   _closeButton->SetActive(false);
   _panel->SetActive(true);

@@ -27,6 +27,8 @@ class HouseAdOverlay : public engine::Component {
   // The client goes away: the overlay stops ticking it.
   void Detach() { _client = nullptr; }
 
+  // Puts the next ad's picture on the card while hidden (so it can be made ready to draw).
+  void Load(const engine::SpriteRef& card);
   void Show(const engine::SpriteRef& card, bool testMode);
   void Hide();
   void SetCountdown(int seconds);

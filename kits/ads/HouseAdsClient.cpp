@@ -63,11 +63,8 @@ void HouseAdsClient::Show(const std::string& placementId) {
   HouseAdOverlay* overlay = _overlay.Get();
   if (!overlay) return fail("House ads: no screen to show on");
 
-  engine::SpriteRef card;
-  if (!_options.cardSprites.empty()) {
-    card = engine::Assets::GetSprite(_options.cardSprites[_nextCard % _options.cardSprites.size()]);
-    ++_nextCard;
-  }
+  engine::SpriteRef card = NextCard();
+  if (!_options.cardSprites.empty()) ++_nextCard;
   slot->state = State::Showing;
   _showing = slot;
   _showElapsed = 0;
@@ -102,6 +99,12 @@ void HouseAdsClient::Tick(float deltaSeconds) {
       continue;
     }
     slot.state = State::Ready;
+    // The picture comes with the ad, as a network's creative does: on the hidden card, so that
+    // it is made ready for the screen before it is shown.
+    if (!_showing) {
+      EnsureOverlay();
+      if (HouseAdOverlay* overlay = _overlay.Get()) overlay->Load(NextCard());
+    }
     Deliver([id = slot.placement.id](IAdsListener& l) { l.OnAdsReady(id); });
   }
   if (!_showing) return;
@@ -123,6 +126,11 @@ const HouseAdsClient::Slot* HouseAdsClient::Find(const std::string& placementId)
   for (const Slot& slot : _slots)
     if (slot.placement.id == placementId) return &slot;
   return nullptr;
+}
+
+engine::SpriteRef HouseAdsClient::NextCard() const {
+  if (_options.cardSprites.empty()) return nullptr;
+  return engine::Assets::GetSprite(_options.cardSprites[_nextCard % _options.cardSprites.size()]);
 }
 
 void HouseAdsClient::StartLoad(Slot& slot) {

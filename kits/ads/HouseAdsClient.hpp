@@ -61,6 +61,8 @@ class HouseAdsClient final : public IAdsClient {
   void StartLoad(Slot& slot);
   void EnsureOverlay();
   void End(ShowResult result);
+  // The picture of the next ad shown (nullptr when there are none).
+  engine::SpriteRef NextCard() const;
   void RefreshOverlay();
   void Deliver(std::function<void(IAdsListener&)> call);
 

@@ -94,9 +94,7 @@ class AnalyticsClient::Worker {
         _rejectWarnings(_options.warningInterval),
         _batchLimit(std::max<std::size_t>(_options.maxBatchEvents, 1)) {}
 
-  void Run();
-
-  // The pieces of Run, for the browser's pumped mode (no thread there).
+  // Reads the outbox, once.
   void Load();
   void Store(const std::deque<Queued>& queued);
   bool Uploading() const { return !_options.host.empty(); }
@@ -108,7 +106,6 @@ class AnalyticsClient::Worker {
 
  private:
   std::vector<Outbox::Entry> NextBatch();
-  void Upload();
   void Remove(std::int64_t throughSeq);
   void Failed(const std::vector<Outbox::Entry>& batch, const http::HttpResponse& response);
   void TooLarge(const std::vector<Outbox::Entry>& batch);
@@ -129,9 +126,12 @@ class AnalyticsClient::Worker {
   // Lowered by 413 answers; back to the full size once the events of the refused batch are gone.
   std::size_t _batchLimit;
   std::optional<std::int64_t> _splitThroughSeq;
+  bool _loaded = false;
 };
 
 void AnalyticsClient::Worker::Load() {
+  if (_loaded) return;
+  _loaded = true;
   Outbox::LoadResult loaded = _outbox.Load();
   if (!loaded.error.empty()) engine::Log::Warning("Analytics: outbox file trouble: " + loaded.error);
   if (loaded.dropped > 0) {
@@ -156,30 +156,6 @@ void AnalyticsClient::Worker::Store(const std::deque<Queued>& queued) {
   if (dropped > 0) {
     _fullWarnings.Warn("Analytics: outbox full, dropped the " + std::to_string(dropped) + " oldest events",
                        Clock::now());
-  }
-}
-
-void AnalyticsClient::Worker::Run() {
-  Load();
-  const bool uploading = !_options.host.empty();
-  if (!uploading) engine::Log::Debug("Analytics: no server configured; events wait in the outbox on this device");
-
-  for (;;) {
-    std::deque<Queued> queued;
-    bool stopping = false;
-    {
-      common::KitWorker& worker = _client._worker;
-      std::unique_lock lock(worker.Mutex());
-      auto woken = [this] { return !_client._queue.empty(); };
-      const bool going = uploading && _outbox.Count() > 0 ? worker.WaitUntil(lock, _nextAttempt, woken)
-                                                          : worker.Wait(lock, woken);
-      queued.swap(_client._queue);
-      stopping = !going;
-    }
-    Store(queued);
-    if (stopping) break;
-    if (!uploading || _outbox.Count() == 0 || Clock::now() < _nextAttempt) continue;
-    Upload();
   }
 }
 
@@ -223,20 +199,13 @@ http::HttpRequest AnalyticsClient::Worker::PrepareUpload(std::vector<Outbox::Ent
   request.timeout = _options.requestTimeout;
   request.caFile = _options.caFile;
   request.maxResponseBytes = std::size_t{64} * 1024;
-  request.cancellation = _client._worker.Cancellation();
-  // Runs on this thread while the upload is in flight, so an event logged meanwhile is on disk
-  // within a second.
+  // Runs on the worker while the upload is in flight (on the desktop the worker's thread waits
+  // for it), so an event logged meanwhile is on disk within a second.
   request.progress = [this](double, double) {
     Store(_client.TakeQueued());
     return true;
   };
   return request;
-}
-
-void AnalyticsClient::Worker::Upload() {
-  std::vector<Outbox::Entry> batch;
-  http::HttpRequest request = PrepareUpload(batch);
-  Settle(batch, http::HttpClient::Send(request));
 }
 
 void AnalyticsClient::Worker::Settle(const std::vector<Outbox::Entry>& batch, const http::HttpResponse& response) {
@@ -307,41 +276,41 @@ void AnalyticsClient::Worker::Rejected(const std::vector<Outbox::Entry>& batch, 
 AnalyticsClient::AnalyticsClient(AnalyticsOptions options) : _options(std::move(options)) {
   _folder = _options.dataFolder.empty() ? engine::Application::PersistentDataPath() : _options.dataFolder;
   while (!_options.host.empty() && _options.host.back() == '/') _options.host.pop_back();
-#ifdef __EMSCRIPTEN__
-  _pumped = std::make_unique<Worker>(*this);
-  _pumped->Load();
-  if (!_pumped->Uploading()) engine::Log::Debug("Analytics: no server configured; events wait in the outbox on this device");
-  UploadNext();
-#endif
-  _worker.Start([this] { Worker(*this).Run(); });
+  _state = std::make_unique<Worker>(*this);
+  _worker.Post([this] {
+    _state->Load();
+    if (!_state->Uploading()) engine::Log::Debug("Analytics: no server configured; events wait in the outbox on this device");
+    UploadNext();
+  });
 }
 
-AnalyticsClient::~AnalyticsClient() { _worker.Stop(); }
+AnalyticsClient::~AnalyticsClient() {
+  _worker.Stop();
+  // The worker is gone: what it left queued goes to the outbox here.
+  _state->Load();
+  _state->Store(TakeQueued());
+}
 
 void AnalyticsClient::CustomEvent(const std::string& name,
                                   const std::map<std::string, EventParameter>& parameters) {
   std::int64_t unixMs = UnixMs();
   {
-    std::lock_guard lock(_worker.Mutex());
+    std::lock_guard lock(_queueMutex);
     _queue.push_back({name, parameters, unixMs});
   }
-#ifdef __EMSCRIPTEN__
-  // One thread: the event goes to the outbox file now (a quick write to the page's memory file
-  // system, saved to the browser's storage after the frame).
-  _pumped->Store(TakeQueued());
-  UploadNext();
-#else
-  _worker.Wake();
-#endif
+  // In the browser this runs at once: a quick write to the page's memory file system, saved to
+  // the browser's storage after the frame.
+  _worker.Post([this] {
+    _state->Store(TakeQueued());
+    UploadNext();
+  });
 }
 
-#ifdef __EMSCRIPTEN__
-
 void AnalyticsClient::UploadNext() {
-  if (_uploadInFlight || !_pumped->Uploading() || !_pumped->HasEvents()) return;
-  auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(_pumped->NextAttempt() - Clock::now());
+  if (_uploadInFlight || !_state->Uploading() || !_state->HasEvents()) return;
+  // Rounded up: a timer never fires before the backoff is over.
+  auto wait = std::chrono::ceil<std::chrono::milliseconds>(_state->NextAttempt() - Clock::now());
   if (wait.count() > 0) {
-    // A browser timer, not a wait: the page goes on meanwhile.
     if (_retryScheduled) return;
     _retryScheduled = true;
     _worker.After(wait, [this] {
@@ -351,21 +320,18 @@ void AnalyticsClient::UploadNext() {
     return;
   }
   auto batch = std::make_shared<std::vector<Outbox::Entry>>();
-  http::HttpRequest request = _pumped->PrepareUpload(*batch);
-  request.progress = nullptr;  // events logged meanwhile are stored at once anyway
+  http::HttpRequest request = _state->PrepareUpload(*batch);
   _uploadInFlight = true;
-  http::HttpClient::Start(std::move(request), _worker.Guard([this, batch](http::HttpResponse response) {
-                            _uploadInFlight = false;
-                            _pumped->Settle(*batch, response);
-                            UploadNext();
-                          }));
+  _worker.Send(std::move(request), [this, batch](const http::HttpResponse& response) {
+    _uploadInFlight = false;
+    _state->Settle(*batch, response);
+    UploadNext();
+  });
 }
-
-#endif
 
 std::deque<AnalyticsClient::Queued> AnalyticsClient::TakeQueued() {
   std::deque<Queued> queued;
-  std::lock_guard lock(_worker.Mutex());
+  std::lock_guard lock(_queueMutex);
   queued.swap(_queue);
   return queued;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "kits/analytics/AnalyticsOptions.hpp"
@@ -10,8 +11,8 @@
 
 namespace kits::analytics {
 
-// Events go to memory on the caller's thread and from there, on a worker thread, to the outbox
-// file, each with its uuid and time fixed when it was queued. With a host configured, the worker
+// Events go to memory on the caller's thread and from there, on the worker (KitWorker), to the
+// outbox file, each with its uuid and time fixed when it was queued. With a host configured, the worker
 // posts the oldest events in batches to the capture API ({host}/batch/) and removes them from the
 // outbox once the server took them. Network trouble and overloaded servers back off
 // exponentially (at least as long as a 429's Retry-After); a batch too large (413) is halved down
@@ -39,19 +40,18 @@ class AnalyticsClient final : public IAnalyticsClient {
   // Takes what callers queued so far.
   std::deque<Queued> TakeQueued();
 
-#ifdef __EMSCRIPTEN__
-  // The browser's pumped mode: the worker's state lives here, driven by events and by the
-  // answers and timers of the page's event loop. Starts the next upload unless one is in flight,
-  // or sets a timer for when the backoff allows one.
+  // On the worker: starts the next upload unless one is in flight, or sets a timer for when the
+  // backoff allows one.
   void UploadNext();
-  std::unique_ptr<Worker> _pumped;
-  bool _uploadInFlight = false;
-  bool _retryScheduled = false;
-#endif
 
   AnalyticsOptions _options;
   std::string _folder;
-  std::deque<Queued> _queue;  // guarded by _worker.Mutex()
+  std::mutex _queueMutex;
+  std::deque<Queued> _queue;  // guarded by _queueMutex
+  // Used on the worker only, and by the destructor once the worker stopped.
+  std::unique_ptr<Worker> _state;
+  bool _uploadInFlight = false;
+  bool _retryScheduled = false;
   common::KitWorker _worker;
 };
 

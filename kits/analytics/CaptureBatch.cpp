@@ -20,6 +20,9 @@ ordered_json Event(const CaptureContext& context, const std::string& line, std::
 
   auto time = stored.find("time");
   std::int64_t unixMs = (time != stored.end() && time->is_number_integer()) ? time->get<std::int64_t>() : sentAtUnixMs;
+  // A damaged line's time past what RFC 3339 can write (a year of five digits) would make a
+  // strict server refuse the whole batch: such an event goes with the time of sending.
+  if (unixMs < 0 || unixMs > EventIds::kMaxRfc3339UnixMs) unixMs = sentAtUnixMs;
   std::string uuid;
   if (auto storedUuid = stored.find("uuid"); storedUuid != stored.end() && storedUuid->is_string()) {
     uuid = storedUuid->get<std::string>();

@@ -1,5 +1,6 @@
 #include "kits/analytics/EventIds.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -79,7 +80,7 @@ bool EventIds::IsUuid(std::string_view text) {
 }
 
 std::string EventIds::Rfc3339(std::int64_t unixMs) {
-  if (unixMs < 0) unixMs = 0;
+  unixMs = std::clamp<std::int64_t>(unixMs, 0, kMaxRfc3339UnixMs);
   auto seconds = static_cast<std::time_t>(unixMs / 1000);
   std::tm utc{};
   gmtime_r(&seconds, &utc);

@@ -19,7 +19,10 @@ class EventIds {
   // Lower-case 8-4-4-4-12 hexadecimal form.
   static bool IsUuid(std::string_view text);
 
-  // RFC 3339 in UTC with milliseconds: 2026-12-24T00:08:02.123Z.
+  // The last moment RFC 3339 can write: 9999-12-31T23:59:59.999Z.
+  static constexpr std::int64_t kMaxRfc3339UnixMs = 253402300799999;
+  // RFC 3339 in UTC with milliseconds: 2026-12-24T00:08:02.123Z. Times before 1970 or past the
+  // last are clamped.
   static std::string Rfc3339(std::int64_t unixMs);
 };
 

@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.hpp"
 #include "kits/common/TextFile.hpp"
 
 namespace kits::analytics {
@@ -47,38 +45,54 @@ Outbox::LoadResult Outbox::Load() {
   _bytes = 0;
   _nextSeq = 0;
 
-  std::error_code ec;
-  bool exists = std::filesystem::exists(_file, ec);
-  if (!exists && !ec) {
-    _fileInSync = true;
-    return result;
-  }
-  std::ifstream in(_file, std::ios::binary);
-  if (ec || !in) {
-    result.error = ec ? ec.message() : std::strerror(errno);
-    _fileInSync = false;
+  std::string openError;
+  int fd = engine::FileRead::OpenRegular(_file.string(), O_RDONLY, openError);
+  if (fd < 0) {
+    // Anything but a regular file there is replaced by the next write, never followed.
+    _fileInSync = errno == ENOENT;
+    if (!_fileInSync) result.error = openError;
     return result;
   }
 
   bool needsRewrite = false;
-  std::string line;
-  while (std::getline(in, line)) {
-    // A last line without its line feed is what an interrupted append leaves.
-    if (in.eof()) needsRewrite = true;
+  bool readFailed = false;
+  auto take = [&](const std::string& line) {
     if (line.empty()) {
       needsRewrite = true;
-      continue;
+      return;
     }
     Entry entry;
     if (!ParseEntry(line, entry)) {
       ++result.dropped;
-      continue;
+      return;
     }
     _bytes += entry.line.size() + 1;
     _entries.push_back(std::move(entry));
     result.dropped += TrimToLimit();
+  };
+  std::string pending;
+  char chunk[16 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      readFailed = n < 0;
+      break;
+    }
+    pending.append(chunk, static_cast<std::size_t>(n));
+    std::size_t from = 0;
+    for (std::size_t end; (end = pending.find('\n', from)) != std::string::npos; from = end + 1) {
+      take(pending.substr(from, end - from));
+    }
+    pending.erase(0, from);
   }
-  if (in.bad()) {
+  ::close(fd);
+  // A last line without its line feed is what an interrupted append leaves.
+  if (!pending.empty()) {
+    needsRewrite = true;
+    take(pending);
+  }
+  if (readFailed) {
     result.error = "read failed";
     needsRewrite = true;
   }
@@ -155,11 +169,8 @@ bool Outbox::Rewrite(std::string& error) {
 
 bool Outbox::AppendToFile(const std::string& content, std::string& error) {
   if (content.empty()) return true;
-  int fd = ::open(_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = "cannot open " + _file.string() + ": " + std::strerror(errno);
-    return false;
-  }
+  int fd = engine::FileRead::OpenRegular(_file.string(), O_WRONLY | O_CREAT | O_APPEND, error);
+  if (fd < 0) return false;
   if (!common::TextFile::WriteAll(fd, content, _file.string(), error)) {
     ::close(fd);
     return false;

@@ -1,9 +1,9 @@
 #include "kits/common/TextFile.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <system_error>
 
 #include "engine/core/FileRead.hpp"
 #include "engine/core/FileWrite.hpp"
@@ -12,28 +12,19 @@ namespace kits::common {
 
 TextFile::ReadResult TextFile::Read(const std::filesystem::path& path, std::size_t maxBytes) {
   ReadResult result;
-  std::error_code ec;
-  auto status = std::filesystem::status(path, ec);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    result.status = Status::Absent;
-    return result;
-  }
-  if (ec) {
-    result.error = ec.message();
-    return result;
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    result.error = "not a regular file";
-    return result;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    result.error = std::strerror(errno);
+  int fd = engine::FileRead::OpenRegular(path.string(), O_RDONLY, result.error);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      result.status = Status::Absent;
+      result.error.clear();
+    }
     return result;
   }
   // Read one byte past the limit rather than trusting the size reported before opening.
   std::string content;
-  if (!engine::FileRead::UpTo(in, maxBytes, content)) {
+  const bool read = engine::FileRead::UpTo(fd, maxBytes, content);
+  ::close(fd);
+  if (!read) {
     result.error = "read failed";
     return result;
   }

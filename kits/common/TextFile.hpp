@@ -17,10 +17,13 @@ class TextFile {
     std::string error;
   };
 
+  // Anything but a regular file at `path` (a symlink, a FIFO, a folder) is an Error, read
+  // neither through nor waited on.
   static ReadResult Read(const std::filesystem::path& path, std::size_t maxBytes);
 
-  // Writes a temporary sibling, flushes it to disk and renames it over the target, so that a
-  // reader or a crash never sees half a file. On failure the target is left as it was.
+  // Writes a fresh temporary sibling, flushes it to disk and renames it over the target, so that
+  // a reader or a crash never sees half a file (engine::FileWrite::ReplaceAtomically). On failure
+  // the target is left as it was.
   static bool WriteAtomically(const std::filesystem::path& path, std::string_view content,
                               std::string& error);
 

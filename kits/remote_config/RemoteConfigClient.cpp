@@ -185,13 +185,9 @@ RemoteConfigClient::RemoteConfigClient(RemoteConfigOptions options) : _options(s
   _current = std::move(current);
 
   if (_options.endpointUrl.empty()) return;
-#ifdef __EMSCRIPTEN__
-  // No threads in the browser: the fetch runs in the page's event loop and its answer arrives on
-  // the main thread, unless this client is gone by then.
-  http::HttpClient::Start(FetchRequest(), _worker.Guard([this](http::HttpResponse response) { Apply(response); }));
-#else
-  _worker.Start([this] { Apply(http::HttpClient::Send(FetchRequest())); });
-#endif
+  // The answer comes on the worker (the desktop's thread, or the page's event loop), unless this
+  // client is gone by then.
+  _worker.Send(FetchRequest(), [this](const http::HttpResponse& response) { Apply(response); });
 }
 
 RemoteConfigClient::~RemoteConfigClient() { _worker.Stop(); }
@@ -249,7 +245,6 @@ http::HttpRequest RemoteConfigClient::FetchRequest() {
   request.timeout = _options.fetchTimeout;
   request.caFile = _options.caFile;
   request.maxResponseBytes = _options.maxDocumentBytes;
-  request.cancellation = _worker.Cancellation();
   return request;
 }
 

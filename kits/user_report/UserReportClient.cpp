@@ -42,16 +42,18 @@ UserReportClient::UserReportClient(UserReportOptions options)
   std::string why;
   _dsn = Dsn::Parse(_options.dsn, &why);
   if (!_dsn) {
-    // Says what is wrong without repeating the setting (it holds the project's key).
-    engine::Log::Warning("User report: the report server's address (reportDsn) " + why +
-                         "; reports will not be sent");
+    // Says what is wrong without repeating the setting (it holds the project's key). An empty
+    // one is a build without a report service: the player hears of it only when a report is
+    // sent (--verbose says it now); a malformed one is a mistake in the settings, said at once.
+    const std::string line = "User report: the report server's address (reportDsn) " + why + "; reports will not be sent";
+    if (_options.dsn.empty()) engine::Log::Debug(line);
+    else engine::Log::Warning(line);
   }
-  for (Lane* lane : {&_reports, &_posts}) lane->worker.Start([this, lane] { Run(*lane); });
 }
 
 // An upload in flight stops at once, not at its next progress report.
 UserReportClient::~UserReportClient() {
-  for (Lane* lane : {&_reports, &_posts}) lane->worker.Stop();
+  for (common::KitWorker* lane : {&_reports, &_posts}) lane->Stop();
 }
 
 void UserReportClient::Configure(const UserReportConfiguration& configuration) {
@@ -107,7 +109,12 @@ void UserReportClient::SendUserReport(std::shared_ptr<UserReport> report, Progre
     if (result) result(sent, report);
   };
   if (!_dsn || !report) {
-    engine::Log::Debug("User report: not sent, the report service is not configured");
+    if (!_dsn) {
+      engine::Log::Warning("User report: not sent: the report server's address (reportDsn in the deployment "
+                           "settings) is " + std::string(_options.dsn.empty() ? "empty" : "not valid"));
+    } else {
+      engine::Log::Debug("User report: not sent, there is no report");
+    }
     Deliver([finish] { finish(false); });
     return;
   }
@@ -140,7 +147,7 @@ void UserReportClient::SendUserReport(std::shared_ptr<UserReport> report, Progre
           });
 }
 
-void UserReportClient::Enqueue(Lane& lane, http::HttpRequest request,
+void UserReportClient::Enqueue(common::KitWorker& lane, http::HttpRequest request,
                                std::function<void(http::HttpRequest&)> prepare, ProgressCallback progress,
                                std::function<void(bool, const std::string&, const std::string&)> done) {
   request.caFile = _options.caFile;
@@ -159,41 +166,21 @@ void UserReportClient::Enqueue(Lane& lane, http::HttpRequest request,
       onDone(success, body, error);
     });
   };
-#ifdef __EMSCRIPTEN__
-  // No worker in the browser: the request is finished here and sent by the page's fetch; its
-  // progress and answer are delivered in later updates, as on the desktop.
-  if (prepare) prepare(request);
-  request.cancellation = lane.worker.Cancellation();
+  // The request is finished on the worker (the envelope takes a millisecond or two) and sent
+  // from there; its progress and answer reach the main thread through Deliver.
   auto filter = std::make_shared<ProgressFilter>();
-  request.progress = [this, filter, progress](double upload, double download) {
-    if (progress && filter->Advances(upload)) Deliver([progress, upload, download] { progress(upload, download); });
-    return true;
-  };
-  auto answered = [settle, filter, progress = std::move(progress),
-                   done = std::move(done)](http::HttpResponse response) mutable {
-    settle(std::move(response), *filter, progress, std::move(done));
-  };
-  http::HttpClient::Start(std::move(request), lane.worker.Guard(std::move(answered)));
-#else
-  auto job = [this, &lane, settle, request = std::move(request), prepare = std::move(prepare),
-              progress = std::move(progress), done = std::move(done)]() mutable {
+  lane.Post([this, &lane, settle, filter, request = std::move(request), prepare = std::move(prepare),
+             progress = std::move(progress), done = std::move(done)]() mutable {
     if (prepare) prepare(request);
-    request.cancellation = lane.worker.Cancellation();
-    ProgressFilter filter;
-    request.progress = [this, &lane, &filter, &progress](double upload, double download) {
-      if (progress && filter.Advances(upload)) {
-        Deliver([progress, upload, download] { progress(upload, download); });
-      }
-      return !lane.worker.Stopping();
+    request.progress = [this, &lane, filter, progress](double upload, double download) {
+      if (progress && filter->Advances(upload)) Deliver([progress, upload, download] { progress(upload, download); });
+      return !lane.Stopping();
     };
-    settle(http::HttpClient::Send(request), filter, progress, std::move(done));
-  };
-  {
-    std::lock_guard lock(lane.worker.Mutex());
-    lane.jobs.push_back(std::move(job));
-  }
-  lane.worker.Wake();
-#endif
+    lane.Send(std::move(request), [settle, filter, progress = std::move(progress),
+                                   done = std::move(done)](http::HttpResponse response) mutable {
+      settle(std::move(response), *filter, progress, std::move(done));
+    });
+  });
 }
 
 void UserReportClient::Deliver(Call call) {
@@ -243,19 +230,6 @@ void UserReportClient::SelfReport() {
   }
   report->dimensions.push_back({"Kind", "Self"});
   SendUserReport(report, nullptr, nullptr);
-}
-
-void UserReportClient::Run(Lane& lane) {
-  for (;;) {
-    Call job;
-    {
-      std::unique_lock lock(lane.worker.Mutex());
-      if (!lane.worker.Wait(lock, [&lane] { return !lane.jobs.empty(); })) return;
-      job = std::move(lane.jobs.front());
-      lane.jobs.pop_front();
-    }
-    job();
-  }
 }
 
 }  // namespace kits::user_report

@@ -19,7 +19,7 @@ namespace kits::user_report {
 
 // Reports to an error-tracking server that speaks the envelope protocol: one envelope POSTed
 // per report to the DSN's project, with the public key in the X-Sentry-Auth header. Reports
-// go one at a time on one worker thread, raw posts (the ping) on another, so that a slow post
+// go one at a time on one worker (KitWorker), raw posts (the ping) on another, so that a slow post
 // never holds a report back; their progress and results are queued and delivered by
 // Update/UpdateOnEndOfFrame on the main thread. Any 2xx answer counts as sent; anything else
 // (no connection, timeout, TLS failure, another status) as not sent.
@@ -49,22 +49,16 @@ class UserReportClient final : public IUserReportClient {
 
  private:
   using Call = std::function<void()>;
-  // A worker of its own with its queue of requests (the queue guarded by the worker's mutex).
-  struct Lane {
-    std::deque<Call> jobs;
-    common::KitWorker worker;
-  };
 
   std::shared_ptr<UserReport> MakeReport();
   // Runs the request on the worker (`prepare`, if given, finishes it there first); progress and
   // the response go to the main thread.
-  void Enqueue(Lane& lane, http::HttpRequest request, std::function<void(http::HttpRequest&)> prepare,
+  void Enqueue(common::KitWorker& lane, http::HttpRequest request, std::function<void(http::HttpRequest&)> prepare,
                ProgressCallback progress,
                std::function<void(bool success, const std::string& body, const std::string& error)> done);
   void Deliver(Call call);
   void DeliverQueued();
   void SelfReport();
-  void Run(Lane& lane);
 
   UserReportOptions _options;
   std::optional<Dsn> _dsn;
@@ -79,8 +73,9 @@ class UserReportClient final : public IUserReportClient {
 
   std::mutex _mutex;  // guards _delivered
   std::deque<Call> _delivered;
-  Lane _reports;
-  Lane _posts;
+  // One worker each, so that a slow post never holds a report back.
+  common::KitWorker _reports;
+  common::KitWorker _posts;
 };
 
 }  // namespace kits::user_report

@@ -12,7 +12,7 @@ struct Text {
   const char* ru;
 };
 
-// Ids 0 and 2 to 51 (id 1, the credits, is the same in both languages and written apart).
+// Ids 0 and 2 to 56 (id 1, the credits, is the same in both languages and written apart).
 // Ids 7, 8 and 48 are made with the store page address when the table is built.
 const std::array<Text, Strings::Count> Table = {{
     {"Play", "Играть"},
@@ -29,7 +29,7 @@ const std::array<Text, Strings::Count> Table = {{
     {"Great!", "Прекрасно!"},
     {"Excellent!", "Отлично!"},
     {"Amazing!!", "Великолепно!!"},
-    {"Wonderfull!!!", "Поразительно!!!"},
+    {"Wonderful!!!", "Поразительно!!!"},
     {"New High Score!!!", "Новый рекорд!!!"},
     {"Total Score: {0}", "Всего очков: {0}"},
     {"To Unlock: {0}", "Чтобы открыть: {0}"},
@@ -54,10 +54,10 @@ const std::array<Text, Strings::Count> Table = {{
     {"Submit", "Отправить"},
     {"Cancel", "Отмена"},
     {"Report", "Отзыв"},
-    {"Subject (requiried)", "Тема (обязательно)"},
-    {"Description (requiried)", "Описание (обязательно)"},
-    {"Error occured while submitting. Try again later", "Произошла ошибка. Попробуйте еще раз позднее"},
-    {"Report submited. We will investigate it. Thanks)",
+    {"Subject (required)", "Тема (обязательно)"},
+    {"Description (required)", "Описание (обязательно)"},
+    {"Error occurred while submitting. Try again later", "Произошла ошибка. Попробуйте еще раз позднее"},
+    {"Report submitted. We will investigate it. Thanks)",
      "Отзыв отправлен. Мы рассмотрим его в ближайшее время. Спасибо)"},
     {"Suggestion", "Предложение"},
     {"Bug", "Проблема"},
@@ -72,6 +72,11 @@ const std::array<Text, Strings::Count> Table = {{
     {"Watch", "Смотреть"},
     {"Replay", "Повтор"},
     {"Skip", "Пропустить"},
+    {"Paused", "Пауза"},
+    {"Resume", "Продолжить"},
+    {"Tap left or right. Don't let the water reach you!", "Жми слева или справа. Не дай воде догнать тебя!"},
+    {"Themes", "Темы"},
+    {"In use", "Выбрана"},
 }};
 
 // Kept line for line the same as assets/CREDITS.md.

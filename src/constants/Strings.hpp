@@ -13,7 +13,7 @@ enum class Lang { English, Russian };
 // after the app is torn down, the texts are English and the share texts end with no address.
 class Strings {
  public:
-  static constexpr int Count = 52;
+  static constexpr int Count = 57;
   static inline const std::string HashTag = "#zobrinrungame";
   static inline const std::string EnGameName = "Zobrin Run";
   static inline const std::string RuGameName = "Зобрин";
@@ -71,6 +71,12 @@ class Strings {
   static constexpr int Watch = 49;
   static constexpr int ReplayTitle = 50;
   static constexpr int Skip = 51;
+  // The pause, the first game's lesson, the store.
+  static constexpr int Paused = 52;
+  static constexpr int Resume = 53;
+  static constexpr int FirstGameHint = 54;
+  static constexpr int StoreTitle = 55;
+  static constexpr int InUse = 56;
 
   // The text of `stringId` (one of the constants above) in the current language. An id outside
   // the table throws std::out_of_range.

@@ -1,6 +1,9 @@
 #include "src/game/BottomThreat.hpp"
 
+#include <cmath>
+
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "src/constants/CGame.hpp"
@@ -24,6 +27,22 @@ void BottomThreat::Move(float percent) {
   engine::Vector3 position = t.LocalPosition();
   position.y = _startPosition + (1.0f - p) * _distanceToCharacter + Constants::CGame::ThreatShift;
   t.SetLocalPosition(position);
+}
+
+void BottomThreat::Warn(bool on) {
+  if (on == _warning) return;
+  _warning = on;
+  _warnTime = 0;
+  if (warningGlow) warningGlow->GetGameObject().SetActive(on);
+}
+
+void BottomThreat::Update() {
+  if (!_warning || !warningGlow) return;
+  _warnTime += engine::Time::DeltaTime();
+  // Three pulses a second between a faint and a strong glow.
+  constexpr float Pulse = 3.0f;
+  const float k = 0.5f - 0.5f * std::cos(_warnTime * Pulse * 2.0f * 3.14159265f);
+  warningGlow->color.a = 0.35f + 0.65f * k;
 }
 
 void BottomThreat::Show() { GetGameObject().SetActive(true); }

@@ -4,14 +4,17 @@
 #include "engine/core/Input.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/prefs/PlayerPrefs.hpp"
 #include "src/constants/CAnim.hpp"
 #include "src/constants/CContent.hpp"
 #include "src/constants/CGame.hpp"
+#include "src/constants/CKey.hpp"
 #include "src/constants/CTag.hpp"
 #include "src/game/BottomThreat.hpp"
 #include "src/game/Character.hpp"
 #include "src/game/GameOver.hpp"
 #include "src/game/Mainstay.hpp"
+#include "src/game/PlayEffects.hpp"
 #include "src/game/ReplayFiles.hpp"
 #include "src/modules/Module.hpp"
 
@@ -100,6 +103,16 @@ void Game::Reset(bool revived) {
   _mainstay->Grow();
   leftHand->SetActive(true);
   rightHand->SetActive(true);
+  // A player who has scored before (a store from an older version) needs no lesson; a replay
+  // being watched gets none either.
+  firstGameHint->SetActive(!_watching && engine::PlayerPrefs::GetInt(Constants::CKey::FirstGameHintShown, 0) != 1 &&
+                           _statistics->GetTotalScore() == 0);
+  _bottomThreat->Warn(false);
+  effects->Clear();
+  _isPaused = false;
+  pausePanel->SetActive(false);
+  // A replay being watched has its own controls; it does not pause.
+  pauseButton->SetActive(!_watching);
   scoreText->text = std::to_string(_statistics->GetCurrentScore());
   scoreText->GetGameObject().SetActive(true);
   _firstPlay = false;
@@ -110,9 +123,18 @@ void Game::Update() {
     PlayRecordedFrames();
     return;
   }
+  if (_isPaused) {
+    // The pause panel takes the presses; the back key resumes.
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) Resume();
+    return;
+  }
   if (!_inEditor) {
     CheckTouches();
     CheckKeys();
+  }
+  if (!_isGameOver && engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+    Pause();
+    return;
   }
   if (_isGameOver || !_isStarted) return;
   Clock();
@@ -124,7 +146,32 @@ void Game::Clock() {
   _bottomThreat->Move(_clock.ReachTime() / CGame::InitialReachTime);
   // Before a time-out ends the game, so that it ends with the scared die.
   _character->BeScared(_clock.IsScared());
-  if (ranOut) MakeGameOver(Replay::EndCause::TimeOut);
+  _bottomThreat->Warn(_clock.IsScared());
+  if (ranOut) {
+    effects->OnDeath(nullptr);
+    MakeGameOver(Replay::EndCause::TimeOut);
+  }
+}
+
+void Game::Pause() {
+  if (_isGameOver || _isPaused || _watching) return;
+  _isPaused = true;
+  _sounds->PauseMainTheme();
+  pauseButton->SetActive(false);
+  pausePanel->SetActive(true);
+}
+
+void Game::Resume() {
+  if (!_isPaused) return;
+  _isPaused = false;
+  _sounds->PlayMenuSound();
+  _sounds->UnPauseMainTheme();
+  pausePanel->SetActive(false);
+  pauseButton->SetActive(true);
+}
+
+void Game::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) Pause();
 }
 
 void Game::OnTap(const std::string& side) {
@@ -133,7 +180,7 @@ void Game::OnTap(const std::string& side) {
 }
 
 void Game::Tap(const std::string& side) {
-  if (_isGameOver) return;
+  if (_isGameOver || _isPaused) return;
   if (!_watching && _daily->IsDailyGame() && _recording.frames.empty() && _recording.revives.empty())
     _daily->DailyGameStarted();
   Record(side == CGame::Left ? Replay::Op::Left : Replay::Op::Right);
@@ -142,23 +189,35 @@ void Game::Tap(const std::string& side) {
     _isStarted = true;
     leftHand->SetActive(false);
     rightHand->SetActive(false);
+    if (firstGameHint->ActiveSelf()) {
+      // Read once: the first tap of the first game puts the line away for good.
+      firstGameHint->SetActive(false);
+      engine::PlayerPrefs::SetInt(Constants::CKey::FirstGameHintShown, 1);
+    }
   }
   _sounds->PlayCharacterMoveSound();
   if (!_watching) _haptics->Tick();
   _character->Move(side, ShouldBeScared());
   // An obstacle on the character's own row: the stem stays and no point is scored.
   if (_mainstay->IsHitObstacle(side)) {
-    MakeGameOver(Replay::EndCause::Obstacle);
+    HitObstacle(side);
     return;
   }
   _mainstay->MoveDown();
   // The row that came down onto the character.
   if (_mainstay->IsHitObstacle(side)) {
-    MakeGameOver(Replay::EndCause::Obstacle);
+    HitObstacle(side);
     return;
   }
   scoreText->text = std::to_string(_statistics->IncrementAndGetScore());
+  effects->OnMove(side, true);
   _clock.Increase(FrameTime(), _statistics->GetLevel());
+}
+
+void Game::HitObstacle(const std::string& side) {
+  effects->OnMove(side, false);
+  effects->OnDeath(_mainstay->Segments().at(static_cast<std::size_t>(CGame::UpperSegmentsCount)));
+  MakeGameOver(Replay::EndCause::Obstacle);
 }
 
 bool Game::ShouldBeScared() const { return _clock.IsScared(); }
@@ -167,6 +226,8 @@ void Game::MakeGameOver(Replay::EndCause cause) {
   _sounds->PauseMainTheme();
   _sounds->PlayGameOverSound();
   _character->Die();
+  _bottomThreat->Warn(false);
+  pauseButton->SetActive(false);
   _statistics->SaveScore();
   _statistics->IncrementGameOvers();
   _isGameOver = true;

@@ -21,6 +21,7 @@ class Character;
 class Mainstay;
 class BottomThreat;
 class GameOver;
+class PlayEffects;
 
 // The rules of one game: turns touches into sides, moves the character and the stem, counts
 // the score and the reach time, and hands over to the game-over flow when the game ends.
@@ -34,6 +35,13 @@ class Game : public engine::Component {
   engine::GameObject* tapLeft = nullptr;
   engine::GameObject* tapRight = nullptr;
   engine::Text* scoreText = nullptr;
+  // The pause: the HUD's button that asks for it and the panel shown while it lasts.
+  engine::GameObject* pauseButton = nullptr;
+  engine::GameObject* pausePanel = nullptr;
+  // One line beside the hints that teaches the clock, in the first game ever only.
+  engine::GameObject* firstGameHint = nullptr;
+  // The looks of moves and of the end (score pop, thunk, chips, hit flash, shake).
+  PlayEffects* effects = nullptr;
 
   static Game* Find();
 
@@ -43,6 +51,12 @@ class Game : public engine::Component {
   void Reset(bool revived);
   // One move to "LEFT" or "RIGHT". While a replay plays, the player's taps are ignored.
   void OnTap(const std::string& side);
+  // The one way a game pauses (the back key, the HUD's button, a lost focus): the clock and
+  // the music stop and the pause panel shows. Only a game in progress pauses; the game-over
+  // panels keep their own rules.
+  void Pause();
+  // Back to the game from the pause panel (its button, or the back key).
+  void Resume();
 
   // Plays `replay` back in place of a game, at `speed` times its pace, through the same rules;
   // nothing is saved or counted. `onEnd` runs when it is over (played out, or stopped).
@@ -60,11 +74,13 @@ class Game : public engine::Component {
 
   void Start() override;
   void Update() override;
+  void OnApplicationFocus(bool hasFocus) override;
 
   // Read-only views for tests and tools (the bot, benchmarks).
   float ReachTime() const { return _clock.ReachTime(); }
   bool IsStarted() const { return _isStarted; }
   bool IsGameOver() const { return _isGameOver; }
+  bool IsPaused() const { return _isPaused; }
 
  private:
   // Counts a watched game's score in memory only.
@@ -100,12 +116,15 @@ class Game : public engine::Component {
   void ShowGameOver();
   void CheckTouches();
   void CheckKeys();
+  // The game ends on the obstacle of the character's row.
+  void HitObstacle(const std::string& side);
 
   bool _inEditor = false;
   float _halfWidth = 0;
   bool _firstPlay = true;
   bool _isGameOver = false;
   bool _isStarted = false;
+  bool _isPaused = false;
   ReachClock _clock;
   Modules::IContent* _content = nullptr;
   Modules::ISounds* _sounds = nullptr;

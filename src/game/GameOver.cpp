@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Application.hpp"
+#include "engine/core/Input.hpp"
 #include "src/constants/CProposal.hpp"
 #include "src/constants/CShare.hpp"
 #include "src/constants/CTag.hpp"
@@ -193,6 +194,8 @@ void GameOver::StartGame() {
 }
 
 engine::Routine GameOver::ShowToastCo() {
+  // A share sheet drawn over the game would hide the notice: it waits until the sheet is gone.
+  while (engine::Input::KeysHeld()) co_await engine::WaitForSeconds{0};
   toast->SetActive(true);
   co_await engine::WaitForSeconds{3};
   toast->SetActive(false);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/core/Application.hpp"
+#include "engine/core/FileWrite.hpp"
 #include "engine/core/Log.hpp"
 
 namespace Game {
@@ -32,7 +33,7 @@ std::string ReplayFiles::BestPath() { return Folder() + "/best.zrr"; }
 
 void ReplayFiles::Keep(const Replay& replay, bool newBest) {
   std::error_code ec;
-  std::filesystem::create_directories(Folder(), ec);
+  engine::FileWrite::CreatePrivateFolder(Folder(), ec);
   if (ec) {
     engine::Log::Warning("Cannot make the replay folder " + Folder() + ": " + ec.message());
     return;

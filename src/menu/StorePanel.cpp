@@ -1,5 +1,6 @@
 #include "src/menu/StorePanel.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.hpp"
@@ -78,11 +79,27 @@ void StorePanel::OnNextContent() {
   _scoreToUnlock = _content->GetScoreToUnlock(n);
   _currentContentUnlocked = _totalScore >= _scoreToUnlock;
   SetTexts();
+  ShowProgress();
   ok->SetEnabled(_currentContentUnlocked);
   if (ok->targetImage) ok->targetImage->sprite = _currentContentUnlocked ? unlockedSprite : lockedSprite;
 }
 
+void StorePanel::ShowProgress() {
+  const float fraction =
+      _scoreToUnlock <= 0 ? 1.0f : std::min(1.0f, static_cast<float>(_totalScore) / static_cast<float>(_scoreToUnlock));
+  const float width = unlockProgressWidth * fraction;
+  unlockProgress->size.x = width;
+  unlockProgress->GetGameObject().SetActive(width > 0);
+  // Grows from the track's left end.
+  engine::Transform& t = unlockProgress->GetTransform();
+  const engine::Vector3 p = t.LocalPosition();
+  t.SetLocalPosition({(width - unlockProgressWidth) * 0.5f, p.y, p.z});
+  inUseMark->SetActive(_currentContentNumber == _content->GetLastSelectedContentNumber());
+}
+
 void StorePanel::SetTexts() {
+  titleText->text = Strings::Get(Strings::StoreTitle);
+  inUseText->text = Strings::Get(Strings::InUse);
   totalScoreText->text = WithNumber(Strings::Get(Strings::TotalScore), _totalScore);
   scoreToUnlockText->text = _currentContentUnlocked ? Strings::Get(Strings::Unlocked)
                                                     : WithNumber(Strings::Get(Strings::ScoreToUnlock), _scoreToUnlock);

@@ -25,6 +25,13 @@ class StorePanel : public engine::Component {
   engine::Button* right = nullptr;
   engine::SpriteRef lockedSprite;
   engine::SpriteRef unlockedSprite;
+  // The panel's title, the bar of the lifetime score's way to the shown theme's unlock (its
+  // fill, left-aligned in a track of unlockProgressWidth), and the mark on the theme in use.
+  engine::Text* titleText = nullptr;
+  engine::Image* unlockProgress = nullptr;
+  float unlockProgressWidth = 0;
+  engine::GameObject* inUseMark = nullptr;
+  engine::Text* inUseText = nullptr;
 
   void Show();
   void Hide();
@@ -44,6 +51,7 @@ class StorePanel : public engine::Component {
   void EnsureStarted();
   void OnNextContent();
   void SetTexts();
+  void ShowProgress();
 
   bool _isStarted = false;
   int _totalScore = 0;

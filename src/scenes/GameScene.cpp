@@ -7,6 +7,7 @@
 #include "engine/render/BoxCollider2D.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "src/constants/CGame.hpp"
 #include "src/constants/CTag.hpp"
 #include "src/constants/Strings.hpp"
@@ -18,6 +19,7 @@
 #include "src/game/Game.hpp"
 #include "src/game/GameOver.hpp"
 #include "src/game/Mainstay.hpp"
+#include "src/game/PlayEffects.hpp"
 #include "src/game/ReplayFiles.hpp"
 #include "src/game/ReplayView.hpp"
 #include "src/game/Segment.hpp"
@@ -106,7 +108,15 @@ void CreateBottomThreat(GameObject* field) {
   object->GetTransform().SetLocalPosition({0, Layout::ThreatStartY, 0});
   object->AddComponent<engine::SpriteRenderer>([](engine::SpriteRenderer& r) { r.sortingOrder = Layout::ThreatOrder; });
   object->AddComponent<ScreenWidthFit>([](ScreenWidthFit& f) { f.width = Layout::ThreatWidthUnits; });
-  object->AddComponent<Game::BottomThreat>();
+  // Its front is the art's top edge (half its height above the centre); the glow straddles it.
+  GameObject* glow = GameObject::Create("ThreatWarning", object);
+  glow->GetTransform().SetLocalPosition({0, CGame::ThreatHeightUnits * 0.5f - 0.6f, 0});
+  auto* glowRenderer = glow->AddComponent<engine::SpriteRenderer>([](engine::SpriteRenderer& r) {
+    r.sprite = engine::Assets::GetSprite("threat_warning");
+    r.sortingOrder = Layout::ThreatOrder + 1;
+  });
+  glow->SetActive(false);
+  object->AddComponent<Game::BottomThreat>([&](Game::BottomThreat& b) { b.warningGlow = glowRenderer; });
 }
 
 GameObject* CreateTapZone(const std::string& name, const std::string& side, float centerX) {
@@ -163,13 +173,18 @@ class GameOverBuilder {
 
   void BuildRevivePanel() {
     GameObject* window = nullptr;
-    _g->revivePanel = Panel("RevivePanel", window, {0, 80}, {900, 680});
+    _g->revivePanel = Panel("RevivePanel", window, Layout::RevivePosition, Layout::ReviveSize);
     _g->reviveEvaluationText =
-        UiFactory::CreateText(window, "ReviveEvaluationText", "", {0, 140}, {760, 150}, 76, Palette::Title(), true);
-    engine::Button* revive = Button(window, "ReviveButton", {0, -110}, {640, 214}, &Game::GameOver::TryToRevive);
-    _g->reviveText = UiFactory::CreateCaption(revive, "ReviveText", "", 72);
+        UiFactory::CreateText(window, "ReviveEvaluationText", "", {0, 130}, {760, 140}, 76, Palette::Title(), true);
+    engine::Button* revive = Button(window, "ReviveButton", {0, -100}, {640, 200}, &Game::GameOver::TryToRevive);
+    // The price of the revive: a video to watch.
+    UiFactory::CreateImage(&revive->GetGameObject(), "ReviveIcon", "icon_video", {-225, 6}, {110, 110});
+    _g->reviveText = UiFactory::CreateText(&revive->GetGameObject(), "ReviveText", "", {60, 6}, {420, 168}, 72,
+                                           Palette::OnButton(), true);
     // A close badge on the window's corner declines.
-    engine::Button* decline = SquareButton(window, "NoReviveButton", {390, 280}, 150, &Game::GameOver::NotRevive);
+    const Vector2 corner{Layout::ReviveSize.x * 0.5f - 60, Layout::ReviveSize.y * 0.5f - 60};
+    engine::Button* decline = SquareButton(window, "NoReviveButton", corner, Layout::CloseBadgeSide,
+                                           &Game::GameOver::NotRevive);
     UiFactory::CreateCaption(decline, "NoReviveText", "\u00d7", 110);
   }
 
@@ -187,57 +202,65 @@ class GameOverBuilder {
 
   void BuildStatsPanel() {
     GameObject* window = nullptr;
-    _g->statsPanel = Panel("StatsPanel", window, {0, 80}, {900, 1100});
+    _g->statsPanel = Panel("StatsPanel", window, Layout::StatsPosition, Layout::StatsSize);
+    // The top line is a daily game's date and streak (BuildWatchAndDaily).
     _g->evaluationText =
-        UiFactory::CreateText(window, "EvaluationText", "", {0, 420}, {800, 150}, 76, Palette::Title(), true);
+        UiFactory::CreateText(window, "EvaluationText", "", {0, 265}, {800, 110}, 68, Palette::Title(), true);
     _g->scoreTitleText =
-        UiFactory::CreateText(window, "ScoreTitleText", "", {0, 275}, {800, 80}, 52, Palette::Muted(), false);
-    _g->scoreText = UiFactory::CreateText(window, "ScoreText", "", {0, 150}, {800, 170}, 150, Palette::Light(), true);
+        UiFactory::CreateText(window, "ScoreTitleText", "", {0, 175}, {800, 60}, 44, Palette::Muted(), false);
+    _g->scoreText = UiFactory::CreateText(window, "ScoreText", "", {0, 90}, {800, 120}, 120, Palette::Light(), true);
     _g->bestTitleText =
-        UiFactory::CreateText(window, "BestTitleText", "", {0, -15}, {800, 70}, 46, Palette::Muted(), false);
-    _g->bestText = UiFactory::CreateText(window, "BestText", "", {0, -105}, {800, 110}, 84, Palette::Title(), true);
+        UiFactory::CreateText(window, "BestTitleText", "", {0, -15}, {800, 56}, 42, Palette::Muted(), false);
+    _g->bestText = UiFactory::CreateText(window, "BestText", "", {0, -90}, {800, 90}, 76, Palette::Title(), true);
 
     // Wide enough for the caption on one line in every language ("Поделиться" is 386 px at 56).
-    engine::Button* share = Button(window, "ShareButton", {0, -330}, {560, 160}, &Game::GameOver::ShareScore);
-    UiFactory::CreateImage(&share->GetGameObject(), "ShareIcon", "icon_share", {-200, 6}, {88, 88});
-    _g->shareText = UiFactory::CreateText(&share->GetGameObject(), "ShareText", "", {45, 6}, {400, 160}, 56,
+    engine::Button* share = Button(window, "ShareButton", {0, -290}, {600, 160}, &Game::GameOver::ShareScore);
+    UiFactory::CreateImage(&share->GetGameObject(), "ShareIcon", "icon_share", {-210, 6}, {88, 88});
+    _g->shareText = UiFactory::CreateText(&share->GetGameObject(), "ShareText", "", {45, 6}, {400, 134}, 56,
                                           Palette::OnButton(), true);
 
-    // Below the window: home on the left, play again beside it.
-    engine::Button* home = SquareButton(_g->statsPanel, "HomeButton", {-300, -640}, 170, &Game::GameOver::GoHome);
+    // Below the character's row: home on the left, play again beside it.
+    const float y = Layout::StatsButtonsY;
+    engine::Button* home = SquareButton(_g->statsPanel, "HomeButton", {-300, y}, 170, &Game::GameOver::GoHome);
     UiFactory::CreateImage(&home->GetGameObject(), "HomeIcon", "icon_home", {0, 6}, {110, 110});
-    engine::Button* replay = Button(_g->statsPanel, "ReplayButton", {95, -640}, {520, 170}, &Game::GameOver::Replay);
+    engine::Button* replay = Button(_g->statsPanel, "ReplayButton", {95, y}, {520, 170}, &Game::GameOver::Replay);
     UiFactory::CreateCaption(replay, "ReplayText", Strings::Get(Strings::Play), 76);
     BuildWatchAndDaily();
   }
 
-  // Under the play-again row: watch the game just played. Over the window: a daily game's date
-  // and streak.
+  // Under the play-again row: watch the game just played. At the window's top: a daily game's
+  // date and streak (the window is as high as the space above the character's row allows).
   void BuildWatchAndDaily() {
-    engine::Button* watch = Button(_g->statsPanel, "WatchButton", {0, -830}, {400, 130}, &Game::GameOver::WatchReplay);
+    const float y = Layout::StatsWatchRowY;
+    engine::Button* watch = Button(_g->statsPanel, "WatchButton", {0, y}, {400, 150}, &Game::GameOver::WatchReplay);
     UiFactory::CreateImage(&watch->GetGameObject(), "WatchIcon", "icon_watch", {-135, 6}, {80, 80});
     engine::Text* caption = UiFactory::CreateText(&watch->GetGameObject(), "WatchText", Strings::Get(Strings::Watch),
-                                                  {45, 6}, {270, 130}, 52, Palette::OnButton(), true);
+                                                  {45, 6}, {270, 126}, 52, Palette::OnButton(), true);
     caption->wrap = false;
     // In the browser, on either side of it: open a replay file, save this game's replay.
     if (Game::ReplayFiles::CanExchangeFiles()) {
       engine::Button* open =
-          SquareButton(_g->statsPanel, "OpenReplayButton", {-300, -830}, 130, &Game::GameOver::OpenReplay);
+          SquareButton(_g->statsPanel, "OpenReplayButton", {-300, y}, 150, &Game::GameOver::OpenReplay);
       UiFactory::CreateImage(&open->GetGameObject(), "OpenReplayIcon", "icon_open", {0, 5}, {84, 84});
       engine::Button* save =
-          SquareButton(_g->statsPanel, "SaveReplayButton", {300, -830}, 130, &Game::GameOver::SaveReplay);
+          SquareButton(_g->statsPanel, "SaveReplayButton", {300, y}, 150, &Game::GameOver::SaveReplay);
       UiFactory::CreateImage(&save->GetGameObject(), "SaveReplayIcon", "icon_download", {0, 5}, {84, 84});
     }
-    engine::Image* pill = UiFactory::CreateImage(_g->statsPanel, "DailyResult", "toast", {0, 740}, {900, 110});
+    const float top = Layout::StatsPosition.y + Layout::StatsSize.y * 0.5f;
+    engine::Image* pill = UiFactory::CreateImage(_g->statsPanel, "DailyResult", "toast", {0, top - 70}, {820, 84});
     _g->dailyPanel = &pill->GetGameObject();
     _g->dailyPanel->SetActive(false);
     _g->dailyText =
-        UiFactory::CreateText(_g->dailyPanel, "DailyResultText", "", {0, 0}, {840, 110}, 46, Palette::Title(), true);
+        UiFactory::CreateText(_g->dailyPanel, "DailyResultText", "", {0, 0}, {780, 80}, 42, Palette::Title(), true);
     _g->dailyText->wrap = false;
   }
 
   void BuildToast() {
-    engine::Image* pill = UiFactory::CreateImage(_root, "Toast", "toast", {0, -845}, {900, 160});
+    // A canvas of its own above the share sheet, which leaves the toast's band at the bottom
+    // free, so the notice reads while the sheet is open; left out of screen captures.
+    GameObject* canvas = UiFactory::CreateCanvas("ToastCanvas", Layout::ToastCanvasOrder);
+    canvas->GetComponent<engine::Canvas>()->overlay = true;
+    engine::Image* pill = UiFactory::CreateImage(canvas, "Toast", "toast", Layout::ToastPosition, {900, 160});
     _g->toast = &pill->GetGameObject();
     _g->toast->SetActive(false);
     _g->toastText =
@@ -247,6 +270,52 @@ class GameOverBuilder {
   Game::GameOver* _g;
   GameObject* _root;
 };
+
+// The pause panel, last on the HUD so it lies over the rest of it: the same window and buttons
+// as the results (home on the left, back to the game beside it), over the upper part of the
+// screen like them.
+GameObject* CreatePausePanel(GameObject* hud) {
+  GameObject* panel = UiFactory::CreateModal(hud, "PausePanel");
+  panel->SetActive(false);
+  GameObject* window =
+      &UiFactory::CreateImage(panel, "Window", "panel", Layout::RevivePosition, Layout::ReviveSize)->GetGameObject();
+  UiFactory::CreateText(window, "PauseTitleText", Strings::Get(Strings::Paused), {0, 150}, {760, 140}, 84,
+                        Palette::Title(), true);
+  engine::Button* home = UiFactory::CreateButton(window, "PauseHomeButton", UiFactory::SquareButtonSprite,
+                                                 {-300, -90}, {170, 170}, [] { Game::GameOver::Find()->GoHome(); });
+  UiFactory::CreateImage(&home->GetGameObject(), "PauseHomeIcon", "icon_home", {0, 6}, {110, 110});
+  engine::Button* resume = UiFactory::CreateButton(window, "ResumeButton", UiFactory::WideButtonSprite, {95, -90},
+                                                   {520, 170}, [] { Game::Game::Find()->Resume(); });
+  UiFactory::CreateCaption(resume, "ResumeText", Strings::Get(Strings::Resume), 72);
+  return panel;
+}
+
+GameObject* CreatePauseButton(GameObject* hud) {
+  engine::Button* button =
+      UiFactory::CreateButton(hud, "PauseButton", UiFactory::SquareButtonSprite, Layout::PauseButtonPosition,
+                              {Layout::CloseBadgeSide, Layout::CloseBadgeSide}, [] { Game::Game::Find()->Pause(); });
+  UiFactory::CreateImage(&button->GetGameObject(), "PauseIcon", "icon_pause", {0, 6}, {96, 96});
+  return &button->GetGameObject();
+}
+
+Game::PlayEffects* CreatePlayEffects(GameObject* field, engine::Camera* camera, GameObject* scorePill,
+                                     engine::Image* hitFlash) {
+  GameObject* object = GameObject::Create("PlayEffects", field);
+  return object->AddComponent<Game::PlayEffects>([&](Game::PlayEffects& e) {
+    e.scorePill = scorePill;
+    e.stem = GameObject::FindWithTag(CTag::Mainstay);
+    e.cameraObject = &camera->GetGameObject();
+    e.hitFlash = hitFlash;
+    for (std::size_t i = 0; i < e.chips.size(); ++i) {
+      GameObject* chip = GameObject::Create("Chip" + std::to_string(i + 1), object);
+      e.chips[i] = chip->AddComponent<engine::SpriteRenderer>([](engine::SpriteRenderer& r) {
+        r.sprite = engine::Assets::GetSprite("chip");
+        r.sortingOrder = Layout::ChipOrder;
+      });
+      chip->SetActive(false);
+    }
+  });
+}
 
 // Over the play field while a replay plays: its label at the top, pace and skip at the bottom.
 void CreateReplayView() {
@@ -261,7 +330,7 @@ void CreateReplayView() {
                                                   {-330, -830}, {150, 150}, [view] { view->ToggleSpeed(); });
   view->speedText = UiFactory::CreateCaption(speed, "SpeedText", "", 64);
   engine::Button* skip = UiFactory::CreateButton(view->bar, "SkipButton", UiFactory::WideButtonSprite, {170, -830},
-                                                 {420, 140}, [view] { view->Skip(); });
+                                                 {420, 150}, [view] { view->Skip(); });
   UiFactory::CreateCaption(skip, "SkipText", Strings::Get(Strings::Skip), 56)->wrap = false;
 }
 
@@ -278,7 +347,7 @@ Game::GameOver* CreateGameOver() {
 
 void GameScene::Build() {
   // The camera first: the threat's width fit reads the size it was given.
-  CreateCamera();
+  engine::Camera* camera = CreateCamera();
   UiFactory::Backdrop backdrop = UiFactory::CreateBackdrop();
 
   // The stem, the character and the threat share a parent that puts the character's row a
@@ -305,9 +374,24 @@ void GameScene::Build() {
   });
   GameObject* leftHand = CreateHand(hud, "LeftHand", "hand_left", Layout::LeftHandPosition);
   GameObject* rightHand = CreateHand(hud, "RightHand", "hand_right", Layout::RightHandPosition);
+  // Above the hints, over the row below the character (already passed, so it hides nothing that
+  // matters), in a pill so it reads on any scenery.
+  engine::Image* hintPill =
+      UiFactory::CreateImage(hud, "FirstGameHint", "toast", Layout::FirstGameHintPosition, Layout::FirstGameHintSize);
+  UiFactory::CreateText(&hintPill->GetGameObject(), "FirstGameHintText", Strings::Get(Strings::FirstGameHint), {0, 0},
+                        {Layout::FirstGameHintSize.x - 80, Layout::FirstGameHintSize.y - 24}, 50, Palette::Light(),
+                        true);
+  // Over the world and the HUD's labels, under the pause panel; it never takes a press.
+  engine::Image* hitFlash = UiFactory::CreateImage(hud, "HitFlash", "", {0, 0}, Layout::BackgroundSize);
+  hitFlash->fillScreen = true;
+  hitFlash->GetGameObject().SetActive(false);
+  GameObject* pauseButton = CreatePauseButton(hud);
+  GameObject* pausePanel = CreatePausePanel(hud);
 
   CreateGameOver();
   CreateReplayView();
+
+  Game::PlayEffects* effects = CreatePlayEffects(field, camera, &scorePill->GetGameObject(), hitFlash);
 
   GameObject* gameObject = GameObject::Create(CTag::Game);
   gameObject->SetTag(CTag::Game);
@@ -319,6 +403,10 @@ void GameScene::Build() {
     g.tapLeft = tapLeft;
     g.tapRight = tapRight;
     g.scoreText = score;
+    g.pauseButton = pauseButton;
+    g.pausePanel = pausePanel;
+    g.firstGameHint = &hintPill->GetGameObject();
+    g.effects = effects;
   });
 
   if (Tools::AutoPlayer::IsEnabled()) GameObject::Create("AutoPlayer")->AddComponent<Tools::AutoPlayer>();

@@ -20,6 +20,7 @@
 #include "src/modules/internal/Content.hpp"
 #include "src/modules/internal/Sounds.hpp"
 #include "src/scenes/SceneLayout.hpp"
+#include "src/scenes/CreditsLayout.hpp"
 #include "src/scenes/UiFactory.hpp"
 
 namespace Scenes {
@@ -212,19 +213,32 @@ class MenuBuilder {
     GameObject* window = nullptr;
     _store = CreatePanel<Menu::StorePanel>("StorePanel", window, "StoreWindow", {0, 20}, {900, 1440});
     Menu::StorePanel* store = _store;
+    _store->titleText =
+        UiFactory::CreateText(window, "StoreTitleText", "", {0, 620}, {600, 110}, 76, Palette::Title(), true);
     _store->totalScoreText =
-        UiFactory::CreateText(window, "TotalScoreText", "", {0, 600}, {700, 110}, 60, Palette::Title(), true);
-    _store->currentContentImage = UiFactory::CreateImage(window, "Cover", "", {0, 110}, {540, 720});
+        UiFactory::CreateText(window, "TotalScoreText", "", {0, 515}, {700, 80}, 50, Palette::Light(), true);
+    _store->currentContentImage = UiFactory::CreateImage(window, "Cover", "", {0, 100}, {540, 720});
     _store->currentContentImage->preserveAspect = true;
-    _store->left = UiFactory::CreateButton(window, "LeftButton", "arrow_left", {-365, 110}, {130, 130},
+    // A pill over the cover's foot on the theme the game is dressed in now.
+    engine::Image* inUse = UiFactory::CreateImage(window, "InUseMark", "toast", {0, -190}, {360, 90});
+    _store->inUseMark = &inUse->GetGameObject();
+    _store->inUseText = UiFactory::CreateText(_store->inUseMark, "InUseText", "", {0, 0}, {320, 80}, 44,
+                                              Palette::Title(), true);
+    _store->left = UiFactory::CreateButton(window, "LeftButton", "arrow_left", {-365, 100}, {150, 150},
                                            [store] { store->ToLeftItem(); });
-    _store->right = UiFactory::CreateButton(window, "RightButton", "arrow_right", {365, 110}, {130, 130},
+    _store->right = UiFactory::CreateButton(window, "RightButton", "arrow_right", {365, 100}, {150, 150},
                                             [store] { store->ToRightItem(); });
     _store->scoreToUnlockText =
-        UiFactory::CreateText(window, "ScoreToUnlockText", "", {0, -340}, {800, 100}, 56, Palette::Light(), true);
+        UiFactory::CreateText(window, "ScoreToUnlockText", "", {0, -340}, {800, 90}, 52, Palette::Light(), true);
+    // The lifetime score's way to the unlock: a dark track and its orange fill.
+    constexpr Vector2 track{640, 40};
+    UiFactory::CreateImage(window, "UnlockTrack", "", {0, -425}, track)->color = Palette::Track();
+    _store->unlockProgress = UiFactory::CreateImage(window, "UnlockProgress", "", {0, -425}, track);
+    _store->unlockProgress->color = Palette::Progress();
+    _store->unlockProgressWidth = track.x;
     _store->lockedSprite = engine::Assets::GetSprite("button_confirm_locked");
     _store->unlockedSprite = engine::Assets::GetSprite("button_confirm");
-    _store->ok = UiFactory::CreateButton(window, "ConfirmButton", "button_confirm", {0, -540}, {480, 160},
+    _store->ok = UiFactory::CreateButton(window, "ConfirmButton", "button_confirm", {0, -560}, {480, 160},
                                          [store] { store->Confirm(); });
     // The locked look is the whole disabled look: no dimming on top of it.
     _store->ok->disabledSprite = _store->lockedSprite;
@@ -267,9 +281,26 @@ class MenuBuilder {
     credits->SetActive(false);
     GameObject* creditsWindow =
         &UiFactory::CreateImage(credits, "CreditsWindow", "panel", {0, 40}, {980, 1240})->GetGameObject();
+    // The panel writes the whole text here; CreditsLayout shows it as a titled list.
     _settings->creditsText =
-        UiFactory::CreateText(creditsWindow, "CreditsText", "", {0, -20}, {860, 1060}, 42, Palette::Light(), false);
-    _settings->creditsText->align = engine::TextAlign::Left;
+        UiFactory::CreateText(creditsWindow, "CreditsText", "", {0, 0}, {860, 1060}, 42, Palette::Light(), false);
+    _settings->creditsText->GetGameObject().SetActive(false);
+    creditsWindow->AddComponent<CreditsLayout>([&](CreditsLayout& layout) {
+      layout.source = _settings->creditsText;
+      layout.title =
+          UiFactory::CreateText(creditsWindow, "CreditsTitle", "", {0, 500}, {700, 110}, 72, Palette::Title(), true);
+      constexpr int Lines = 7;
+      constexpr float Top = 360, Step = 135;
+      for (int i = 0; i < Lines; ++i) {
+        const float y = Top - Step * static_cast<float>(i);
+        const std::string n = std::to_string(i + 1);
+        engine::Text* name =
+            UiFactory::CreateText(creditsWindow, "CreditsName" + n, "", {0, y + 28}, {860, 60}, 44, Palette::Title(), true);
+        engine::Text* author =
+            UiFactory::CreateText(creditsWindow, "CreditsAuthor" + n, "", {0, y - 30}, {860, 56}, 38, Palette::Light(), false);
+        layout.entries.push_back({name, author});
+      }
+    });
     _settings->creditsPanel = credits;
     Square(creditsWindow, "CreditsCloseButton", "icon_close", {430, 560}, CloseBadgeSide,
            [settings] { settings->Back(); });
@@ -315,7 +346,7 @@ class MenuBuilder {
     // Save first and wide: its caption grows to "Leave feedback" once the rating is saved.
     engine::Button* save = Wide(window, "SaveRateButton", {0, -220}, {640, 160}, [f] { f->SaveRate(); });
     f->saveText = UiFactory::CreateCaption(save, "SaveText", "", 54);
-    engine::Button* close = Wide(window, "CloseRateButton", {0, -400}, {440, 130}, [f] { f->CloseRate(); });
+    engine::Button* close = Wide(window, "CloseRateButton", {0, -410}, {460, 150}, [f] { f->CloseRate(); });
     f->closeText = UiFactory::CreateCaption(close, "CloseText", "", 46);
   }
 

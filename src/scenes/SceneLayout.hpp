@@ -21,6 +21,8 @@ struct SceneLayout {
 
   // Draw order of the world sprites.
   static constexpr int StemOrder = 0;
+  // Chips knocked off the stem fly in front of it, behind the character.
+  static constexpr int ChipOrder = 5;
   static constexpr int CharacterOrder = 10;
   static constexpr int ThreatOrder = 20;
 
@@ -28,6 +30,9 @@ struct SceneLayout {
   static constexpr int BackdropCanvasOrder = -10;
   static constexpr int HudCanvasOrder = 0;
   static constexpr int GameOverCanvasOrder = 10;
+  // The copied-score toast: above the share sheet of the desktop and the browser (31000).
+  static constexpr int ToastCanvasOrder = 31001;
+  static constexpr engine::Vector2 ToastPosition{0, -845};
 
   // Each tap zone covers one side of x = 0, wider and taller than any portrait screen shows
   // (the camera shows at most 14.4 x 23.4 units on the screens the game supports).
@@ -41,9 +46,31 @@ struct SceneLayout {
   static constexpr engine::Vector2 ScorePosition{0, 800};
   // Narrow enough to clear the sun on either side.
   static constexpr engine::Vector2 ScoreSize{340, 150};
-  static constexpr engine::Vector2 LeftHandPosition{-300, -520};
-  static constexpr engine::Vector2 RightHandPosition{300, -520};
-  static constexpr engine::Vector2 HandSize{220, 260};
+  // The hints sit on the row two below the character's, which a new stem always grows empty
+  // (every other row is), so no spike is ever under them; a row's spikes reach about 115 px
+  // above and below its middle, and that row's middle is at -928.
+  static constexpr engine::Vector2 LeftHandPosition{-300, -790};
+  static constexpr engine::Vector2 RightHandPosition{300, -790};
+  static constexpr engine::Vector2 HandSize{190, 225};
+  // Over the whole of the row below the character (its spikes included): that row is behind.
+  static constexpr engine::Vector2 FirstGameHintPosition{0, -542};
+  static constexpr engine::Vector2 FirstGameHintSize{1000, 224};
+
+  // The revive and results windows sit above the character's row (its art and its obstacles
+  // span canvas y -352...32), so the player sees what ended the game; the results' home and
+  // replay buttons sit below where the character falls. Both fit the 1920 design height that
+  // every screen shape shows.
+  static constexpr engine::Vector2 RevivePosition{0, 540};
+  static constexpr engine::Vector2 ReviveSize{900, 620};
+  static constexpr engine::Vector2 StatsPosition{0, 530};
+  static constexpr engine::Vector2 StatsSize{900, 840};
+  static constexpr float StatsButtonsY = -670;
+  // Watch the game just played (and, in the browser, open and save replays), under those.
+  static constexpr float StatsWatchRowY = -845;
+  // The HUD's pause button, in the top right corner beside the score.
+  static constexpr engine::Vector2 PauseButtonPosition{440, 850};
+  // Close badges: at least 48 dp on a 360 dp wide phone (3 design pixels a dp there).
+  static constexpr float CloseBadgeSide = 150;
 };
 
 }  // namespace Scenes

@@ -69,8 +69,9 @@ engine::Button* UiFactory::CreateButton(GameObject* parent, const std::string& n
 
 engine::Text* UiFactory::CreateCaption(engine::Button* button, const std::string& name, const std::string& text,
                                        float fontSize) {
-  // Slightly above the centre: the button's face is raised over its darker rim.
-  Vector2 size{button->size.x - 40, button->size.y};
+  // Slightly above the centre: the button's face is raised over its darker rim. An inner margin
+  // of 8 % on every side keeps a long caption (the Russian ones) off the rim.
+  Vector2 size{button->size.x * CaptionFill, button->size.y * CaptionFill};
   return CreateText(&button->GetGameObject(), name, text, {0, 6}, size, fontSize, Palette::OnButton(), true);
 }
 
@@ -118,6 +119,7 @@ engine::Dropdown* UiFactory::CreateDropdown(GameObject* parent, const std::strin
   return object->AddComponent<engine::Dropdown>([&](engine::Dropdown& d) {
     d.size = size;
     d.captionText = caption;
+    d.optionSprite = box->sprite;
   });
 }
 

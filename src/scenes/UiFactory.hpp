@@ -26,6 +26,8 @@ class UiFactory {
     static engine::Color Dim() { return engine::Color::Rgba(12, 14, 30, 140); }
     static engine::Color Typed() { return engine::Color::Rgba(43, 29, 58); }
     static engine::Color Hint() { return engine::Color::Rgba(138, 134, 150); }
+    static engine::Color Track() { return engine::Color::Rgba(12, 14, 30); }
+    static engine::Color Progress() { return engine::Color::Rgba(255, 165, 31); }
   };
 
   static inline const std::string WideButtonSprite = "button";
@@ -45,7 +47,9 @@ class UiFactory {
   static engine::Button* CreateButton(engine::GameObject* parent, const std::string& name,
                                       const std::string& spriteName, engine::Vector2 position, engine::Vector2 size,
                                       std::function<void()> onClick);
-  // The caption of a button, filling it.
+  // How much of a button its caption may fill, each way.
+  static constexpr float CaptionFill = 0.84f;
+  // The caption of a button, filling it inside the margin.
   static engine::Text* CreateCaption(engine::Button* button, const std::string& name, const std::string& text,
                                      float fontSize);
   static void Place(engine::GameObject* object, engine::Vector2 position);

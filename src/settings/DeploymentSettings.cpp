@@ -1,21 +1,24 @@
 #include "src/settings/DeploymentSettings.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Application.hpp"
+#include "engine/core/AssetFile.hpp"
 #include "engine/core/FileRead.hpp"
 #include "engine/core/Log.hpp"
+#include "src/settings/JsonNumbers.hpp"
 
 namespace Settings {
 namespace {
@@ -120,26 +123,44 @@ DeploymentSettings DeploymentSettings::Load(const std::string& path) {
 
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    engine::Log::Debug("Settings: no file at " + path + "; using the built-in defaults");
-    return settings;
-  }
-  if (ec || !std::filesystem::is_regular_file(status)) {
-    warnAllDefaults(ec ? "cannot be read (" + ec.message() + ")" : "is not a regular file");
-    return settings;
-  }
-  std::ifstream in(path, std::ios::binary);
   std::string content;
-  if (!in || !engine::FileRead::UpTo(in, MaxFileBytes, content)) {
-    warnAllDefaults("cannot be read");
-    return settings;
-  }
-  if (content.size() > MaxFileBytes) {
-    warnAllDefaults("is larger than " + std::to_string(MaxFileBytes) + " bytes");
-    return settings;
+  if (status.type() == std::filesystem::file_type::not_found) {
+    // Not on the file system: it may be one of the game's assets (on Android, inside the APK).
+    auto asset = engine::AssetFile::Read(path, MaxFileBytes);
+    if (asset.status == engine::AssetFile::Status::Absent) {
+      engine::Log::Debug("Settings: no file at " + path + "; using the built-in defaults");
+      return settings;
+    }
+    if (asset.status != engine::AssetFile::Status::Ok) {
+      warnAllDefaults(asset.status == engine::AssetFile::Status::TooLarge
+                          ? "is larger than " + std::to_string(MaxFileBytes) + " bytes"
+                          : "cannot be read");
+      return settings;
+    }
+    content = std::move(asset.content);
+  } else {
+    if (ec || !std::filesystem::is_regular_file(status)) {
+      warnAllDefaults(ec ? "cannot be read (" + ec.message() + ")" : "is not a regular file");
+      return settings;
+    }
+    // Checked again on the open file: what the name holds may have changed since.
+    std::string openError;
+    int fd = engine::FileRead::OpenRegular(path, O_RDONLY, openError, engine::FileRead::Links::Follow);
+    const bool read = fd >= 0 && engine::FileRead::UpTo(fd, MaxFileBytes, content);
+    if (fd >= 0) ::close(fd);
+    if (!read) {
+      warnAllDefaults("cannot be read");
+      return settings;
+    }
+    if (content.size() > MaxFileBytes) {
+      warnAllDefaults("is larger than " + std::to_string(MaxFileBytes) + " bytes");
+      return settings;
+    }
   }
 
   json root = json::parse(content, nullptr, /*allow_exceptions=*/false);
+  // Only the field with a number past the double range is lost (as a null: of the wrong type).
+  if (root.is_discarded()) root = json::parse(JsonNumbers::OutOfRangeAsNull(content), nullptr, false);
   if (root.is_discarded()) {
     warnAllDefaults("is not valid JSON");
     return settings;

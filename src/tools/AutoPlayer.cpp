@@ -161,6 +161,7 @@ AutoPlayer::Situation AutoPlayer::Observe() {
     if (IsShown(_gameOver->proposalPanel)) return Situation::Offer;
     if (IsShown(_gameOver->statsPanel)) return Situation::Stats;
   }
+  if (_game->IsPaused()) return Situation::Paused;
   return _game->IsGameOver() ? Situation::HandOver : Situation::Play;
 }
 
@@ -226,6 +227,10 @@ void AutoPlayer::Act(Situation situation) {
       } else {
         PressButton("NoReviveButton");
       }
+      break;
+    case Situation::Paused:
+      // The window lost its focus under the demo: play on.
+      PressButton("ResumeButton");
       break;
     case Situation::Offer:
       PressButton("DeclineButton");

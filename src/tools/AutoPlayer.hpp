@@ -69,7 +69,7 @@ class AutoPlayer : public engine::Component {
   void Update() override;
 
  private:
-  enum class Situation { None, Menu, Play, HandOver, Revive, Offer, Stats, Ad };
+  enum class Situation { None, Menu, Play, Paused, HandOver, Revive, Offer, Stats, Ad };
 
   Situation Observe();
   void Enter(Situation situation);

@@ -120,7 +120,8 @@ Json GameSection() {
   Json j;
   j["started"] = game->IsStarted();
   j["over"] = game->IsGameOver();
-  j["clockRunning"] = game->IsStarted() && !game->IsGameOver();
+  j["paused"] = game->IsPaused();
+  j["clockRunning"] = game->IsStarted() && !game->IsGameOver() && !game->IsPaused();
   j["reachTime"] = Round(game->ReachTime());
   if (Modules::IStatistics* statistics = Module::Existing().statistics) j["level"] = statistics->GetLevel();
   if (Game::GameOver* over = Game::GameOver::Find()) {

@@ -111,6 +111,9 @@ TEST_F(GameFlowTest, RussianLabelsFitWithWordsWhole) {
 frames 150
 press Play
 frames 1
+key back
+dump paused.json
+key back
 tap-left
 frames 400
 expect objects.RevivePanel.active true
@@ -133,7 +136,7 @@ dump share.json
     return out;
   };
   std::map<std::string, std::vector<std::string>> drawn;
-  for (const char* file : {"revive.json", "stats.json", "share.json"}) {
+  for (const char* file : {"paused.json", "revive.json", "stats.json", "share.json"}) {
     std::ifstream in(dir.File(file));
     nlohmann::json dump = nlohmann::json::parse(in);
     EXPECT_EQ(dump["prefs"]["LANG"], "RU");
@@ -152,6 +155,127 @@ dump share.json
   EXPECT_EQ(drawn["ReviveText"], std::vector<std::string>{"ПРОДОЛЖИТЬ?"});
   EXPECT_EQ(drawn["ShareText"], std::vector<std::string>{"Поделиться"});
   EXPECT_EQ(drawn["ReplayText"], std::vector<std::string>{"Играть"});
+  EXPECT_EQ(drawn["ResumeText"], std::vector<std::string>{"Продолжить"});
+}
+
+// The pause as a player meets it: the back key pauses a run and resumes it, a lost focus and the
+// HUD's button pause it too, home leaves it; once the game is over nothing pauses.
+TEST_F(GameFlowTest, PauseStopsTheClockAndTheMusicOnlyDuringAGame) {
+  ProcessResult r = Run(R"(
+frames 150
+press Play
+frames 1
+tap-right
+frames 30
+key back
+expect game.paused true
+expect objects.PausePanel.active true
+expect objects.PauseButton.active false
+expect objects.MainTheme.audio.0.paused true
+dump before.json
+frames 120
+dump after.json
+tap-right
+expect services.statistics.score 1
+key back
+expect game.paused false
+expect game.clockRunning true
+expect objects.MainTheme.audio.0.playing true
+focus lost
+expect game.paused true
+focus gained
+expect game.paused true
+press ResumeButton
+expect game.paused false
+press PauseButton
+expect game.paused true
+press PauseHomeButton
+frames 2
+expect scene MenuScene
+press Play
+frames 1
+tap-left
+wait-until game.over == true 600
+frames 40
+key back
+focus lost
+expect game.paused false
+expect objects.PausePanel.active false
+)");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto reach = [&](const char* file) {
+    std::ifstream in(dir.File(file));
+    return nlohmann::json::parse(in)["game"]["reachTime"].get<double>();
+  };
+  EXPECT_EQ(reach("before.json"), reach("after.json"));
+}
+
+// The line that teaches the clock: in the first game ever until its first tap, and never again,
+// also after a restart.
+TEST_F(GameFlowTest, FirstGameHintShowsOnceThenNever) {
+  ProcessResult first = Run(R"(
+press Play
+frames 1
+expect objects.FirstGameHint.active true
+expect objects.FirstGameHintText.text "Tap left or right. Don't let the water reach you!"
+tap-right
+expect objects.FirstGameHint.active false
+expect prefs.FIRST_GAME_HINT_SHOWN 1
+)");
+  ASSERT_EQ(first.status, 0) << first.err;
+  ProcessResult second = Run(R"(
+press Play
+frames 1
+expect objects.LeftHand.active true
+expect objects.FirstGameHint.active false
+)");
+  ASSERT_EQ(second.status, 0) << second.err;
+}
+
+// The revive and results windows, and the results' buttons, leave the character's row in view on
+// every screen shape: portrait phones tall and short, a tablet, a landscape window.
+TEST_F(GameFlowTest, GameOverPanelsLeaveTheCharactersRowInView) {
+  for (const char* size : {"270x480", "360x780", "768x1024", "960x540"}) {
+    SCOPED_TRACE(size);
+    ProcessResult r = Run(R"(
+frames 150
+press Play
+frames 1
+tap-right
+wait-until game.revive.offered == true 600
+dump revive.json
+press NoReviveButton
+frames 5
+dump stats.json
+)",
+                          {"--size", size});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* file : {"revive.json", "stats.json"}) {
+      std::ifstream in(dir.File(file));
+      const nlohmann::json dump = nlohmann::json::parse(in);
+      // The row's band on the screen: the character (4.48 units tall) on its row at world -1.6.
+      const double ortho = dump["camera"]["orthographicSize"], height = dump["screen"]["height"];
+      auto screenY = [&](double worldY) { return height * 0.5 - worldY * height / (2 * ortho); };
+      const double bandTop = screenY(-1.6 + 2.24), bandBottom = screenY(-1.6 - 2.24);
+      int checked = 0;
+      for (const auto& o : dump["objects"]) {
+        const std::string path = o["path"];
+        const bool window = path == "GameOver/RevivePanel/Window" || path == "GameOver/StatsPanel/Window";
+        const bool below = path == "GameOver/StatsPanel/HomeButton" || path == "GameOver/StatsPanel/ReplayButton";
+        if (!(window || below) || !o["activeInHierarchy"].get<bool>()) continue;
+        ++checked;
+        const double top = o["screenRect"]["y"], bottom = top + o["screenRect"]["height"].get<double>();
+        if (window) {
+          EXPECT_LE(bottom, bandTop) << file << ": " << path;
+        } else {
+          EXPECT_GE(top, bandBottom) << file << ": " << path;
+        }
+        EXPECT_GE(top, 0.0) << file << ": " << path;
+        EXPECT_LE(bottom, height) << file << ": " << path;
+      }
+      EXPECT_EQ(checked, std::string(file) == "revive.json" ? 1 : 3) << file;
+    }
+  }
 }
 
 // On an old Android the score share counts at once; cancelling the chooser changes nothing.

@@ -294,7 +294,7 @@ expect objects.ReportResultPanel.active true
 # no report service is configured: the upload fails at once
 frames 5
 expect objects.CloseResultButton.active true
-expect objects.ResultText.text "Error occured while submitting. Try again later"
+expect objects.ResultText.text "Error occurred while submitting. Try again later"
 press CloseResultButton
 expect objects.FeedbackPanel.active false
 expect objects.SettingsPanel.active true

@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/Text.hpp"
@@ -163,6 +164,23 @@ TEST_F(ShareChooserOverlayTest, ATapOnTheSheetItselfKeepsItOpen) {
   const engine::Rect sheet = Target("Title")->GetComponent<engine::Text>()->ScreenRect();
   backend->Tap({sheet.x + 5, sheet.y + sheet.height / 2});
   EXPECT_TRUE(Open());
+}
+
+// Every row is a target of at least 48 dp on a 360 dp wide phone (1080 pixels: 3 a dp), and the
+// sheet reaches the bottom of a tall screen, with its lowest band free of rows.
+TEST_F(ShareChooserOverlayTest, RowsAreFullSizedTargetsClearOfTheBottomBand) {
+  backend->SetScreenSize(1080, 2340);
+  Start();
+  Module::GetSharer()->ShareGame();
+  for (const char* row : {"CopyText", "SaveToPictures", "Email", "Cancel"}) {
+    const engine::Rect r = Target(row)->GetComponent<engine::Image>()->ScreenRect();
+    EXPECT_GE(r.height, 144.0f) << row;
+    EXPECT_GE(r.width, 144.0f) << row;
+    // Above the toast's band (design y -765 and below, 960 + 765 = 1725 px from the top at scale 1).
+    EXPECT_LE(r.y + r.height, 1170.0f + 765.0f) << row;
+  }
+  const engine::Rect sheet = Target("SheetFill")->GetComponent<engine::Image>()->ScreenRect();
+  EXPECT_GE(sheet.y + sheet.height, 2340.0f);
 }
 
 TEST_F(ShareChooserOverlayTest, ItLiesAboveTheGameAndSurvivesASceneLoad) {

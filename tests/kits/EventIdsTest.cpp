@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <random>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 
+#include "kits/analytics/CaptureBatch.hpp"
 #include "kits/analytics/EventIds.hpp"
 #include "kits/analytics/UploadPolicy.hpp"
 
@@ -25,8 +27,30 @@ TEST(EventIdsTest, TimesAreRfc3339UtcWithMilliseconds) {
       {1709164800007, "2024-02-29T00:00:00.007Z"},  // a leap day
       {1798761599999, "2026-12-31T23:59:59.999Z"},
       {4102444800000, "2100-01-01T00:00:00.000Z"},
+      // A damaged outbox line's time: the format holds whatever the number.
+      {-1, "1970-01-01T00:00:00.000Z"},
+      {EventIds::kMaxRfc3339UnixMs, "9999-12-31T23:59:59.999Z"},
+      {EventIds::kMaxRfc3339UnixMs + 1, "9999-12-31T23:59:59.999Z"},
+      {INT64_MAX, "9999-12-31T23:59:59.999Z"},
   };
   for (const Case& c : cases) EXPECT_EQ(EventIds::Rfc3339(c.unixMs), c.text);
+}
+
+// A strict server refuses a whole batch for one time it cannot read: an outbox line whose time is
+// past what RFC 3339 writes goes with the time of sending, and the good lines beside it keep theirs.
+TEST(EventIdsTest, ABatchCarriesOnlyTimesRfc3339CanWrite) {
+  kits::analytics::CaptureContext context{"phc_key", "install", "1.0", "Linux", "6.1", "1.0"};
+  const std::int64_t sentAt = 1798848000000;
+  const std::string body = kits::analytics::CaptureBatch::Body(
+      context,
+      {R"({"name":"a","time":253402300800000,"seq":1})", R"({"name":"b","time":1798761599999,"seq":2})",
+       R"({"name":"c","time":-7,"seq":3})"},
+      sentAt);
+  nlohmann::json batch = nlohmann::json::parse(body).at("batch");
+  ASSERT_EQ(batch.size(), 3u);
+  EXPECT_EQ(batch[0].at("timestamp"), EventIds::Rfc3339(sentAt));
+  EXPECT_EQ(batch[1].at("timestamp"), "2026-12-31T23:59:59.999Z");
+  EXPECT_EQ(batch[2].at("timestamp"), EventIds::Rfc3339(sentAt));
 }
 
 TEST(EventIdsTest, UuidsCarryTheirVersionVariantAndTime) {

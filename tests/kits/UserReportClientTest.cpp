@@ -272,20 +272,29 @@ TEST_F(UserReportClientTest, EveryFailureIsResultFalseOnceWhileFramesGoOn) {
   gate.Open();
 }
 
-TEST_F(UserReportClientTest, WithoutAUsableAddressReportsAreRefusedWithOneWarning) {
-  for (const std::string dsn : {"", "https://127.0.0.1/42", "http://key@127.0.0.1/42", "https://s3cr3t@/42"}) {
-    SCOPED_TRACE(dsn);
+// A malformed address is a mistake in the settings, warned of at start; an empty one (a build
+// without a report service) only in a debug line then. Either way a report sent warns.
+TEST_F(UserReportClientTest, WithoutAUsableAddressReportsAreRefusedWithAWarning) {
+  struct Case {
+    std::string dsn;
+    int warningsAtStart;
+  };
+  for (const Case& c : {Case{"", 0}, Case{"https://127.0.0.1/42", 1}, Case{"http://key@127.0.0.1/42", 1},
+                        Case{"https://s3cr3t@/42", 1}}) {
+    SCOPED_TRACE(c.dsn);
     log.Clear();
-    UserReportClient client(Options(dsn));
+    UserReportClient client(Options(c.dsn));
     client.Configure({});
     EXPECT_EQ(client.ProjectIdentifier(), "");
     EXPECT_EQ(client.ServiceUrl(), "");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "reportDsn"), c.warningsAtStart);
+    EXPECT_EQ(log.Count(engine::LogLevel::Debug, "reportDsn"), 1 - c.warningsAtStart);
     std::shared_ptr<UserReport> report = Create(client);
     EXPECT_EQ(report->projectIdentifier, "");
     Outcome outcome = Send(client, report);
     EXPECT_EQ(outcome.results, std::vector<bool>{false});
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "reportDsn"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.warningsAtStart + 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "not sent"), 1);
     EXPECT_FALSE(log.Contains("s3cr3t"));
   }
   EXPECT_TRUE(Requests().empty());

@@ -135,6 +135,14 @@ std::string Conversation::Receive(int timeoutSeconds) {
 int Conversation::Finish(int timeoutSeconds) {
   if (_in >= 0) close(_in);
   _in = -1;
+  return Wait(timeoutSeconds);
+}
+
+void Conversation::Signal(int signal) {
+  if (_pid > 0) kill(_pid, signal);
+}
+
+int Conversation::Wait(int timeoutSeconds) {
   int status = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   while (_pid > 0) {

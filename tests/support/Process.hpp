@@ -31,6 +31,10 @@ class Conversation {
   // Closes the program's input and waits for it to exit: its exit status, -1 when it did not
   // exit in time (it is killed then).
   int Finish(int timeoutSeconds = 30);
+  // Sends the program a signal; Wait waits for its exit with its input still open (-1 when it
+  // did not exit in time).
+  void Signal(int signal);
+  int Wait(int timeoutSeconds = 30);
   std::string Errors() const;
 
  private:

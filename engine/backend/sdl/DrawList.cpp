@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace engine {
 namespace {
@@ -35,6 +36,37 @@ void DrawList::Clear(SDL_Color color) {
   c.kind = DrawCommand::Kind::Clear;
   c.color = color;
   _commands.push_back(c);
+}
+
+namespace {
+// The user data of textures marked opaque.
+char opaqueTag;
+}  // namespace
+
+void MarkOpaque(SDL_Texture* texture) {
+  SDL_SetTextureUserData(texture, &opaqueTag);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+}
+
+bool IsOpaque(SDL_Texture* texture) { return SDL_GetTextureUserData(texture) == &opaqueTag; }
+
+bool SurfaceIsOpaque(SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  if (!f->Amask) return true;
+  if (f->BytesPerPixel != 4) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  bool opaque = true;
+  for (int y = 0; y < surface->h && opaque; ++y) {
+    const Uint8* bytes = static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    const auto* row = reinterpret_cast<const Uint32*>(bytes);
+    for (int x = 0; x < surface->w; ++x)
+      if ((row[x] & f->Amask) != f->Amask) {
+        opaque = false;
+        break;
+      }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return opaque;
 }
 
 void DrawList::Copy(SDL_Texture* texture, const SDL_FRect& dst, SDL_Color color, int flip) {
@@ -89,6 +121,7 @@ void DrawList::Render(SDL_Renderer* renderer) const {
       case DrawCommand::Kind::Copy:
         SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(c.texture, c.color.a);
+        if (IsOpaque(c.texture)) SDL_SetTextureBlendMode(c.texture, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (c.flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer, c.texture, nullptr, &c.rect);
         else SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.rect, 0.0, nullptr, static_cast<SDL_RendererFlip>(c.flip));
         break;

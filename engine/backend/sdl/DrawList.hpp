@@ -18,6 +18,13 @@ struct DrawCommand {
   friend bool operator==(const DrawCommand& a, const DrawCommand& b);
 };
 
+// A texture with no see-through pixel is drawn without blending where it is drawn at full alpha:
+// a copy rather than a blend per pixel (a full-screen background costs a fraction of it).
+void MarkOpaque(SDL_Texture* texture);
+bool IsOpaque(SDL_Texture* texture);
+// Whether every pixel of the surface has full alpha (none without an alpha channel).
+bool SurfaceIsOpaque(SDL_Surface* surface);
+
 // A frame's drawing, built first and sent to the renderer after: a frame whose list equals the
 // one on screen need not be drawn or presented again.
 class DrawList {

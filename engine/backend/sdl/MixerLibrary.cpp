@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 
-#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#if defined(__linux__) && !defined(__ANDROID__)
 constexpr const char* kLibrary = "libSDL2_mixer-2.0.so.0";
 
 bool Load(MixerLibrary& mixer, std::string& error) {

@@ -8,6 +8,8 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/render/Animator.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/Button.hpp"
@@ -71,7 +73,65 @@ bool SceneRenderer::HasOverlay() {
   return false;
 }
 
+void SceneRenderer::PrefetchScene() {
+  _lastPrefetch = _draws;
+  _prefetchVersion = World::ShapeVersion();
+  _prefetchScene = SceneManager::LoadCount();
+  // What an animation will scale up is made at the largest size it reaches, once.
+  std::unordered_map<const GameObject*, float> growth;
+  for (Component* c : World::Components())
+    if (auto* a = dynamic_cast<Animator*>(c)) a->LargestGrowth(growth);
+  auto grown = [&](const GameObject& object) {
+    float factor = 1;
+    for (const GameObject* o = &object; o && !growth.empty(); o = o->Parent())
+      if (auto it = growth.find(o); it != growth.end()) factor *= it->second;
+    return factor;
+  };
+  Camera* camera = Camera::Main();
+  const float u = camera ? camera->UnitsPerPixel() : 0.0f;
+  _sprites.BeginPrefetch();
+  for (Component* c : World::Components()) {
+    if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
+      if (!sr->sprite || u <= 0) continue;
+      Rect wr = sr->WorldRect();
+      float g = grown(sr->GetGameObject());
+      SDL_FRect dst = SnapToPixels({0, 0, wr.width / u * g, wr.height / u * g});
+      _sprites.Prefetch(*sr->sprite, dst.w, dst.h);
+    } else if (auto* image = dynamic_cast<Image*>(c)) {
+      std::vector<SpriteRef> looks{image->sprite};
+      if (auto* b = image->GetComponent<Button>(); b && (!b->targetImage || b->targetImage == image))
+        looks.insert(looks.end(), {b->pressedSprite, b->disabledSprite});
+      for (const SpriteRef& sprite : looks) {
+        if (!sprite) continue;
+        SDL_FRect dst = ImageRect(*image, *sprite);
+        float g = grown(image->GetGameObject());
+        _sprites.Prefetch(*sprite, dst.w * g, dst.h * g);
+      }
+    }
+  }
+  _sprites.EndPrefetch();
+}
+
+SDL_FRect SceneRenderer::ImageRect(const Image& image, const Sprite& sprite) {
+  SDL_FRect dst = ToSdl(image.ScreenRect());
+  if (image.preserveAspect && sprite.size.x > 0 && sprite.size.y > 0 && dst.w > 0 && dst.h > 0) {
+    float fit = std::min(dst.w / sprite.size.x, dst.h / sprite.size.y);
+    float w = sprite.size.x * fit, h = sprite.size.y * fit;
+    dst = {dst.x + (dst.w - w) * 0.5f, dst.y + (dst.h - h) * 0.5f, w, h};
+  }
+  return SnapToPixels(dst);
+}
+
 void SceneRenderer::Draw(bool withOverlays) {
+  // From the second frame on (the first is the start's, which wants nothing else): in the
+  // first frame of a scene (what it shows now is shared with the workers), then again when
+  // objects came or went, at most every few frames, and once a second.
+  ++_draws;
+  const long long since = _draws - _lastPrefetch;
+  if (withOverlays && _draws > 1 &&
+      (_prefetchScene != SceneManager::LoadCount() || since >= 60 ||
+       (_prefetchVersion != World::ShapeVersion() && since >= 10)))
+    PrefetchScene();
   _list.Reset();
   Camera* camera = Camera::Main();
   _list.Clear(ToSdl(camera ? camera->backgroundColor : Color::Black()));
@@ -94,7 +154,8 @@ void SceneRenderer::Draw(bool withOverlays) {
   _caretText = focused ? focused->textComponent : nullptr;
   _caretPlaced = false;
 
-  std::vector<Widget*> widgets = EventSystem::WidgetsInDrawOrder();
+  _widgets = EventSystem::WidgetsInDrawOrder();
+  std::vector<Widget*>& widgets = _widgets;
   if (!withOverlays) std::erase_if(widgets, [](Widget* w) { return InOverlay(w->GetGameObject()); });
   size_t front = 0;
   while (front < widgets.size() && RootCanvasOrder(widgets[front]->GetGameObject()) < 0) ++front;
@@ -159,12 +220,7 @@ void SceneRenderer::DrawImage(const Image& image) {
     FillRect(dst, color);
     return;
   }
-  if (image.preserveAspect && sprite->size.x > 0 && sprite->size.y > 0) {
-    float fit = std::min(dst.w / sprite->size.x, dst.h / sprite->size.y);
-    float w = sprite->size.x * fit, h = sprite->size.y * fit;
-    dst = {dst.x + (dst.w - w) * 0.5f, dst.y + (dst.h - h) * 0.5f, w, h};
-  }
-  dst = SnapToPixels(dst);
+  dst = ImageRect(image, *sprite);
   SDL_Texture* texture = _sprites.Get(*sprite, dst.w, dst.h);
   if (!texture) {
     if (sprite->path.empty()) FillRect(dst, color);
@@ -262,8 +318,18 @@ void SceneRenderer::DrawDropdownList(const Dropdown& dropdown) {
   for (int i = 0; i < static_cast<int>(options.size()); ++i) {
     SDL_FRect r = ToSdl(dropdown.OptionScreenRect(i));
     bool selected = i == dropdown.Value();
-    FillRect(r, selected ? Color::Rgba(214, 232, 255) : Color::White());
-    _list.Outline(r, {150, 150, 150, 255});
+    const Color fill = selected ? Color::Rgba(214, 232, 255) : Color::White();
+    SDL_Texture* face = nullptr;
+    if (dropdown.optionSprite) {
+      r = SnapToPixels(r);
+      face = _sprites.Get(*dropdown.optionSprite, r.w, r.h);
+    }
+    if (face) {
+      _list.Copy(face, r, ToSdl(fill));
+    } else {
+      FillRect(r, fill);
+      _list.Outline(r, {150, 150, 150, 255});
+    }
     int px = caption ? FontPixels(caption->fontSize) : static_cast<int>(std::lround(r.h * 0.45f));
     const TextRenderer::Block* block = _texts.Get(options[static_cast<size_t>(i)], std::max(px, 1), false, 0);
     if (!block) continue;

@@ -40,6 +40,10 @@ class SceneRenderer {
   long long TextureGeneration() const { return _sprites.Destroyed() + _texts.Destroyed(); }
   // Whether an active overlay canvas would be drawn.
   static bool HasOverlay();
+  // Names to the sprite cache every picture the scene holds (hidden ones too) at the size it
+  // would be drawn (grown to the largest an animation scales it to), so that the workers
+  // rasterise them ahead of need. Draw does it itself now and then, from its second frame on.
+  void PrefetchScene();
   // Once a frame after drawing: drops textures not used for a while.
   void EndFrame();
   // Drops every texture (after a render device reset).
@@ -64,6 +68,8 @@ class SceneRenderer {
   void DrawSprites(const Camera& camera);
   void DrawWidget(const Widget& widget);
   void DrawImage(const Image& image);
+  // Where an image's sprite lands on screen (kept in its aspect if asked), on whole pixels.
+  static SDL_FRect ImageRect(const Image& image, const Sprite& sprite);
   void DrawText(const Text& text);
   void DrawDropdownArrow(const Dropdown& dropdown);
   void DrawDropdownList(const Dropdown& dropdown);
@@ -71,9 +77,15 @@ class SceneRenderer {
   void FillRect(const SDL_FRect& rect, Color color);
 
   SDL_Renderer* _renderer;
+  long long _draws = 0;
+  long long _lastPrefetch = 0;
+  unsigned long long _prefetchVersion = 0;
+  int _prefetchScene = 0;
   DrawList _list;
   SpriteTextures _sprites;
   TextRenderer _texts;
+  // This frame's widgets in draw order (a member: the frame does not allocate it again).
+  std::vector<Widget*> _widgets;
   std::unordered_map<const Image*, const Button*> _imageButtons;
   // The typed text of each shown input field: kept inside its box, its end (the caret) in view.
   std::unordered_set<const Text*> _fieldTexts;

@@ -3,7 +3,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -14,7 +16,6 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Application.hpp"
 #include "engine/Engine.hpp"
-#include "engine/core/FileWrite.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/SceneManager.hpp"
@@ -24,6 +25,9 @@ namespace engine {
 namespace {
 
 constexpr auto kFrameBudget = std::chrono::microseconds(16667);
+// The longest side drawn at full resolution (a 4K screen's); larger windows are drawn smaller
+// and scaled up.
+constexpr int kMaxDrawnSide = 4096;
 
 bool EnvSet(const char* name) {
   const char* v = std::getenv(name);
@@ -38,24 +42,38 @@ SdlBackend::SdlBackend(Options options) : _options(std::move(options)), _audio(s
 }
 
 SdlBackend::~SdlBackend() {
-  if (_ok)
+  // A capture asked for is a file promised; its encoder needs SDL.
+  if (_capture) _capture->FinishWrites();
+  if (_ok) {
+    char worst[32], worstCpu[32], last[48];
+    std::snprintf(worst, sizeof worst, "%.1f", _worstFrameMs);
+    std::snprintf(worstCpu, sizeof worstCpu, "%.1f", _worstCpuFrameMs);
+    // The clock reading lets a bench time the exit from here, the end of the last frame, on.
+    std::snprintf(last, sizeof last, "%.3f",
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     Log::Debug("SDL: " + std::to_string(_presented) + " frames presented, " + std::to_string(_unchanged) +
                " unchanged and not presented; " + std::to_string(_scene->Sprites().LoadCount()) +
-               " sprite textures made");
-  if (_drawListFile) std::fclose(_drawListFile);
-#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
+               " sprite textures made; " + std::to_string(_slowFrames) + " frames over 16.7 ms (worst " + worst +
+               " ms), " + std::to_string(_slowCpuFrames) + " over 16.7 ms of the thread's CPU time (worst " + worstCpu +
+               " ms); shutting down at steady clock " + last + " ms");
+  }
+#if defined(__ANDROID__)
   const bool leaveAudio = false;
 #else
-  const bool leaveAudio = _processEndsAfter && _audio->IsOpen();
+  const bool leaveAudio = !Host::IsBrowserPage() && _processEndsAfter && _audio->IsOpen();
 #endif
   // Silenced first: the scene's sources stop as the engine shuts down, with nothing to play on.
   if (leaveAudio) _audio->SilenceForExit();
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+  // Art being rasterised ahead of need (tens of milliseconds for a large picture) is not waited for.
+  if (_processEndsAfter) _scene->Sprites().LeaveWorkersToExit();
+#endif
   Engine::Shutdown();
   PlayerPrefs::Close();
   AudioSource::SetOutput(nullptr);
   _audio.reset();
+  _capture.reset();
   _scene.reset();
-  if (_frame) SDL_DestroyTexture(_frame);
   if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_window) SDL_DestroyWindow(_window);
   if (_ttfStarted) TTF_Quit();
@@ -82,7 +100,9 @@ bool SdlBackend::Init() {
   // The mouse acts as one touch; touches make no mouse events (mouse events are ignored).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // Android's: the back button comes as a key (Escape), the screen stays in portrait.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
   SDL_SetHint(SDL_HINT_APP_NAME, _options.title.c_str());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (_options.offscreen) {
@@ -133,9 +153,12 @@ bool SdlBackend::Init() {
   _ttfStarted = true;
   _scene = std::make_unique<SceneRenderer>(_renderer);
   if (!_scene->Load(_error)) return false;
+  _capture = std::make_unique<FrameCapture>(_renderer, _softwareRenderer);
+  if (!_options.drawListPath.empty()) _drawList = std::make_unique<DrawListRecorder>(_options.drawListPath);
 
   _platform = std::make_shared<SdlPlatform>([this](const std::string& path) { return RequestCapture(path); },
                                             !_offscreen, [this](int w, int h) { return ResizeWindow(w, h); });
+  _platform->SetCaptureWait([this](double seconds) { return _capture->WaitForWrites(seconds); });
   Application::SetPlatform(_platform);
   Application::SetEditor(_options.editor);
   if (!_options.dataPath.empty()) {
@@ -167,7 +190,7 @@ bool SdlBackend::Init() {
   return true;
 }
 
-std::string SdlBackend::VideoDriver() const {
+std::string SdlBackend::VideoDriver() {
   const char* d = SDL_GetCurrentVideoDriver();
   return d ? d : "";
 }
@@ -180,9 +203,30 @@ std::string SdlBackend::RendererName() const {
 
 bool SdlBackend::IsQuitRequested() const { return Application::IsQuitRequested(); }
 
+bool SdlBackend::QuitPending() const {
+  if (IsQuitRequested()) return true;
+  if (!_sdlStarted) return false;
+  SDL_PumpEvents();
+  return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
 void SdlBackend::UpdatePixelSize() {
   int w = 0, h = 0;
   if (!_renderer || SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  if (w == _outputWidth && h == _outputHeight) return;
+  _outputWidth = w;
+  _outputHeight = h;
+  // Beyond the cap a side costs time and memory by the square with nothing more to see: the
+  // frame is drawn at a size within it, in the window's shape, and scaled up to the window.
+  if (std::max(w, h) > kMaxDrawnSide) {
+    const double scale = static_cast<double>(kMaxDrawnSide) / std::max(w, h);
+    w = std::max(1, static_cast<int>(std::lround(w * scale)));
+    h = std::max(1, static_cast<int>(std::lround(h * scale)));
+    Log::Debug("SDL: the window's " + std::to_string(_outputWidth) + "x" + std::to_string(_outputHeight) +
+               " pixels are drawn at " + std::to_string(w) + "x" + std::to_string(h) + " and scaled up");
+  }
+  _capped = w != _outputWidth || h != _outputHeight;
+  if (_capture) _capture->SetCapped(_capped);
   if (w == _pixelWidth && h == _pixelHeight) return;
   _pixelWidth = w;
   _pixelHeight = h;
@@ -225,8 +269,15 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       // The window may have been uncovered, resized or shown again: draw it anew.
       _shownValid = false;
-      // Losing the focus alone (another window in front on a desktop) is no trip to the background.
+      // Losing the focus alone (another window in front on a desktop) is no trip to the background,
+      // but the game hears of it (a run pauses).
       switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          Application::OnFocusChanged(false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Application::OnFocusChanged(true);
+          break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
           EnterBackground();
@@ -238,21 +289,19 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           UpdatePixelSize();
-          if (_softwareRenderer) _frameValid = false;  // a new window surface
+          _capture->WindowResized();
           break;
         default:
           break;
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
-      _frameValid = false;
+      _capture->TargetsReset();
       break;
     case SDL_RENDER_DEVICE_RESET:
       // Every texture is gone with the device.
       _scene->Clear();
-      if (_frame) SDL_DestroyTexture(_frame);
-      _frame = nullptr;
-      _frameValid = false;
+      _capture->DeviceReset();
       break;
     default:
       break;
@@ -262,11 +311,15 @@ void SdlBackend::HandleEvent(const SDL_Event& event) {
 void SdlBackend::EnterBackground() {
   if (_background) return;
   _background = true;
+  // Before the audio stops: what the game pauses itself stays paused on the way back.
+  Application::OnFocusChanged(false);
   Input::CancelAll();
   _input.ForgetFingers();
   Engine::SetPaused(true);
   _audio->PauseAll();
-  Log::Debug("App in the background: drawing, audio and game time stop");
+  // Android may end a background app without warning.
+  PlayerPrefs::Flush();
+  Log::Debug("App in the background: drawing, audio and game time stop; the store is flushed");
 }
 
 void SdlBackend::LeaveBackground() {
@@ -284,6 +337,7 @@ bool SdlBackend::RunFrame(float fixedDt) {
   // callback returns.
   if (_audio->IsExpected() && _presented > 0) OpenAudio();
   auto start = std::chrono::steady_clock::now();
+  const double startCpuMs = ThreadCpuMs();
   PumpEvents();
   float dt = 1.0f / 60.0f;
   // Measured frame times are whole milliseconds of a millisecond clock (what a short frame
@@ -306,16 +360,39 @@ bool SdlBackend::RunFrame(float fixedDt) {
   _input.SyncTextInput(_window);
   if (_background) {
     // Nothing to draw: wait for the app to come back.
-    SavePendingCaptures();
+    SaveQueuedCaptures();
     SDL_Event event;
     if (!_options.hostPacesFrames && SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
   } else {
     bool presented = false;
-    if (!sceneJustLoaded && (!_drawOnlyForCaptures || !_pendingCaptures.empty())) presented = DrawFrame();
-    SavePendingCaptures();
+    if (!sceneJustLoaded && (!_drawOnlyForCaptures || _capture->HasQueued())) presented = DrawFrame();
+    SaveQueuedCaptures();
+    CountFrameTime(start, startCpuMs);
     if (!_offscreen && !_options.hostPacesFrames && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }
   return !IsQuitRequested();
+}
+
+double SdlBackend::ThreadCpuMs() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+  timespec t{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+#endif
+  return 0;
+}
+
+void SdlBackend::CountFrameTime(std::chrono::steady_clock::time_point start, double startCpuMs) {
+  // A presented frame on a vsync'd renderer includes the wait for the display: not work. The
+  // first frame is the start's, measured on its own.
+  if (_vsync || _presented <= 1) return;
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (ms > 1000.0 / 60.0) ++_slowFrames;
+  _worstFrameMs = std::max(_worstFrameMs, ms);
+  // On a busy machine the clock also counts waiting for a core; the thread's own time does not.
+  const double cpu = ThreadCpuMs() - startCpuMs;
+  if (cpu > 1000.0 / 60.0) ++_slowCpuFrames;
+  _worstCpuFrameMs = std::max(_worstCpuFrameMs, cpu);
 }
 
 void SdlBackend::OpenAudio() { AudioSource::SetOutput(_audio->Open() ? _audio.get() : nullptr); }
@@ -325,21 +402,6 @@ bool SdlBackend::ResizeWindow(int width, int height) {
   // In points, like the size the window was made with (offscreen, points are pixels). The
   // window reports its new size as a size-change event, the path a user's resize takes.
   SDL_SetWindowSize(_window, width, height);
-  return true;
-}
-
-bool SdlBackend::EnsureFrameTarget() {
-  if (_frame && _frameWidth == _pixelWidth && _frameHeight == _pixelHeight) return true;
-  if (_frame) SDL_DestroyTexture(_frame);
-  _frameValid = false;
-  _frame = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, _pixelWidth, _pixelHeight);
-  if (!_frame) {
-    Log::Error(std::string("Cannot create the frame texture: ") + SDL_GetError());
-    return false;
-  }
-  SDL_SetTextureBlendMode(_frame, SDL_BLENDMODE_NONE);
-  _frameWidth = _pixelWidth;
-  _frameHeight = _pixelHeight;
   return true;
 }
 
@@ -359,7 +421,7 @@ void SdlBackend::WaitRestOfFrame(std::chrono::steady_clock::time_point start, bo
 }
 
 bool SdlBackend::ShowsSameFrame() const {
-  return _frameValid && _shownValid && _shownWidth == _pixelWidth && _shownHeight == _pixelHeight &&
+  return _capture->Kept() && _shownValid && _shownWidth == _pixelWidth && _shownHeight == _pixelHeight &&
          _shownGeneration == _scene->TextureGeneration() && _scene->List() == _shown;
 }
 
@@ -374,24 +436,13 @@ bool SdlBackend::DrawFrame() {
     ++_unchanged;
     return false;
   }
-  // The software renderer draws into the window's own surface, which keeps the presented frame
-  // until the next one is drawn: it can be read back directly. Other renderers draw into a
-  // target texture (their back buffer is undefined after presenting).
-  bool target = !_softwareRenderer && EnsureFrameTarget();
-  if (target) SDL_SetRenderTarget(_renderer, _frame);
-  _scene->Render();
-  if (target) {
-    SDL_SetRenderTarget(_renderer, nullptr);
-    SDL_RenderCopy(_renderer, _frame, nullptr, nullptr);
-  }
-  SDL_RenderPresent(_renderer);
-  _frameValid = target || _softwareRenderer;
+  _capture->Present(*_scene, _pixelWidth, _pixelHeight);
   if (++_presented == 1) _firstPresent = std::chrono::steady_clock::now();
   _shown = _scene->List();
   _shownValid = true;
   _shownWidth = _pixelWidth;
   _shownHeight = _pixelHeight;
-  if (!_options.drawListPath.empty()) RecordDrawList();
+  if (_drawList) _drawList->Record(_presented, *_scene);
   EndFrame();
   return true;
 }
@@ -405,84 +456,19 @@ void SdlBackend::EndFrame() {
   if (_scene->Sprites().Destroyed() != artBefore) ReleaseFreeMemory();
 }
 
-void SdlBackend::RecordDrawList() {
-  if (!_drawListFile) {
-    _drawListFile = std::fopen(_options.drawListPath.c_str(), "w");
-    if (!_drawListFile) {
-      Log::Error("Cannot write the draw list " + _options.drawListPath);
-      _options.drawListPath.clear();
-      return;
-    }
-    for (int bold = 0; bold < 2; ++bold)
-      std::fprintf(_drawListFile, "font %d %s\n", bold, TextRenderer::FontPath(bold != 0).c_str());
-  }
-  std::string list = _scene->DescribeList();
-  std::fprintf(_drawListFile, "frame %lld\n", _presented);
-  std::fwrite(list.data(), 1, list.size(), _drawListFile);
-}
-
-bool SdlBackend::ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
-  if (!_frameValid || (!_softwareRenderer && !_frame)) return false;
-  width = _softwareRenderer ? _pixelWidth : _frameWidth;
-  height = _softwareRenderer ? _pixelHeight : _frameHeight;
-  rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-  SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
-  SDL_SetRenderTarget(_renderer, _softwareRenderer ? nullptr : _frame);
-  int rc = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3);
-  SDL_SetRenderTarget(_renderer, previous);
-  if (rc != 0) {
-    Log::Error(std::string("Cannot read the frame's pixels: ") + SDL_GetError());
-    return false;
-  }
-  return true;
-}
-
 bool SdlBackend::RequestCapture(const std::string& path) {
-  if (!_inStep) return SaveLastFrame(path);
+  if (!_inStep) return _capture->SaveLastFrame(path);
   // Game code asks during its frame: the picture is that frame as drawn, with whatever the
   // frame just switched on (the results panel), so it is saved once the frame is presented.
-  _pendingCaptures.push_back(path);
+  _capture->Queue(path);
   return true;
 }
 
-void SdlBackend::SavePendingCaptures() {
-  if (_pendingCaptures.empty()) return;
-  std::vector<std::string> paths;
-  paths.swap(_pendingCaptures);
-  if (!SceneRenderer::HasOverlay()) {
-    for (const auto& path : paths) SaveLastFrame(path);
-    ReleaseFreeMemory();
-    return;
-  }
-  // An ad or the chooser lies over the game: the capture shows the game under it. It is drawn
-  // where the frame is kept (the window's surface, or the frame texture), read back, and the
-  // frame on screen is drawn there again from its list, unpresented, so the screen never
-  // changes. No full-screen texture of its own: made at a game over, beside the play field's
-  // and the panel's textures, it would set the run's peak memory.
-  bool ok = _softwareRenderer || EnsureFrameTarget();
-  std::vector<std::uint8_t> rgb;
-  if (ok) {
-    const bool restorable = _frameValid && _shownValid && _shownGeneration == _scene->TextureGeneration();
-    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
-    SDL_SetRenderTarget(_renderer, _softwareRenderer ? nullptr : _frame);
-    _scene->Draw(false);
-    _scene->Render();
-    rgb.resize(static_cast<size_t>(_pixelWidth) * static_cast<size_t>(_pixelHeight) * 3);
-    ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), _pixelWidth * 3) == 0;
-    // Drawing the capture made textures but destroyed none: the shown list is still good.
-    if (restorable) {
-      _shown.Render(_renderer);
-    } else {
-      _frameValid = false;
-      _shownValid = false;
-    }
-    SDL_SetRenderTarget(_renderer, previous);
-  }
-  if (!ok) Log::Error(std::string("Cannot draw the capture: ") + SDL_GetError());
-  for (const auto& path : paths) {
-    if (ok) SaveRgb(rgb, _pixelWidth, _pixelHeight, path);
-  }
-  rgb = {};
+void SdlBackend::SaveQueuedCaptures() {
+  // Drawing the capture over an overlay destroys no texture: the shown list stays good if it was.
+  const bool restorable = _shownValid && _shownGeneration == _scene->TextureGeneration();
+  if (!_capture->SaveQueued(*_scene, _pixelWidth, _pixelHeight, restorable ? &_shown : nullptr)) return;
+  if (!_capture->Kept()) _shownValid = false;
   ReleaseFreeMemory();
 }
 
@@ -495,61 +481,6 @@ void SdlBackend::ReleaseFreeMemory() {
   // saved); it takes a fraction of a millisecond.
   malloc_trim(0);
 #endif
-}
-
-bool SdlBackend::SaveLastFrame(const std::string& path) {
-  std::vector<std::uint8_t> rgb;
-  int w = 0, h = 0;
-  if (!ReadLastFrame(rgb, w, h)) {
-    Log::Error("Screenshot " + path + ": no frame has been presented yet");
-    return false;
-  }
-  return SaveRgb(rgb, w, h, path);
-}
-
-bool SdlBackend::SaveRgb(std::vector<std::uint8_t>& rgb, int w, int h, const std::string& path) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24);
-  if (!surface) {
-    Log::Error(std::string("Screenshot: ") + SDL_GetError());
-    return false;
-  }
-  // Encoded in memory first: SDL_image's own file writing does not check its writes, so on a
-  // full disk it would report success for a short file.
-  std::string jpeg;
-  SDL_RWops* sink = SDL_AllocRW();
-  int rc = -1;
-  if (sink) {
-    sink->hidden.unknown.data1 = &jpeg;
-    sink->size = [](SDL_RWops* rw) -> Sint64 {
-      return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
-    };
-    sink->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return SDL_SetError("the JPEG sink cannot seek"); };
-    sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
-      static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
-      return count;
-    };
-    sink->close = [](SDL_RWops* rw) -> int {
-      SDL_FreeRW(rw);
-      return 0;
-    };
-    rc = IMG_SaveJPG_RW(surface, sink, 1, 90);
-  } else {
-    IMG_SetError("%s", SDL_GetError());
-  }
-  SDL_FreeSurface(surface);
-  if (rc != 0 || jpeg.empty()) {
-    Log::Error("Screenshot " + path + ": cannot encode the JPEG: " + IMG_GetError());
-    return false;
-  }
-  // Written aside, flushed and renamed, so a reader never sees half a file and a failed write
-  // keeps the previous screenshot.
-  std::string error;
-  if (!FileWrite::ReplaceAtomically(path, jpeg, error)) {
-    Log::Error("Screenshot " + path + ": " + error + "; the previous file, if any, is kept");
-    return false;
-  }
-  return true;
 }
 
 }  // namespace engine

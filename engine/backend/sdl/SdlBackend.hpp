@@ -3,27 +3,28 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/backend/sdl/DrawListRecorder.hpp"
+#include "engine/backend/sdl/FrameCapture.hpp"
 #include "engine/backend/sdl/SceneRenderer.hpp"
 #include "engine/backend/sdl/SdlAudio.hpp"
 #include "engine/backend/sdl/SdlInput.hpp"
 #include "engine/backend/sdl/SdlPlatform.hpp"
+#include "engine/core/Host.hpp"
 
 namespace engine {
 
-// The SDL2 backend: a window (or an offscreen surface), the renderer, SDL_image sprites,
-// SDL_ttf text, SDL_mixer audio, touch, mouse and keys, the platform services, and the frame
-// loop: events into Input, Engine::Step, draw, present.
-//
-// The last presented frame can be read back at any time. A screen capture that game code
-// requests during a frame step is saved right after that frame is presented, so it shows what
-// the frame switched on; a capture asked between frames (a script) saves the last presented
-// frame. Never a half-drawn one. The software renderer keeps that frame in the window's surface; a GPU
-// renderer draws each frame into a target texture that is then copied to the window.
+// The SDL2 backend's frame loop: a window (or an offscreen surface) and its renderer, events into
+// Input, Engine::Step, draw, present. What it drives has classes of its own: SceneRenderer (the
+// draw list, sprites and text), FrameCapture (the presented frame kept for reading back, and
+// screen captures), SdlAudio, SdlInput, SdlPlatform (the platform services) and
+// DrawListRecorder (the draw calls written out for bench/).
+// A window wider or taller than 4096 pixels is drawn at a size within that, in its shape, and
+// scaled up to the window, so time and memory stay bounded; the engine, the input and captures
+// see the drawn size.
 class SdlBackend {
  public:
   struct Options {
@@ -43,11 +44,7 @@ class SdlBackend {
     // nothing before the player's first tap anyway). A loop started before then (the menu
     // music) starts when it opens, paused if the game paused it; a short sound is over. A run
     // that ends after one frame never opens it.
-#ifdef __EMSCRIPTEN__
-    bool audioAfterFirstFrame = true;
-#else
-    bool audioAfterFirstFrame = false;
-#endif
+    bool audioAfterFirstFrame = Host::IsBrowserPage();
     // The host calls each frame when it is ready for one (a browser's animation frames): the
     // frame never waits or sleeps, where a blocked call would freeze the page.
     bool hostPacesFrames = false;
@@ -68,8 +65,6 @@ class SdlBackend {
   // One frame: events, Engine::Step (with fixedDt, or the measured time when negative), then
   // draw and present unless the app is in the background. False once the app is quitting.
   bool RunFrame(float fixedDt = -1.0f);
-  void PumpEvents();
-  void HandleEvent(const SDL_Event& event);
   // Draws the engine's current state and presents it; false, presenting nothing, when the
   // picture is the one already on screen.
   bool DrawFrame();
@@ -86,27 +81,29 @@ class SdlBackend {
 
   bool IsInBackground() const { return _background; }
   bool IsQuitRequested() const;
+  // Also a quit not handled yet (a SIGTERM or SIGINT, which SDL turns into a quit event), for a
+  // wait between frames; the event stays queued for the next frame.
+  bool QuitPending() const;
   // Frames presented so far, and frames left unpresented because nothing on screen changed.
   long long PresentedFrames() const { return _presented; }
   long long UnchangedFrames() const { return _unchanged; }
+  // Frames whose work (events, step, drawing, presenting, captures; not the wait for the next
+  // frame) took longer than a 60 Hz frame, and the longest; the run's log says them at the end,
+  // with the same count in the main thread's own CPU time.
+  long long SlowFrames() const { return _slowFrames; }
+  double WorstFrameMs() const { return _worstFrameMs; }
   // When the first frame was presented (meaningful once PresentedFrames() > 0).
   std::chrono::steady_clock::time_point FirstPresentTime() const { return _firstPresent; }
-  // Pixels of the last presented frame, RGB, rows top to bottom; false when none was presented.
-  bool ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height);
-  // The last presented frame as a JPEG file (written next to it, then renamed into place).
-  bool SaveLastFrame(const std::string& path);
-  // The platform's capture: during a frame step, saved once that frame is presented.
-  bool RequestCapture(const std::string& path);
+  // The last presented frame, for reading back and saving.
+  FrameCapture& Capture() { return *_capture; }
 
   // True when a display can be used (on Linux: DISPLAY or WAYLAND_DISPLAY, or a video driver
   // chosen in SDL_VIDEODRIVER).
   static bool DisplayAvailable();
 
+  // The size frames are drawn at (the window's, up to the cap).
   int PixelWidth() const { return _pixelWidth; }
   int PixelHeight() const { return _pixelHeight; }
-  std::string VideoDriver() const;
-  std::string RendererName() const;
-  SDL_Window* Window() const { return _window; }
   SDL_Renderer* Renderer() const { return _renderer; }
   SceneRenderer& Scene() { return *_scene; }
   SdlAudio& Audio() { return *_audio; }
@@ -114,17 +111,22 @@ class SdlBackend {
   SdlPlatform& Platform() { return *_platform; }
 
  private:
-  void SavePendingCaptures();
-  void RecordDrawList();
-  static bool SaveRgb(std::vector<std::uint8_t>& rgb, int width, int height, const std::string& path);
+  void PumpEvents();
+  void HandleEvent(const SDL_Event& event);
+  // The platform's capture: during a frame step, saved once that frame is presented.
+  bool RequestCapture(const std::string& path);
+  void SaveQueuedCaptures();
   bool Init();
+  static std::string VideoDriver();
+  std::string RendererName() const;
   void UpdatePixelSize();
   bool ResizeWindow(int width, int height);
-  bool EnsureFrameTarget();
   bool ShowsSameFrame() const;
   // The scene's end of frame (unused textures go), and the memory they held with them.
   void EndFrame();
   static void ReleaseFreeMemory();
+  void CountFrameTime(std::chrono::steady_clock::time_point start, double startCpuMs);
+  static double ThreadCpuMs();
   void WaitRestOfFrame(std::chrono::steady_clock::time_point start, bool wakeOnEvent);
   void EnterBackground();
   void LeaveBackground();
@@ -137,16 +139,17 @@ class SdlBackend {
   std::string _error;
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
-  SDL_Texture* _frame = nullptr;
-  int _frameWidth = 0;
-  int _frameHeight = 0;
-  bool _frameValid = false;
   bool _vsync = false;
   bool _offscreen = false;
   bool _softwareRenderer = false;
+  // The size frames are drawn at (what the engine sees), and the window's own when larger.
   int _pixelWidth = 0;
   int _pixelHeight = 0;
+  int _outputWidth = 0;
+  int _outputHeight = 0;
+  bool _capped = false;
   std::unique_ptr<SceneRenderer> _scene;
+  std::unique_ptr<FrameCapture> _capture;
   std::unique_ptr<SdlAudio> _audio;
   SdlInput _input;
   std::shared_ptr<SdlPlatform> _platform;
@@ -156,16 +159,19 @@ class SdlBackend {
   long long _presented = 0;
   std::chrono::steady_clock::time_point _firstPresent;
   long long _unchanged = 0;
+  long long _slowFrames = 0;
+  double _worstFrameMs = 0;
+  long long _slowCpuFrames = 0;
+  double _worstCpuFrameMs = 0;
   // What the screen shows: the list of the last presented frame, at that size, while no
   // texture has been destroyed since and no window event asked for a redraw.
   DrawList _shown;
-  std::FILE* _drawListFile = nullptr;
+  std::unique_ptr<DrawListRecorder> _drawList;
   bool _shownValid = false;
   int _shownWidth = 0;
   int _shownHeight = 0;
   long long _shownGeneration = 0;
   bool _inStep = false;
-  std::vector<std::string> _pendingCaptures;
   std::chrono::time_point<std::chrono::steady_clock, std::chrono::milliseconds> _lastFrame;
   bool _clockStarted = false;
 };

@@ -1,14 +1,8 @@
 #include "engine/backend/sdl/SdlHaptics.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.hpp"
-
-#ifdef __EMSCRIPTEN__
-// web/library.js
-extern "C" void zobrin_web_vibrate(int milliseconds);
-#endif
 
 namespace engine {
 
@@ -16,26 +10,6 @@ SdlHaptics::~SdlHaptics() {
   if (_haptic) SDL_HapticClose(_haptic);
   if (_controller) SDL_GameControllerClose(_controller);
   if (_opened) SDL_QuitSubSystem(SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER);
-}
-
-void SdlHaptics::Play(int milliseconds, float strength) {
-  if (!_enabled || milliseconds <= 0) return;
-#ifdef __EMSCRIPTEN__
-  (void)strength;
-  zobrin_web_vibrate(milliseconds);
-#else
-  if (!_opened) Open();
-  strength = std::clamp(strength, 0.0f, 1.0f);
-  const auto length = static_cast<Uint32>(milliseconds);
-  if (_haptic) {
-    if (SDL_HapticRumblePlay(_haptic, strength, length) == 0) return;
-    Log::Warning(std::string("Vibration: ") + SDL_GetError());
-  }
-  if (_controller) {
-    const auto level = static_cast<Uint16>(strength * 0xffff);
-    SDL_GameControllerRumble(_controller, level, level, length);
-  }
-#endif
 }
 
 void SdlHaptics::Open() {

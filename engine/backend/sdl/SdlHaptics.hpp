@@ -7,7 +7,8 @@ namespace engine {
 // has one (Android, with the VIBRATE permission), else the rumble of a game controller when one
 // is plugged in, else nothing. The devices are opened at the first request, so a player who
 // never feels anything pays nothing at start-up; in the browser the page's navigator.vibrate
-// does it instead. Disabled (an offscreen run), it touches no device.
+// does it instead (SdlHapticsWeb.cpp; the devices' side is SdlHapticsNative.cpp). Disabled (an
+// offscreen run), it touches no device.
 class SdlHaptics {
  public:
   explicit SdlHaptics(bool enabled) : _enabled(enabled) {}

@@ -7,12 +7,6 @@
 #include "engine/core/Application.hpp"
 #include "engine/ui/InputField.hpp"
 
-#ifdef __EMSCRIPTEN__
-// web/keyboard.js: the page's text element follows the focused field.
-extern "C" void zobrin_web_text_input(int active, int multiLine, int limit, const char* text, int x, int y, int width,
-                                      int height);
-#endif
-
 namespace engine {
 
 void SdlInput::SetPixelSize(int width, int height) {
@@ -156,17 +150,10 @@ void SdlInput::SyncTextInput(SDL_Window* window) {
                   static_cast<int>(std::ceil(r.height * sy))};
     SDL_SetTextInputRect(&rect);
     SDL_StartTextInput();
-#ifdef __EMSCRIPTEN__
-    zobrin_web_text_input(1, field->multiLine ? 1 : 0, field->characterLimit, field->GetText().c_str(),
-                          static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(std::ceil(r.width)),
-                          static_cast<int>(std::ceil(r.height)));
-#endif
   } else {
     SDL_StopTextInput();
-#ifdef __EMSCRIPTEN__
-    zobrin_web_text_input(0, 0, 0, "", 0, 0, 0, 0);
-#endif
   }
+  FollowOnPage(field);
 }
 
 }  // namespace engine

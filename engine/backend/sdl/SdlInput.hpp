@@ -15,7 +15,7 @@ class InputField;
 // Turns SDL input events into the engine's: touches with pixel positions (the mouse arrives
 // as a touch too, through SDL_HINT_MOUSE_TOUCH_EVENTS, so mouse events themselves are ignored
 // and a click counts once), the back key and the game's keys, and typing into the focused
-// input field.
+// input field. SdlInputWeb.cpp and SdlInputNative.cpp hold what differs in the browser.
 class SdlInput {
  public:
   // Size of the drawable in pixels; touch positions come normalised.
@@ -39,6 +39,9 @@ class SdlInput {
 
  private:
   void HandleKey(const SDL_KeyboardEvent& key);
+  // The browser page's text element follows the focused field (or none), so that a phone's
+  // on-screen keyboard comes up (SdlInputWeb.cpp); the desktop has SDL's text input only.
+  static void FollowOnPage(const InputField* field);
   Vector2 ToPixels(float x, float y) const;
 
   std::map<std::pair<SDL_TouchID, SDL_FingerID>, long long> _fingers;

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <vector>
 
+#include "engine/backend/sdl/DrawList.hpp"
 #include "engine/core/Log.hpp"
 
 namespace engine {
@@ -17,6 +19,8 @@ constexpr float kStep = 1.18920712f;  // 2^(1/4)
 constexpr int kMinStep = -40;
 constexpr float kLargestReused = 1.5f;
 constexpr float kSmallestReused = 0.9f;
+// In the kept set: the file's largest texture is kept.
+constexpr int kAnyStep = std::numeric_limits<int>::min();
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
   if (s.size() < suffix.size()) return false;
@@ -32,7 +36,10 @@ SpriteTextures::SpriteTextures(SDL_Renderer* renderer) : _renderer(renderer) {
     _maxTextureSize = std::min({_maxTextureSize, info.max_texture_width, info.max_texture_height});
 }
 
-SpriteTextures::~SpriteTextures() { Clear(); }
+SpriteTextures::~SpriteTextures() {
+  StopWorkers();
+  Clear();
+}
 
 int SpriteTextures::ScaleStep(float scale) {
   if (!(scale > 0)) return -64;
@@ -46,34 +53,40 @@ SDL_Texture* SpriteTextures::Get(const Sprite& sprite, float width, float height
   bool svg = EndsWith(sprite.path, ".svg");
   auto& steps = _textures[sprite.path];
   int step = 0, w = 0, h = 0;
+  SDL_Surface* prefetched = nullptr;
+  bool asked = false, opaque = false;
+  std::string error;
   if (svg) {
     if (sprite.size.x <= 0 || sprite.size.y <= 0) return nullptr;
     float wanted = std::max(width / sprite.size.x, height / sprite.size.y);
-    // The smallest texture made that is large enough, else the largest a little too small.
-    Entry* reuse = nullptr;
-    for (auto& [k, entry] : steps) {
-      float scale = StepScale(k);
-      if (scale >= wanted && scale <= wanted * kLargestReused) {
-        reuse = &entry;
-        break;
-      }
-      if (scale < wanted && scale >= wanted * kSmallestReused) reuse = &entry;
+    // A size not drawn in the frame before, while the picture was drawn then, is a size on
+    // the move: any texture large enough does until it settles.
+    DrawnScales& drawn = _drawnScales[sprite.path];
+    if (drawn.frame != _frame) {
+      drawn.before.clear();
+      if (drawn.frame == _frame - 1) drawn.before.swap(drawn.now);
+      drawn.now.clear();
+      drawn.frame = _frame;
     }
-    if (reuse) {
-      reuse->lastUsed = _frame;
-      return reuse->texture;
+    const bool changing = !drawn.before.empty() && std::none_of(drawn.before.begin(), drawn.before.end(), [&](float s) {
+      return std::fabs(s - wanted) <= 0.01f * wanted;
+    });
+    drawn.now.push_back(wanted);
+    drawn.largest = std::max(drawn.largest, wanted);
+    if (auto reuse = Reusable(steps, wanted, changing); reuse != steps.end()) {
+      reuse->second.lastUsed = _frame;
+      return reuse->second.texture;
     }
-    step = std::max(ScaleStep(wanted), kMinStep);
-    // Never larger than the renderer can hold.
-    float largest = std::max(sprite.size.x, sprite.size.y);
-    while (step > kMinStep && StepScale(step) * largest > static_cast<float>(_maxTextureSize)) --step;
-    float scale = StepScale(step);
-    w = std::max(1, static_cast<int>(std::lround(sprite.size.x * scale)));
-    h = std::max(1, static_cast<int>(std::lround(sprite.size.y * scale)));
+    // On the move, it is made once, at the largest size it was ever drawn at.
+    StepSize(sprite, changing ? drawn.largest : wanted, step, w, h);
+    prefetched = TakePrefetched(sprite.path, wanted, changing, step, asked, opaque, error);
   }
   auto it = steps.find(step);
   if (it == steps.end()) {
-    SDL_Texture* texture = Load(sprite, w, h, svg);
+    SDL_Texture* texture = nullptr;
+    if (prefetched) texture = MakeTexture(sprite, prefetched, opaque);
+    else if (asked) Log::Error("Sprite '" + sprite.name + "': cannot load " + sprite.path + ": " + error);
+    else texture = Load(sprite, w, h, svg);
     if (!texture) {
       _failed.insert(sprite.path);
       if (steps.empty()) _textures.erase(sprite.path);
@@ -82,19 +95,57 @@ SDL_Texture* SpriteTextures::Get(const Sprite& sprite, float width, float height
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     it = steps.emplace(step, Entry{texture, _frame, 4LL * tw * th}).first;
+  } else if (prefetched) {
+    SDL_FreeSurface(prefetched);
   }
   it->second.lastUsed = _frame;
   return it->second.texture;
 }
 
+// The smallest step large enough (not too large, unless the size is on the move), else the
+// largest a little too small; `end` when none is close enough.
+template <class Map>
+typename Map::iterator SpriteTextures::Reusable(Map& steps, float wanted, bool changing) {
+  auto reuse = steps.end();
+  for (auto it = steps.begin(); it != steps.end(); ++it) {
+    float scale = StepScale(it->first);
+    if (scale >= wanted && (changing || scale <= wanted * kLargestReused)) return it;
+    if (scale < wanted && scale >= wanted * kSmallestReused) reuse = it;
+  }
+  return reuse;
+}
+
+bool SpriteTextures::StepSize(const Sprite& sprite, float wanted, int& step, int& width, int& height) const {
+  step = std::max(ScaleStep(wanted), kMinStep);
+  // Never larger than the renderer can hold.
+  float largest = std::max(sprite.size.x, sprite.size.y);
+  while (step > kMinStep && StepScale(step) * largest > static_cast<float>(_maxTextureSize)) --step;
+  float scale = StepScale(step);
+  width = std::max(1, static_cast<int>(std::lround(sprite.size.x * scale)));
+  height = std::max(1, static_cast<int>(std::lround(sprite.size.y * scale)));
+  return true;
+}
+
+void SpriteTextures::Rasterise(Job& job) {
+  SDL_RWops* rw = SDL_RWFromFile(job.path.c_str(), "rb");
+  if (rw) {
+    job.surface = IMG_LoadSizedSVG_RW(rw, job.width, job.height);
+    SDL_RWclose(rw);
+  }
+  if (!job.surface) job.error = IMG_GetError();
+  else job.opaque = SurfaceIsOpaque(job.surface);
+}
+
 SDL_Texture* SpriteTextures::Load(const Sprite& sprite, int width, int height, bool svg) {
   SDL_Surface* surface = nullptr;
   if (svg) {
-    SDL_RWops* rw = SDL_RWFromFile(sprite.path.c_str(), "rb");
-    if (rw) {
-      surface = IMG_LoadSizedSVG_RW(rw, width, height);
-      SDL_RWclose(rw);
-    }
+    Job job;
+    job.path = sprite.path;
+    job.width = width;
+    job.height = height;
+    Rasterise(job);
+    surface = job.surface;
+    if (!surface) IMG_SetError("%s", job.error.c_str());
   } else {
     surface = IMG_Load(sprite.path.c_str());
   }
@@ -102,16 +153,166 @@ SDL_Texture* SpriteTextures::Load(const Sprite& sprite, int width, int height, b
     Log::Error("Sprite '" + sprite.name + "': cannot load " + sprite.path + ": " + IMG_GetError());
     return nullptr;
   }
+  return MakeTexture(sprite, surface, SurfaceIsOpaque(surface));
+}
+
+SDL_Texture* SpriteTextures::MakeTexture(const Sprite& sprite, SDL_Surface* surface, bool opaque) {
   SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
   SDL_FreeSurface(surface);
   if (!texture) {
     Log::Error("Sprite '" + sprite.name + "': cannot make a texture: " + SDL_GetError());
     return nullptr;
   }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  if (opaque) MarkOpaque(texture);
+  else SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   ++_loads;
   return texture;
+}
+
+SDL_Surface* SpriteTextures::TakePrefetched(const std::string& path, float wanted, bool changing, int& step,
+                                            bool& asked, bool& opaque, std::string& error) {
+  std::unique_lock lock(_work->mutex);
+  auto first = _jobs.lower_bound({path, std::numeric_limits<int>::min()});
+  auto last = _jobs.upper_bound({path, std::numeric_limits<int>::max()});
+  if (first == last) return nullptr;
+  // The same choice among the pictures asked for as among the textures made.
+  std::map<int, std::shared_ptr<Job>> ofFile;
+  for (auto it = first; it != last; ++it) ofFile.emplace(it->first.second, it->second);
+  auto pick = Reusable(ofFile, wanted, changing);
+  if (pick == ofFile.end()) {
+    if (auto exact = ofFile.find(step); exact != ofFile.end()) pick = exact;
+    else return nullptr;
+  }
+  step = pick->first;
+  std::shared_ptr<Job> job = pick->second;
+  _jobs.erase({path, step});
+  asked = true;
+  if (!job->started) {
+    std::erase(_work->queue, job);
+    job->started = true;
+    lock.unlock();
+    Rasterise(*job);
+  } else {
+    _work->changed.wait(lock, [&] { return job->done; });
+  }
+  error = job->error;
+  opaque = job->opaque;
+  SDL_Surface* surface = job->surface;
+  job->surface = nullptr;
+  return surface;
+}
+
+void SpriteTextures::BeginPrefetch() {
+  _round.clear();
+  _inRound = true;
+}
+
+void SpriteTextures::Prefetch(const Sprite& sprite, float width, float height) {
+  if (sprite.path.empty() || !EndsWith(sprite.path, ".svg") || _failed.count(sprite.path)) return;
+  if (sprite.size.x <= 0 || sprite.size.y <= 0 || !(width > 0) || !(height > 0)) return;
+  float wanted = std::max(width / sprite.size.x, height / sprite.size.y);
+  _round.insert({sprite.path, kAnyStep});
+  if (auto file = _textures.find(sprite.path); file != _textures.end()) {
+    if (auto reuse = Reusable(file->second, wanted, false); reuse != file->second.end()) {
+      _round.insert({sprite.path, reuse->first});
+      return;
+    }
+  }
+  int step = 0, w = 0, h = 0;
+  StepSize(sprite, wanted, step, w, h);
+  JobKey key{sprite.path, step};
+  _round.insert(key);
+  // Next to nothing (a picture scaled down to appear): not worth a worker's time.
+  if (w * h < 256) return;
+#ifndef __EMSCRIPTEN__
+  std::lock_guard lock(_work->mutex);
+  if (_jobs.count(key)) return;
+  auto job = std::make_shared<Job>();
+  job->path = sprite.path;
+  job->width = w;
+  job->height = h;
+  _jobs.emplace(key, job);
+  _work->queue.push_back(job);
+  // Two workers: a screen's worth of art is ready in a few frames, and the frame keeps its core.
+  while (_workers.size() < 2) _workers.emplace_back([work = _work] { WorkerLoop(work); });
+  _work->changed.notify_all();
+#endif
+}
+
+void SpriteTextures::EndPrefetch() {
+  _inRound = false;
+  _wanted.swap(_round);
+  _round.clear();
+  std::lock_guard lock(_work->mutex);
+  for (auto it = _jobs.begin(); it != _jobs.end();) {
+    Job& job = *it->second;
+    if (_wanted.count(it->first) || (job.started && !job.done)) {
+      ++it;
+      continue;
+    }
+    if (!job.started) std::erase(_work->queue, it->second);
+    if (job.surface) SDL_FreeSurface(job.surface);
+    job.surface = nullptr;
+    it = _jobs.erase(it);
+  }
+}
+
+size_t SpriteTextures::PrefetchedCount() const {
+  std::lock_guard lock(_work->mutex);
+  return _jobs.size();
+}
+
+void SpriteTextures::WaitForPrefetch() {
+  std::unique_lock lock(_work->mutex);
+  _work->changed.wait(lock, [&] { return _work->queue.empty() && _work->busy == 0; });
+}
+
+void SpriteTextures::WorkerLoop(const std::shared_ptr<Work>& work) {
+  std::unique_lock lock(work->mutex);
+  for (;;) {
+    work->changed.wait(lock, [&] { return work->stopping || !work->queue.empty(); });
+    if (work->stopping) return;
+    std::shared_ptr<Job> job = work->queue.front();
+    work->queue.pop_front();
+    job->started = true;
+    ++work->busy;
+    lock.unlock();
+    Rasterise(*job);
+    lock.lock();
+    job->done = true;
+    --work->busy;
+    // The cache stopped meanwhile and let the job go: nobody is left to free its picture.
+    if (work->stopping && job->surface) {
+      SDL_FreeSurface(job->surface);
+      job->surface = nullptr;
+    }
+    work->changed.notify_all();
+  }
+}
+
+void SpriteTextures::StopWorkers() {
+  {
+    std::lock_guard lock(_work->mutex);
+    _work->stopping = true;
+    _work->queue.clear();
+    // A picture under way stays its worker's; the others go now.
+    for (auto& [key, job] : _jobs) {
+      if (!job->surface || (job->started && !job->done)) continue;
+      SDL_FreeSurface(job->surface);
+      job->surface = nullptr;
+    }
+  }
+  _work->changed.notify_all();
+  for (std::thread& t : _workers) {
+    if (_leaveWorkers) t.detach();
+    else t.join();
+  }
+  _workers.clear();
+  if (!_leaveWorkers)
+    for (auto& [key, job] : _jobs)
+      if (job->surface) SDL_FreeSurface(job->surface);
+  _jobs.clear();
 }
 
 bool SpriteTextures::Find(SDL_Texture* texture, std::string& path, int& width, int& height) const {
@@ -142,6 +343,11 @@ void SpriteTextures::EndFrame() {
     // Erasing one entry leaves the iterators to the others valid; a file's map goes only with
     // its last step, after which no entry of it is left in the list.
     const Entry& entry = u.step->second;
+    // What the scene holds (a hidden panel) stays, and so does the largest texture of its
+    // files (an animated size comes back to it).
+    if (!_wanted.empty() && (_wanted.count({u.file->first, u.step->first}) ||
+                             (_wanted.count({u.file->first, kAnyStep}) && std::next(u.step) == u.file->second.end())))
+      continue;
     kept += entry.bytes;
     if (kept <= _unusedBudget && _frame - entry.lastUsed <= kUnusedFramesKept) continue;
     SDL_DestroyTexture(entry.texture);
@@ -155,6 +361,20 @@ void SpriteTextures::EndFrame() {
 void SpriteTextures::SetUnusedBudget(long long bytes) { _unusedBudget = std::max(0LL, bytes); }
 
 void SpriteTextures::Clear() {
+  {
+    // Pictures made ahead go too (the memory is wanted back); one under way is let go later.
+    std::lock_guard lock(_work->mutex);
+    _work->queue.clear();
+    for (auto it = _jobs.begin(); it != _jobs.end();) {
+      if (it->second->started && !it->second->done) {
+        ++it;
+        continue;
+      }
+      if (it->second->surface) SDL_FreeSurface(it->second->surface);
+      it->second->surface = nullptr;
+      it = _jobs.erase(it);
+    }
+  }
   for (auto& [path, steps] : _textures)
     for (auto& [step, entry] : steps) SDL_DestroyTexture(entry.texture);
   if (!_textures.empty()) ++_destroyed;

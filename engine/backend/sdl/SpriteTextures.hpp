@@ -1,10 +1,16 @@
 #pragma once
 #include <SDL.h>
 
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/Sprite.hpp"
@@ -17,6 +23,15 @@ namespace engine {
 // pixels (or an animated scale) does not rasterise it again. A PNG is loaded once. Textures
 // not drawn in a frame are kept, most recently used first, up to a budget of bytes (so going
 // back to a screen just left costs nothing) and for at most a few seconds.
+//
+// Rasterising is slow (tens of milliseconds for a full-screen picture), so it is done ahead of
+// need where it can be: Prefetch names art the scene holds but may not show yet (a hidden panel)
+// at the size it would be drawn, and worker threads rasterise it; the frame that first draws it
+// makes the texture from the finished picture, takes a job not started yet, or waits for one
+// under way, so what is drawn never depends on the workers' timing. Textures of art the last
+// round of Prefetch named are kept whatever their age. While a picture's size changes from
+// frame to frame (an animated scale), a texture made larger is used instead of rasterising
+// each size it passes through.
 class SpriteTextures {
  public:
   explicit SpriteTextures(SDL_Renderer* renderer);
@@ -34,6 +49,20 @@ class SpriteTextures {
 
   // The file and pixel size of a texture of this cache; false when it is not one of them.
   bool Find(SDL_Texture* texture, std::string& path, int& width, int& height) const;
+
+  // Art that may be drawn at about width x height soon. A round of calls starts with
+  // BeginPrefetch and ends with EndPrefetch; pictures made ahead that the round no longer names
+  // are let go.
+  void BeginPrefetch();
+  void Prefetch(const Sprite& sprite, float width, float height);
+  void EndPrefetch();
+  // Pictures asked for and not made into textures yet (rasterised or still to be).
+  size_t PrefetchedCount() const;
+  // Blocks until the workers have nothing left to do (tests).
+  void WaitForPrefetch();
+  // The process ends once the cache is gone: a picture being rasterised is left to the exit
+  // rather than waited for.
+  void LeaveWorkersToExit() { _leaveWorkers = true; }
 
   void EndFrame();
   void Clear();
@@ -57,7 +86,31 @@ class SpriteTextures {
     Files::iterator file;
     Steps::iterator step;
   };
+  // A picture rasterised ahead of need, by file and step.
+  struct Job {
+    std::string path;
+    int width = 0;
+    int height = 0;
+    bool started = false;
+    bool done = false;
+    bool opaque = false;
+    SDL_Surface* surface = nullptr;
+    std::string error;
+  };
+  using JobKey = std::pair<std::string, int>;
+  // The texture size of a step, kept within what the renderer holds.
+  bool StepSize(const Sprite& sprite, float wanted, int& step, int& width, int& height) const;
   SDL_Texture* Load(const Sprite& sprite, int width, int height, bool svg);
+  SDL_Texture* MakeTexture(const Sprite& sprite, SDL_Surface* surface, bool opaque);
+  // The surface of a prefetched picture of this step, rasterised here if no worker has begun it,
+  // waited for if one has (chosen as textures are reused, `step` set to it); nullptr when none
+  // was asked for. `asked` and `error` say whether one was, and why it failed.
+  SDL_Surface* TakePrefetched(const std::string& path, float wanted, bool changing, int& step, bool& asked,
+                              bool& opaque, std::string& error);
+  template <class Map>
+  static typename Map::iterator Reusable(Map& steps, float wanted, bool changing);
+  static void Rasterise(Job& job);
+  void StopWorkers();
 
   SDL_Renderer* _renderer;
   int _maxTextureSize = 4096;
@@ -65,6 +118,32 @@ class SpriteTextures {
   Files _textures;
   std::set<std::string> _failed;
   std::vector<Unused> _unused;
+  // The scales each SVG was drawn at in the frame before and in this one.
+  struct DrawnScales {
+    long long frame = -1;
+    std::vector<float> before;
+    std::vector<float> now;
+    float largest = 0;
+  };
+  std::unordered_map<std::string, DrawnScales> _drawnScales;
+  // What the last round of Prefetch named (kept whatever its age), and the round being made.
+  std::set<JobKey> _wanted;
+  std::set<JobKey> _round;
+  bool _inRound = false;
+  // What the workers share with the cache; theirs too, so that a worker left to the process's
+  // end never outlives it.
+  struct Work {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<Job>> queue;
+    int busy = 0;
+    bool stopping = false;
+  };
+  static void WorkerLoop(const std::shared_ptr<Work>& work);
+  std::shared_ptr<Work> _work = std::make_shared<Work>();
+  bool _leaveWorkers = false;
+  std::map<JobKey, std::shared_ptr<Job>> _jobs;
+  std::vector<std::thread> _workers;
   long long _frame = 0;
   long long _unusedBudget = 4LL << 20;
   long long _loads = 0;

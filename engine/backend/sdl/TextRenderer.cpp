@@ -1,6 +1,6 @@
 #include "engine/backend/sdl/TextRenderer.hpp"
 
-#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#if defined(__linux__) && !defined(__ANDROID__)
 #define ZOBRIN_MAP_FONTS 1
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -18,6 +18,9 @@ using Constants::Strings;
 
 namespace {
 
+// How long a share waits for the screenshot to be written (it takes a few milliseconds).
+constexpr double kScreenshotWaitSeconds = 0.5;
+
 // The table's placeholder for a number.
 std::string FormatNumber(std::string text, int value) {
   static const std::string placeholder = "{0}";
@@ -55,10 +58,16 @@ void Sharer::ShareScore() {
   const std::string title = Strings::Get(Strings::ChooserTitle);
   engine::Application::SetClipboardText(body);
   const std::string screenshot = GetScreenshotsPath();
+  // The game over's capture is written after its frame: the picture goes only once complete
+  // (it takes a few milliseconds), else the text goes alone rather than an older picture.
   std::error_code ec;
-  if (std::filesystem::is_regular_file(screenshot, ec)) {
+  if (!engine::Application::WaitForScreenshots(kScreenshotWaitSeconds)) {
+    engine::Log::Warning("Share: the score's screenshot is not written yet; sharing the text alone");
+    Share(body, std::nullopt, "text/plain", title);
+  } else if (std::filesystem::is_regular_file(screenshot, ec)) {
     Share(body, screenshot, "image/*", title);
   } else {
+    engine::Log::Debug("Share: no score screenshot; sharing the text alone");
     Share(body, std::nullopt, "text/plain", title);
   }
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -66,6 +69,59 @@ TEST(DataFolderLockTest, AFolderThatCannotHoldALockIsReportedAsSuch) {
   DataFolderLock lock(dir.File("missing/folder"));
   EXPECT_EQ(lock.GetStatus(), Status::Unavailable);
   EXPECT_NE(lock.Detail().find("cannot open"), std::string::npos) << lock.Detail();
+}
+
+// A lock that cannot be taken in a folder that can be written is not "nothing to guard": two
+// copies would run unguarded. The name is left as it was found.
+TEST(DataFolderLockTest, ALockNameThatIsNotAPlainFileIsUnusable) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& lock, const std::string& elsewhere)> make;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"folder", [](const std::string& lock, const std::string&) { ASSERT_EQ(mkdir(lock.c_str(), 0700), 0); },
+       "it is a folder"},
+      {"symlink",
+       [](const std::string& lock, const std::string& elsewhere) {
+         std::ofstream(elsewhere) << "keep";
+         ASSERT_EQ(symlink(elsewhere.c_str(), lock.c_str()), 0);
+       },
+       "it is a symbolic link"},
+      {"dangling symlink",
+       [](const std::string& lock, const std::string& elsewhere) {
+         ASSERT_EQ(symlink((elsewhere + ".missing").c_str(), lock.c_str()), 0);
+       },
+       "it is a symbolic link"},
+      {"FIFO", [](const std::string& lock, const std::string&) { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); },
+       "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir, outside;
+    const std::string lockPath = dir.File(DataFolderLock::kFileName);
+    c.make(lockPath, outside.File("target"));
+    DataFolderLock lock(dir.Path());
+    EXPECT_EQ(lock.GetStatus(), Status::Unusable);
+    EXPECT_NE(lock.Detail().find(c.detail), std::string::npos) << lock.Detail();
+    EXPECT_FALSE(lock.Remedy().empty());
+    EXPECT_EQ(lock.FilePath(), lockPath);
+    std::ifstream target(outside.File("target"));
+    std::string kept;
+    target >> kept;
+    if (target.is_open()) {
+      EXPECT_EQ(kept, "keep");
+    }
+  }
+}
+
+TEST(DataFolderLockTest, ALockFileWithoutPermissionsIsUnusable) {
+  if (geteuid() == 0) GTEST_SKIP() << "root opens a file whatever its permissions";
+  testing_support::TempDir dir;
+  const std::string lockPath = dir.File(DataFolderLock::kFileName);
+  std::ofstream(lockPath) << "1\n";
+  ASSERT_EQ(chmod(lockPath.c_str(), 0), 0);
+  EXPECT_EQ(DataFolderLock(dir.Path()).GetStatus(), Status::Unusable);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/render/BoxCollider2D.hpp"
@@ -124,6 +128,55 @@ TEST_F(InputTest, HeldKeysAreHiddenFromTheGameUntilEveryHolderLetsGo) {
   EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
   Input::ReleaseKeys(&chooser);
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+}
+
+}  // namespace
+
+namespace {
+
+// The draw order is kept between frames, so each change it depends on must show at once.
+TEST_F(InputTest, WidgetDrawOrderFollowsEveryChangeItDependsOn) {
+  GameObject* back = GameObject::Create("back");
+  auto* backCanvas = back->AddComponent<Canvas>();
+  GameObject* front = GameObject::Create("front");
+  front->AddComponent<Canvas>([](Canvas& c) { c.sortingOrder = 1; });
+  auto widget = [](GameObject* parent, const char* name) {
+    return GameObject::Create(name, parent)->AddComponent<Button>();
+  };
+  Widget* a = widget(back, "a");
+  Widget* b = widget(back, "b");
+  widget(front, "c");
+  auto names = [] {
+    std::string out;
+    for (Widget* w : EventSystem::WidgetsInDrawOrder()) out += w->GetGameObject().Name();
+    return out;
+  };
+  ASSERT_EQ(names(), "abc");
+  Widget* d = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* order;
+  };
+  const std::vector<Case> cases = {
+      {"a hidden", [&] { a->GetGameObject().SetActive(false); }, "bc"},
+      {"a shown", [&] { a->GetGameObject().SetActive(true); }, "abc"},
+      {"b disabled", [&] { b->SetEnabled(false); }, "ac"},
+      {"b enabled", [&] { b->SetEnabled(true); }, "abc"},
+      {"back canvas above", [&] { backCanvas->sortingOrder = 2; }, "cab"},
+      {"back canvas below", [&] { backCanvas->sortingOrder = 0; }, "abc"},
+      {"d made", [&] { d = widget(front, "d"); }, "abcd"},
+      {"d moved under a", [&] { d->GetGameObject().SetParent(&a->GetGameObject()); }, "adbc"},
+      {"a destroyed", [&] { GameObject::Destroy(&a->GetGameObject()); }, "bc"},
+      {"front canvas hidden", [&] { front->SetActive(false); }, "b"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    k.change();
+    EXPECT_EQ(names(), k.order);
+    backend->Step();
+    EXPECT_EQ(names(), k.order);
+  }
 }
 
 }  // namespace

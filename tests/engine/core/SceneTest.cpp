@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Lifetime.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/render/Animator.hpp"
 #include "tests/support/EngineTest.hpp"
 
 using namespace engine;
@@ -119,6 +123,60 @@ TEST_F(SceneTest, RestartTearsDownSingletonsAndSurvivorsThenLoadsTheSceneAgain) 
   EXPECT_NE(Keeper::instance->GetGameObject().Id(), firstId);
   backend->Step();
   EXPECT_EQ(Keeper::starts, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// An animator finds the objects its curves name once, and again after the tree changed under
+// it: a child made, destroyed or moved in later is animated like one there from the start.
+TEST_F(SceneTest, AnimatorFollowsTheTreeChangingUnderARunningClip) {
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = "sway";
+  clip->length = 1;
+  clip->loop = true;
+  clip->curves.push_back({"arm/hand", AnimProperty::PositionX, {{0, 5}, {1, 5}}});
+  GameObject* root = GameObject::Create("root");
+  auto* animator = root->AddComponent<Animator>([&](Animator& a) {
+    a.states = {clip};
+    a.defaultState = "sway";
+  });
+  GameObject* arm = GameObject::Create("arm", root);
+  backend->Step();
+  ASSERT_EQ(animator->CurrentState(), "sway");
+
+  struct Change {
+    const char* what;
+    std::function<GameObject*()> apply;  // the hand the clip should move afterwards
+  };
+  GameObject* hand = nullptr;
+  GameObject* spare = GameObject::Create("hand");
+  const std::vector<Change> changes = {
+      {"made", [&] { return GameObject::Create("hand", arm); }},
+      {"destroyed and made again",
+       [&] {
+         GameObject::Destroy(hand);
+         backend->Step();
+         return GameObject::Create("hand", arm);
+       }},
+      {"destroyed and another moved in",
+       [&] {
+         GameObject::Destroy(hand);
+         backend->Step();
+         spare->SetParent(arm);
+         return spare;
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    hand = change.apply();
+    backend->Step();
+    EXPECT_FLOAT_EQ(hand->GetTransform().LocalPosition().x, 5);
+    hand->GetTransform().SetLocalPosition({0, 0, 0});
+    backend->Step();
+    EXPECT_FLOAT_EQ(hand->GetTransform().LocalPosition().x, 5);
+  }
 }
 
 }  // namespace

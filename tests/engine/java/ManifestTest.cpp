@@ -31,8 +31,8 @@ TEST(Manifest, ReceiverIsDeclaredAndNotExported) {
   const std::string receiver = Element(manifest, "receiver", "com.quorvel.androidmodules.Broadcast");
   ASSERT_FALSE(receiver.empty());
   EXPECT_NE(receiver.find("android:exported=\"false\""), std::string::npos);
-  // No intent filter: only the explicit pending intent can reach it.
-  EXPECT_EQ(manifest.find("<intent-filter"), std::string::npos);
+  // No intent filter (the element has no children): only the explicit pending intent can reach it.
+  EXPECT_EQ(receiver.back(), '/') << receiver;
 }
 
 TEST(Manifest, FileProviderUsesTheAppsAuthorityAndPaths) {

@@ -104,6 +104,33 @@ TEST_F(PlayerPrefsTest, TypedValuesRoundTripAndSurviveARestart) {
   EXPECT_EQ(PlayerPrefs::All().size(), ValueTable().size());
 }
 
+// A write is in the WAL at once (a killed process keeps it) and in the database file itself
+// once flushed: after Flush the file alone, without its WAL, holds every value.
+TEST_F(PlayerPrefsTest, FlushPutsEveryValueInTheFileItself) {
+  testing_support::TempDir copy;
+  auto valuesInFileAlone = [&] {
+    std::filesystem::copy_file(StorePath(), copy.Path() + "/prefs.db",
+                               std::filesystem::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2((copy.Path() + "/prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    int rows = -1;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+      rows = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+  };
+  PlayerPrefs::SetInt("first", 1);
+  PlayerPrefs::Flush();
+  for (const auto& s : ValueTable()) Set(s);
+  EXPECT_LT(valuesInFileAlone(), static_cast<int>(ValueTable().size()) + 1);
+  PlayerPrefs::Flush();
+  EXPECT_EQ(valuesInFileAlone(), static_cast<int>(ValueTable().size()) + 1);
+  for (const auto& s : ValueTable()) ExpectStored(s);
+}
+
 TEST_F(PlayerPrefsTest, MissingKeysGiveTheDefault) {
   EXPECT_FALSE(PlayerPrefs::HasKey("missing"));
   EXPECT_EQ(PlayerPrefs::GetInt("missing"), 0);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "engine/core/Application.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "tests/engine/prefs/PrefsFixture.hpp"
+#include "tests/support/TempDir.hpp"
 #include "tests/support/WalFile.hpp"
 
 namespace prefs_test {
@@ -59,6 +62,37 @@ TEST_F(PrefsBatchTest, WritesOfABatchAreCommittedTogetherWhenTheOutermostEnds) {
   EXPECT_EQ(PlayerPrefs::GetInt("a"), 11);
   EXPECT_EQ(PlayerPrefs::GetInt("b"), 20);
   EXPECT_EQ(PlayerPrefs::GetString("c"), "text");
+}
+
+// What a move to the background does: the system may then end the process, and only the store
+// file itself is sure to be there on the next start.
+TEST_F(PrefsBatchTest, FlushLeavesEveryCommittedWriteInTheStoreFileAlone) {
+  PlayerPrefs::SetInt("best", 41);
+  PlayerPrefs::SetInt("best", 42);
+  PlayerPrefs::SetString("lang", "ru");
+  ASSERT_GT(Commits(), 0);
+  PlayerPrefs::Flush();
+  EXPECT_EQ(Commits(), 0);
+  EXPECT_EQ(std::filesystem::file_size(StorePath() + "-wal"), 0u);
+
+  testing_support::TempDir alone;
+  std::filesystem::copy_file(StorePath(), alone.File("prefs.db"));
+  engine::PlayerPrefs::Close();
+  engine::Application::SetPersistentDataPath(alone.Path());
+  EXPECT_EQ(PlayerPrefs::GetInt("best"), 42);
+  EXPECT_EQ(PlayerPrefs::GetString("lang"), "ru");
+}
+
+TEST_F(PrefsBatchTest, FlushLeavesAnOpenBatchToItsEnd) {
+  PlayerPrefs::SetInt("coins", 1);
+  {
+    PlayerPrefs::Batch batch;
+    PlayerPrefs::SetInt("coins", 2);
+    PlayerPrefs::Flush();
+    EXPECT_EQ(Committed("coins"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 2);
+  }
+  EXPECT_EQ(Committed("coins"), 2);
 }
 
 TEST_F(PrefsBatchTest, WithoutABatchEveryWriteIsItsOwnCommit) {

@@ -129,7 +129,7 @@ const Row Rows[] = {
      "Отлично!"},
     {13, Strings::Evaluation5, "Amazing!!",
      "Великолепно!!"},
-    {14, Strings::EvaluationHighest, "Wonderfull!!!",
+    {14, Strings::EvaluationHighest, "Wonderful!!!",
      "Поразительно!!!"},
     {15, Strings::NewBestScore, "New High Score!!!",
      "Новый рекорд!!!"},
@@ -171,13 +171,13 @@ const Row Rows[] = {
      "Отмена"},
     {34, Strings::ReportTitle, "Report",
      "Отзыв"},
-    {35, Strings::ReportSubjectHint, "Subject (requiried)",
+    {35, Strings::ReportSubjectHint, "Subject (required)",
      "Тема (обязательно)"},
-    {36, Strings::ReportDescriptionHint, "Description (requiried)",
+    {36, Strings::ReportDescriptionHint, "Description (required)",
      "Описание (обязательно)"},
-    {37, Strings::ReportError, "Error occured while submitting. Try again later",
+    {37, Strings::ReportError, "Error occurred while submitting. Try again later",
      "Произошла ошибка. Попробуйте еще раз позднее"},
-    {38, Strings::ReportSuccess, "Report submited. We will investigate it. Thanks)",
+    {38, Strings::ReportSuccess, "Report submitted. We will investigate it. Thanks)",
      "Отзыв отправлен. Мы рассмотрим его в ближайшее время. Спасибо)"},
     {39, Strings::CategorySuggestion, "Suggestion",
      "Предложение"},
@@ -187,6 +187,16 @@ const Row Rows[] = {
      "E-mail (необязательно)"},
     {42, Strings::ScoreCopied, "Your score is copied to clipboard!",
      "Результат скопирован в буфер обмена!"},
+    {52, Strings::Paused, "Paused",
+     "Пауза"},
+    {53, Strings::Resume, "Resume",
+     "Продолжить"},
+    {54, Strings::FirstGameHint, "Tap left or right. Don't let the water reach you!",
+     "Жми слева или справа. Не дай воде догнать тебя!"},
+    {55, Strings::StoreTitle, "Themes",
+     "Темы"},
+    {56, Strings::InUse, "In use",
+     "Выбрана"},
 };
 
 class StringsTest : public ServicesTest {
@@ -233,7 +243,7 @@ TEST_F(StringsTest, ShareTextsEndWithABlankAndTheStorePageOfTheSettings) {
   Module::GetLanguage()->SetNext();
   EXPECT_EQ(Strings::Fill(Strings::Get(Strings::ShareDaily), {"57", "3", "2027-01-02"}),
             "Zobrin Run daily 2027-01-02: 57, streak 3 #zobrinrungame https://store.example/zobrin");
-  EXPECT_EQ(Strings::Count, 52);
+  EXPECT_EQ(Strings::Count, 57);
   EXPECT_EQ(Strings::ShareGame, 7);
   EXPECT_EQ(Strings::ShareScore, 8);
 }

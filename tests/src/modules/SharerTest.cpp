@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "engine/core/Application.hpp"
+#include "engine/core/MemoryPlatform.hpp"
 #include "engine/core/Messages.hpp"
 #include "src/constants/CEvent.hpp"
 #include "src/constants/Strings.hpp"
@@ -136,6 +138,22 @@ TEST_F(SharerTest, TheScreenshotIsAttachedWhenItExistsWhateverItsAge) {
   EXPECT_EQ(choosers[1].mimeType, "image/*");
   ASSERT_TRUE(choosers[1].filePath);
   EXPECT_EQ(std::filesystem::path(*choosers[1].filePath).filename(), "share_screenshot.jpg");
+}
+
+// The game over's screenshot is written after its frame. A share that comes before it is done
+// (the platform says it still is not after the wait) sends the text alone, never the picture
+// of an earlier game standing at that path.
+TEST_F(SharerTest, AScreenshotStillBeingWrittenIsLeftOutOfTheShare) {
+  struct Writing : engine::MemoryPlatform {
+    bool WaitForScreenshots(double) override { return false; }
+  };
+  StartApp();
+  WriteScreenshot();  // an earlier game's
+  engine::Application::SetPlatform(std::make_shared<Writing>());
+  Sharer()->ShareScore();
+  ASSERT_EQ(choosers.size(), 1u);
+  EXPECT_EQ(choosers[0].mimeType, "text/plain");
+  EXPECT_FALSE(choosers[0].filePath);
 }
 
 // Older versions kept the screenshot at the top of the data folder. That one file goes at the

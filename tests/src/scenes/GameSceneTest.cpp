@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/Application.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/render/Animator.hpp"
@@ -14,6 +16,7 @@
 #include "src/constants/CKey.hpp"
 #include "src/constants/CTag.hpp"
 #include "src/game/BottomThreat.hpp"
+#include "src/game/PlayEffects.hpp"
 #include "src/game/Segment.hpp"
 #include "src/game/Tap.hpp"
 #include "src/scenes/CharacterAnimations.hpp"
@@ -269,8 +272,10 @@ TEST_F(ScenesTest, WatchingTheReviveAdContinuesTheGame) {
   Touch("ReviveButton");
   engine::GameObject* ad = Named("HouseAdCanvas");
   ASSERT_NE(ad, nullptr);
-  // The ad covers the panel: a touch on the panel's button does nothing now.
-  Touch("NoReviveButton");
+  // The ad covers the panel: a touch on the panel's button does nothing now (touched at its
+  // lower-left corner, clear of where the ad's own close button comes).
+  engine::Rect noRevive = Named("NoReviveButton")->GetComponent<engine::Image>()->ScreenRect();
+  TouchAt({noRevive.x + noRevive.width * 0.1f, noRevive.y + noRevive.height * 0.9f});
   EXPECT_TRUE(go->revivePanel->ActiveSelf());
   ASSERT_TRUE(backend->StepUntil([&] { return !go->revivePanel->ActiveSelf(); }, 60 * 20, Frame));
   EXPECT_FALSE(game()->IsGameOver());
@@ -284,6 +289,233 @@ TEST_F(ScenesTest, WatchingTheReviveAdContinuesTheGame) {
   EXPECT_FALSE(go->revivePanel->ActiveSelf());
   EXPECT_TRUE(go->statsPanel->ActiveSelf() || go->proposalPanel->ActiveSelf());
 }
+
+engine::AudioSource* MainTheme() {
+  GameObject* theme = GameObject::Find("MainTheme");
+  return theme ? theme->GetComponent<engine::AudioSource>() : nullptr;
+}
+
+enum class PauseWay { BackKey, HudButton, FocusLost };
+
+class PauseTest : public ScenesTest, public ::testing::WithParamInterface<PauseWay> {
+ public:
+  void Back() {
+    backend->KeyDown(engine::KeyCode::Escape);
+    backend->Step(1, Frame);
+  }
+  void LoseFocus() {
+    engine::Application::OnFocusChanged(false);
+    backend->Step(1, Frame);
+  }
+  void PauseBy(PauseWay way) {
+    if (way == PauseWay::BackKey) Back();
+    if (way == PauseWay::HudButton) Touch("PauseButton");
+    if (way == PauseWay::FocusLost) LoseFocus();
+  }
+};
+
+// Each way of pausing a run stops the clock and the music, shows the pause panel and keeps
+// taps off the stem; the back key and the resume button both go on with the same game.
+TEST_P(PauseTest, ARunPausesAndResumes) {
+  StartGame();
+  MoveBy(CGame::Left);
+  StepSeconds(0.5f);
+  ASSERT_TRUE(MainTheme()->IsPlaying());
+  PauseBy(GetParam());
+  ASSERT_TRUE(game()->IsPaused());
+  EXPECT_TRUE(game()->pausePanel->ActiveSelf());
+  EXPECT_FALSE(game()->pauseButton->ActiveSelf());
+  EXPECT_TRUE(MainTheme()->IsPaused());
+  const float reach = game()->ReachTime();
+  StepSeconds(2.0f);
+  EXPECT_FLOAT_EQ(game()->ReachTime(), reach);
+  // The panel takes the touch; the stem stays.
+  TouchAt({LeftX(), static_cast<float>(engine::Application::ScreenHeight()) * 0.75f});
+  EXPECT_EQ(Score(), 1);
+  // Focus coming back leaves the choice to the player.
+  engine::Application::OnFocusChanged(true);
+  backend->Step(1, Frame);
+  EXPECT_TRUE(game()->IsPaused());
+
+  Back();
+  EXPECT_FALSE(game()->IsPaused());
+  EXPECT_FALSE(game()->pausePanel->ActiveSelf());
+  EXPECT_TRUE(game()->pauseButton->ActiveSelf());
+  EXPECT_TRUE(MainTheme()->IsPlaying());
+  StepSeconds(0.5f);
+  EXPECT_LT(game()->ReachTime(), reach - 0.4f);
+
+  PauseBy(GetParam());
+  ASSERT_TRUE(game()->IsPaused());
+  Touch("ResumeButton");
+  EXPECT_FALSE(game()->IsPaused());
+  MoveBy(CGame::Right);
+  EXPECT_EQ(Score(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PauseTest,
+                         ::testing::Values(PauseWay::BackKey, PauseWay::HudButton, PauseWay::FocusLost));
+
+// Before the first tap a game pauses too (home is one press away); after the game is over
+// nothing pauses: the revive, offer and results panels keep their own rules.
+TEST_F(PauseTest, WaitingPausesAndGameOverPanelsDoNot) {
+  StartGame();
+  Back();
+  ASSERT_TRUE(game()->IsPaused());
+  Back();
+  EXPECT_FALSE(game()->IsPaused());
+  EXPECT_TRUE(game()->leftHand->ActiveSelf());
+
+  LoseByTouch();
+  EXPECT_FALSE(game()->pauseButton->ActiveSelf());
+  Back();
+  LoseFocus();
+  EXPECT_FALSE(game()->IsPaused());
+  EXPECT_FALSE(game()->pausePanel->ActiveSelf());
+  EXPECT_TRUE(gameOver()->statsPanel->ActiveSelf() || gameOver()->revivePanel->ActiveSelf() ||
+              gameOver()->proposalPanel->ActiveSelf());
+}
+
+// Home on the pause panel leaves the game for the menu, with the music on again.
+TEST_F(PauseTest, HomeFromThePauseGoesToTheMenu) {
+  StartGame();
+  MoveBy(CGame::Left);
+  Back();
+  Touch("PauseHomeButton");
+  backend->Step(1, Frame);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), CGame::SceneMenu);
+  EXPECT_TRUE(MainTheme()->IsPlaying());
+  // The store keeps no score of the game left behind.
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Constants::CKey::BestScore, 0), 0);
+}
+
+// The line that teaches the clock shows in the first game ever, goes with its first tap and
+// never comes back: not on replay, not for a player who scored before.
+TEST_F(ScenesTest, FirstGameHintShowsOnceInTheFirstGameEver) {
+  StartGame();
+  ASSERT_TRUE(game()->firstGameHint->ActiveSelf());
+  EXPECT_EQ(Named("FirstGameHintText")->GetComponent<engine::Text>()->text,
+            "Tap left or right. Don't let the water reach you!");
+  MoveBy(CGame::Left);
+  EXPECT_FALSE(game()->firstGameHint->ActiveSelf());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(Constants::CKey::FirstGameHintShown, 0), 1);
+  LoseByTouch();
+  ContinueToStats();
+  Touch("ReplayButton");
+  EXPECT_TRUE(game()->leftHand->ActiveSelf());
+  EXPECT_FALSE(game()->firstGameHint->ActiveSelf());
+}
+
+TEST_F(ScenesTest, FirstGameHintIsNotShownToAPlayerWhoScoredBefore) {
+  engine::PlayerPrefs::SetInt(Constants::CKey::TotalScore, 12);
+  StartGame();
+  EXPECT_TRUE(game()->leftHand->ActiveSelf());
+  EXPECT_FALSE(game()->firstGameHint->ActiveSelf());
+}
+
+// The flood glows red while the character is scared, and stops when the game ends.
+TEST_F(ScenesTest, ThreatWarnsWhileTheCharacterIsScared) {
+  StartGame();
+  Game::BottomThreat* threat = Game::BottomThreat::Find();
+  MoveBy(CGame::Left);
+  StepSeconds(2.0f);
+  EXPECT_FALSE(threat->IsWarning());
+  EXPECT_FALSE(threat->warningGlow->GetGameObject().ActiveSelf());
+  ASSERT_TRUE(backend->StepUntil([&] { return game()->ReachTime() < 1.75f; }, 600, Frame));
+  EXPECT_TRUE(threat->IsWarning());
+  EXPECT_TRUE(threat->warningGlow->GetGameObject().ActiveInHierarchy());
+  const float a0 = threat->warningGlow->color.a;
+  StepSeconds(0.15f);
+  EXPECT_NE(threat->warningGlow->color.a, a0);  // it pulses
+  ASSERT_TRUE(backend->StepUntil([&] { return game()->IsGameOver(); }, 600, Frame));
+  EXPECT_FALSE(threat->warningGlow->GetGameObject().ActiveSelf());
+}
+
+// On a freshly grown stem (every game starts on one) the hints never sit on a spike (world and
+// canvas line up the same way on every screen shape): a row's spikes reach about 1.15 units above and below its middle, from the
+// stem's edge out to 4.65 units on their side.
+TEST_F(ScenesTest, HintHandsNeverSitOnASpike) {
+  StartGame();
+  const engine::Camera* camera = engine::Camera::Main();
+  for (int round = 0; round < 20; ++round) {
+    mainstay()->Grow();
+    backend->Step(1, Frame);
+    for (GameObject* segment : mainstay()->Segments()) {
+      const std::string& side = segment->GetComponent<Game::Segment>()->obstaclePosition;
+      if (side == CGame::None) continue;
+      const engine::Vector3 c = segment->GetTransform().Position();
+      const float inner = side == CGame::Left ? -1.0f : 1.0f, outer = side == CGame::Left ? -4.65f : 4.65f;
+      const engine::Vector2 a = camera->WorldToScreen({std::min(inner, outer), c.y + 1.15f, 0});
+      const engine::Vector2 b = camera->WorldToScreen({std::max(inner, outer), c.y - 1.15f, 0});
+      for (GameObject* hand : {game()->leftHand, game()->rightHand}) {
+        engine::Rect r = hand->GetComponent<engine::Image>()->ScreenRect();
+        const bool apart = r.x + r.width <= a.x || r.x >= b.x || r.y + r.height <= a.y || r.y >= b.y;
+        EXPECT_TRUE(apart) << hand->Name() << " on the spike of the row at " << c.y;
+      }
+    }
+  }
+}
+
+// Every move is felt: the score pops, the stem gives a thunk and chips fly, all settling within
+// half a second; the move itself is already done in the frame of the touch.
+TEST_F(ScenesTest, AMoveIsFeltAndSettles) {
+  StartGame();
+  Game::PlayEffects* fx = game()->effects;
+  SetRow(7, CGame::None);
+  SetRow(8, CGame::None);
+  backend->TouchDown(0, {RightX(), 500});
+  backend->Step(1, Frame);
+  EXPECT_GT(character()->GetTransform().Position().x, 0.0f);
+  EXPECT_EQ(Score(), 1);
+  backend->TouchUp(0, {RightX(), 500});
+  backend->Step(1, Frame);
+  EXPECT_GT(fx->scorePill->GetTransform().LocalScale().x, 1.05f);
+  EXPECT_LT(fx->stem->GetTransform().LocalPosition().y, -0.01f);
+  EXPECT_GT(fx->FlyingChips(), 0);
+  StepSeconds(0.5f);
+  EXPECT_FLOAT_EQ(fx->scorePill->GetTransform().LocalScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(fx->stem->GetTransform().LocalPosition().y, 0.0f);
+  EXPECT_EQ(fx->FlyingChips(), 0);
+}
+
+class DeathTest : public ScenesTest, public ::testing::WithParamInterface<bool> {};
+
+// A death flashes and shakes the screen; an obstacle that hit is drawn over the character until
+// the next game, a time-out brings nothing forward.
+TEST_P(DeathTest, ADeathFlashesShakesAndShowsTheObstacle) {
+  const bool timeOut = GetParam();
+  StartGame();
+  Game::PlayEffects* fx = game()->effects;
+  const int characterOrder = character()->characterSprite->GetComponent<engine::SpriteRenderer>()->sortingOrder;
+  if (timeOut) {
+    MoveBy(CGame::Left);
+    ASSERT_TRUE(backend->StepUntil([&] { return game()->IsGameOver(); }, 600, Frame));
+  } else {
+    SetRow(7, CGame::None);
+    SetRow(8, CGame::Left);
+    TouchAt({LeftX(), 500});
+    ASSERT_TRUE(game()->IsGameOver());
+  }
+  EXPECT_TRUE(fx->hitFlash->GetGameObject().ActiveSelf());
+  EXPECT_TRUE(fx->IsShaking());
+  int inFront = 0;
+  for (GameObject* segment : mainstay()->Segments())
+    inFront += segment->GetComponent<engine::SpriteRenderer>()->sortingOrder > characterOrder ? 1 : 0;
+  EXPECT_EQ(inFront, timeOut ? 0 : 1);
+  StepSeconds(0.45f);
+  EXPECT_FALSE(fx->hitFlash->GetGameObject().ActiveSelf());
+  EXPECT_FALSE(fx->IsShaking());
+  const engine::Vector3 camera = engine::Camera::Main()->GetTransform().Position();
+  EXPECT_EQ(camera.x, 0.0f);
+  EXPECT_EQ(camera.y, 0.0f);
+  StepSeconds(0.2f);
+  ContinueToStats();
+  Touch("ReplayButton");
+  for (GameObject* segment : mainstay()->Segments())
+    EXPECT_LT(segment->GetComponent<engine::SpriteRenderer>()->sortingOrder, characterOrder);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByObstacleAndByTime, DeathTest, ::testing::Bool());
 
 struct ThemeCase {
   int theme;

@@ -9,6 +9,9 @@
 #include "engine/ui/InputField.hpp"
 #include "src/menu/FeedbackPanel.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/Image.hpp"
+#include "src/scenes/CreditsLayout.hpp"
+#include "engine/core/World.hpp"
 #include "src/constants/CGame.hpp"
 #include "src/constants/CKey.hpp"
 #include "src/modules/Module.hpp"
@@ -165,6 +168,81 @@ TEST_F(MenuPanelsTest, StoreUnlocksAThemeAtItsExactScore) {
   }
 }
 
+// The store's bar shows the lifetime score's way to the shown theme's unlock, and the theme the
+// game is dressed in is marked; the arrows move the mark with the theme shown.
+TEST_F(MenuPanelsTest, StoreShowsTheWayToTheUnlockAndTheThemeInUse) {
+  struct Case {
+    int total;
+    int stored;
+    float desertFill;  // of the bar's width, with the desert theme (400 to unlock) shown
+  };
+  for (const Case& c : {Case{0, 0, 0.0f}, Case{100, 0, 0.25f}, Case{399, 0, 399.0f / 400.0f}, Case{400, 1, 1.0f},
+                        Case{900, 1, 1.0f}}) {
+    SCOPED_TRACE(c.total);
+    engine::PlayerPrefs::SetInt(Constants::CKey::TotalScore, c.total);
+    engine::PlayerPrefs::SetInt(Constants::CKey::Content, c.stored);
+    backend->Restart(CGame::SceneMenu);
+    backend->Step(1, Frame);
+    Touch("StoreButton");
+    EXPECT_EQ(Label("StoreTitleText").text, "Themes");
+    if (c.stored == 0) Touch("RightButton");
+    engine::GameObject* fill = Named("UnlockProgress");
+    const float width = fill ? fill->GetComponent<engine::Image>()->size.x : 0.0f;
+    EXPECT_NEAR(width / 640.0f, c.desertFill, 1e-4f);
+    if (fill) {
+      // Grows from the left end of its track.
+      const float left = fill->GetTransform().LocalPosition().x - width * 0.5f;
+      EXPECT_NEAR(left, -320.0f, 1e-3f);
+    }
+    EXPECT_EQ(Named("InUseMark") != nullptr, c.stored == 1);
+    Touch("LeftButton");
+    EXPECT_EQ(Named("InUseMark") != nullptr, c.stored == 0);
+    EXPECT_NEAR(Named("UnlockProgress")->GetComponent<engine::Image>()->size.x, 640.0f, 1e-3f);  // the free theme
+  }
+}
+
+// The credits read as a titled list: the title from the text's first line, then each asset's
+// name over who made it and where.
+TEST_F(MenuPanelsTest, CreditsAreATitledListOfNamesAndAuthors) {
+  StartApp();
+  Touch("SettingsButton");
+  Touch("CreditsButton");
+  backend->Step(1, Frame);
+  EXPECT_EQ(Label("CreditsTitle").text, "Credits");
+  EXPECT_EQ(Label("CreditsName1").text, "Icons in the game");
+  EXPECT_EQ(Label("CreditsAuthor1").text, "Zobrin Run team from the game's repository");
+  EXPECT_EQ(Label("CreditsName6").text, "Font");
+  EXPECT_EQ(Named("CreditsName7"), nullptr);  // six credits, the spare line hidden
+  EXPECT_EQ(Label("CreditsName1").align, engine::TextAlign::Center);
+
+  const Scenes::CreditsLayout::Parsed parsed = Scenes::CreditsLayout::Parse("Title:\nA - b from c\n\nLone line");
+  EXPECT_EQ(parsed.title, "Title");
+  ASSERT_EQ(parsed.entries.size(), 2u);
+  EXPECT_EQ(parsed.entries[0], (std::pair<std::string, std::string>{"A", "b from c"}));
+  EXPECT_EQ(parsed.entries[1], (std::pair<std::string, std::string>{"", "Lone line"}));
+}
+
+// Every button of both scenes, shown or not, is a target of at least 48 dp on a 360 dp wide
+// phone: 144 design pixels each way (3 a dp there).
+TEST_F(MenuPanelsTest, EveryButtonIsAFullSizedTouchTarget) {
+  auto check = [](const char* scene) {
+    int buttons = 0;
+    for (engine::Component* c : engine::World::Components()) {
+      auto* button = dynamic_cast<engine::Button*>(c);
+      if (!button || button->fillScreen) continue;
+      ++buttons;
+      EXPECT_GE(button->size.x, 144.0f) << scene << ": " << button->GetGameObject().Name();
+      EXPECT_GE(button->size.y, 144.0f) << scene << ": " << button->GetGameObject().Name();
+    }
+    EXPECT_GT(buttons, 10) << scene;
+  };
+  StartApp();
+  check("menu");
+  Touch("Play");
+  backend->Step(1, Frame);
+  check("game");
+}
+
 // Coming back from a game when the rate-game proposal is due opens the rating view without a
 // click; once the store page was opened, the page opens instead and no panel shows.
 TEST_F(MenuPanelsTest, RateProposalGreetsTheReturnFromAGame) {
@@ -285,9 +363,9 @@ TEST_F(MenuPanelsTest, ResultViewFollowsItsOwnSubmissionAndGivesUpWhenNothingCom
   EXPECT_EQ(Named("CloseResultButton"), nullptr);
   StepSeconds(2);
   ASSERT_NE(Named("CloseResultButton"), nullptr);
-  EXPECT_EQ(Label("ResultText").text, "Error occured while submitting. Try again later");
+  EXPECT_EQ(Label("ResultText").text, "Error occurred while submitting. Try again later");
   feedback.submissions[0].success(true);
-  EXPECT_EQ(Label("ResultText").text, "Report submited. We will investigate it. Thanks)");
+  EXPECT_EQ(Label("ResultText").text, "Report submitted. We will investigate it. Thanks)");
 
   Touch("CloseResultButton");
   submit();
@@ -298,7 +376,7 @@ TEST_F(MenuPanelsTest, ResultViewFollowsItsOwnSubmissionAndGivesUpWhenNothingCom
   EXPECT_EQ(Named("CloseResultButton"), nullptr);
   feedback.submissions[1].success(false);
   ASSERT_NE(Named("CloseResultButton"), nullptr);
-  EXPECT_EQ(Label("ResultText").text, "Error occured while submitting. Try again later");
+  EXPECT_EQ(Label("ResultText").text, "Error occurred while submitting. Try again later");
 }
 
 }  // namespace

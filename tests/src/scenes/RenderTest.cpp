@@ -68,9 +68,9 @@ class SceneRenderTest : public ::testing::Test {
   }
   void Shot(const std::string& name) {
     Run(1);
-    ASSERT_TRUE(backend->ReadLastFrame(_rgb, _width, _height));
+    ASSERT_TRUE(backend->Capture().ReadLastFrame(_rgb, _width, _height));
     if (const char* shots = std::getenv("ZOBRIN_SHOTS_DIR"); shots && *shots) {
-      EXPECT_TRUE(backend->SaveLastFrame(std::string(shots) + "/" + name + ".jpg"));
+      EXPECT_TRUE(backend->Capture().SaveLastFrame(std::string(shots) + "/" + name + ".jpg"));
     }
   }
   Rgb At(engine::Vector2 screen) const {
@@ -155,7 +155,9 @@ TEST_F(SceneRenderTest, MenuPlayRevivePanelsAndBothThemes) {
   Run(35);
   Shot("revive_panel");
   ASSERT_TRUE(Game::GameOver::Find()->revivePanel->ActiveSelf());
-  EXPECT_TRUE(Orange(FaceOf("ReviveButton"))) << FaceOf("ReviveButton");
+  // Sampled right of the video icon.
+  const Rgb reviveFace = At(PointOf("ReviveButton", 0.92f, 0.45f));
+  EXPECT_TRUE(Orange(reviveFace)) << reviveFace;
   {
     // The window is solid: over the stem (the screen's middle) it is the same colour as beside it.
     engine::GameObject* window = engine::GameObject::Find("Window");

@@ -118,6 +118,60 @@ TEST_F(ScreenResizeTest, EverySizeIsCoveredAtOnceInBothScenesAndUnderPanels) {
   EXPECT_TRUE(Background()->repeatMirroredX);  // 1920x1080, the last one
 }
 
+class PanelPlacementTest : public ScenesTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void ConfigureBackend(engine::HeadlessBackend::Options& options) override {
+    options.width = GetParam().first;
+    options.height = GetParam().second;
+  }
+
+  // Screen rows (y down) covered by the character standing on its row and by that row's obstacle.
+  std::pair<float, float> DeathBand() const {
+    engine::Rect row = mainstay()->Segments()[7]->GetComponent<engine::SpriteRenderer>()->WorldRect();
+    const float characterY = character()->GetTransform().Position().y;
+    const float half = CGame::CharacterHeightUnits * 0.5f;
+    const float top = std::max(row.y + row.height, characterY + half);
+    const float bottom = std::min(row.y, characterY - half);
+    const engine::Camera* camera = engine::Camera::Main();
+    return {camera->WorldToScreen({0, top, 0}).y, camera->WorldToScreen({0, bottom, 0}).y};
+  }
+
+  void ExpectClear(const std::string& name, std::pair<float, float> band) {
+    engine::GameObject* object = Named(name);
+    ASSERT_NE(object, nullptr) << name;
+    engine::Rect r = object->GetComponent<engine::Image>()->ScreenRect();
+    EXPECT_TRUE(r.y + r.height <= band.first || r.y >= band.second)
+        << name << " spans " << r.y << "..." << r.y + r.height << ", the death " << band.first << "..."
+        << band.second;
+    // Fully on the screen.
+    EXPECT_GE(r.y, 0.0f) << name;
+    EXPECT_LE(r.y + r.height, static_cast<float>(GetParam().second)) << name;
+  }
+};
+
+// The revive and results windows and the results' buttons leave the character's row and the
+// obstacle that ended the game in view, on every screen shape.
+TEST_P(PanelPlacementTest, GameOverPanelsLeaveTheDeathInView) {
+  StartApp();
+  StepSeconds(2.5f);  // the rewarded ad loads, so the revive panel comes first
+  Touch("Play");
+  backend->Step(1, Frame);
+  LoseByTouch();
+  const std::pair<float, float> band = DeathBand();
+  ASSERT_NE(Named("RevivePanel"), nullptr);
+  ExpectClear("Window", band);
+  ExpectClear("NoReviveButton", band);
+  ContinueToStats();
+  ASSERT_NE(Named("StatsPanel"), nullptr);
+  ExpectClear("Window", band);
+  ExpectClear("HomeButton", band);
+  ExpectClear("ReplayButton", band);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PanelPlacementTest,
+                         ::testing::Values(std::pair{540, 960}, std::pair{1080, 2340}, std::pair{1536, 2048},
+                                           std::pair{1920, 1080}, std::pair{720, 1280}));
+
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenFitTest,
                          ::testing::Values(ScreenCase{1080, 1920, 9.6f}, ScreenCase{1080, 2340, 11.7f},
                                            ScreenCase{1536, 2048, 9.6f}, ScreenCase{720, 1280, 9.6f}));

@@ -124,6 +124,12 @@ TEST_F(DeploymentSettingsTest, ABadFieldKeepsItsDefaultWhileTheOthersApply) {
       {"houseAds.loadSeconds", R"("houseAds": {"loadSeconds": -1, "fillRate": 0.25})"},
       {"houseAds.videoSkipAfterSeconds", R"("houseAds": {"videoSkipAfterSeconds": true, "fillRate": 0.25})"},
       {"houseAds.rewardedSeconds", R"("houseAds": {"rewardedSeconds": 1e300, "fillRate": 0.25})"},
+      // Past the double range: a parser rejects the whole document for it.
+      {"houseAds.loadSeconds", R"("houseAds": {"loadSeconds": 1e309, "fillRate": 0.25})"},
+      {"houseAds.videoSeconds", R"("houseAds": {"videoSeconds": -1.5E+400, "fillRate": 0.25})"},
+      {"adGameId",
+       R"("adGameId": 100000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000)"},
+      {"storeUrl", R"("storeUrl": [1e309, "\"1e309"])"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);

@@ -15,7 +15,9 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/prefs/PlayerPrefs.hpp"
 #include "tests/engine/backend/sdl/SdlFixture.hpp"
+#include "tests/support/WalFile.hpp"
 
 using namespace engine;
 
@@ -324,11 +326,16 @@ TEST_F(InputTest, BackgroundStopsDrawingAndGameTimeThenBothResume) {
   EXPECT_EQ(drawn(), presented + 3);
   EXPECT_GT(Time::GameTime(), time + 1.5 / 60.0);
 
+  // Android may end the app once it is in the background: the store's last writes are in its file.
+  PlayerPrefs::SetInt("best", 7);
+  const std::string wal = PlayerPrefs::StoreFilePath() + "-wal";
+  ASSERT_GT(testing_support::WalCommits(wal), 0);
   SDL_Event app{};
   app.type = SDL_APP_WILLENTERBACKGROUND;
   SDL_PushEvent(&app);
   Run(1);
   EXPECT_TRUE(backend->IsInBackground());
+  EXPECT_EQ(testing_support::WalCommits(wal), 0);
   app.type = SDL_APP_DIDENTERFOREGROUND;
   SDL_PushEvent(&app);
   Run(1);

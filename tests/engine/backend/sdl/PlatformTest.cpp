@@ -1,7 +1,13 @@
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
+#include "engine/backend/sdl/UrlLauncher.hpp"
 #include "engine/core/Application.hpp"
 #include "tests/engine/backend/sdl/SdlFixture.hpp"
+#include "tests/support/TempDir.hpp"
 
 using namespace engine;
 
@@ -31,6 +37,43 @@ TEST_F(PlatformTest, OnlyUrlsWithASchemeAreHandedOn) {
   for (auto [url, ok] : cases) EXPECT_EQ(SdlPlatform::HasUrlScheme(url), ok) << url;
   EXPECT_FALSE(Application::OpenURL("-oProxyCommand=evil"));
   EXPECT_EQ(backend->Platform().LastOpenedURL(), "");
+}
+
+// The opener (a stand-in that talks on both streams and notes its arguments) gets the URL as
+// one argument, untouched by any shell, and nothing it prints reaches the game's streams.
+TEST(UrlLauncherTest, TheOpenerGetsTheUrlAsItIsAndItsOutputGoesNowhere) {
+  testing_support::TempDir dir;
+  const std::string opener = dir.File("opener");
+  const std::string seen = dir.File("seen");
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\necho opener-noise; echo opener-noise >&2\nprintf '%s|%s' \"$#\" \"$1\" > " << seen
+           << ".part && mv " << seen << ".part " << seen << "\n";
+  }
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  UrlLauncher::SetOpenerForTests(opener);
+  const std::string url = "https://example.org/a?b=1&c=$(touch " + dir.File("pwned") + ");d";
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const bool started = UrlLauncher::Open(url);
+  std::string text;
+  for (int i = 0; i < 500 && text.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(seen);
+    std::getline(in, text);
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  UrlLauncher::SetOpenerForTests("xdg-open");
+  ASSERT_TRUE(started);
+  EXPECT_EQ(text, "1|" + url);
+  EXPECT_EQ(out.find("opener-noise"), std::string::npos);
+  EXPECT_EQ(err.find("opener-noise"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("pwned")));
+
+  UrlLauncher::SetOpenerForTests(dir.File("missing"));
+  EXPECT_FALSE(UrlLauncher::Open(url));
+  UrlLauncher::SetOpenerForTests("xdg-open");
 }
 
 TEST_F(PlatformTest, ScreenSizeIsTheDrawableInPixels) {

@@ -12,11 +12,13 @@
 
 #include "engine/Engine.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/render/Animator.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/backend/sdl/ScreenshotWriter.hpp"
 #include "tests/engine/backend/sdl/SdlFixture.hpp"
 
 using namespace engine;
@@ -346,10 +348,40 @@ TEST_F(RenderTest, ScreenshotThatCannotBeWrittenWhollyKeepsThePreviousFile) {
   EXPECT_TRUE(ok) << "a save on a full disk reported success";
   std::ifstream after(path, std::ios::binary);
   EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(after)), {}) == before) << "the previous screenshot was changed";
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_EQ(entry.path().filename().string().find("shot.jpg.tmp"), std::string::npos) << entry.path();
   Frame saved2;
   std::string error;
   EXPECT_TRUE(LoadImageFile(path, saved2, error)) << error;
+}
+
+// The writer works behind the frame: every file handed to it is whole once Wait says so, one it
+// cannot write is reported and holds up none of the others, and going away finishes its work.
+TEST_F(RenderTest, ScreenshotWriterCompletesWhatItWasHandedEvenAsItGoes) {
+  const std::vector<std::uint8_t> grey(64 * 48 * 3, 128);
+  const std::string missing = dir.File("no/such/folder/shot.jpg");
+  std::vector<std::string> written;
+  log.Clear();
+  {
+    ScreenshotWriter writer;
+    for (int i = 0; i < 3; ++i) {
+      written.push_back(dir.File("shot" + std::to_string(i) + ".jpg"));
+      writer.Queue(grey, 64, 48, i == 1 ? std::vector<std::string>{missing, written.back()}
+                                        : std::vector<std::string>{written.back()});
+    }
+    ASSERT_TRUE(writer.Wait(10));
+    EXPECT_FALSE(writer.Busy());
+    writer.Queue(grey, 64, 48, {dir.File("last.jpg")});  // still queued as the writer goes
+  }
+  written.push_back(dir.File("last.jpg"));
+  for (const auto& path : written) {
+    Frame saved;
+    std::string error;
+    EXPECT_TRUE(LoadImageFile(path, saved, error)) << path << ": " << error;
+    EXPECT_EQ(saved.width, 64);
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error, "Screenshot"), 1);
+  EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 // The game switches its results panel on and asks for the screenshot in the same update: the
@@ -377,6 +409,8 @@ TEST_F(RenderTest, CaptureAskedDuringAFrameShowsWhatThatFrameSwitchedOn) {
     c.path = path;
   });
   Run(2);
+  // Read back with that frame, written by a worker: complete once the wait says so.
+  ASSERT_TRUE(Application::WaitForScreenshots(10));
   Frame saved;
   std::string error;
   ASSERT_TRUE(LoadImageFile(path, saved, error)) << error;
@@ -403,6 +437,7 @@ TEST_F(RenderTest, CaptureLeavesOverlaysOutAndTheWindowKeepsShowingThem) {
   });
   Frame shown = Shot();
   EXPECT_TRUE(Near(shown.At(270, 480), {0, 0, 255}, 24)) << shown.At(270, 480);
+  ASSERT_TRUE(Application::WaitForScreenshots(10));
   Frame saved;
   std::string error;
   ASSERT_TRUE(LoadImageFile(path, saved, error)) << error;
@@ -495,6 +530,116 @@ TEST_F(RenderTest, ArtNoLongerDrawnIsKeptWithinItsBudgetOnly) {
   white->GetGameObject().SetActive(true);
   Run(1);
   EXPECT_EQ(textures.LoadCount(), loads + 1);
+}
+
+// Art the scene holds hidden (a results panel) is rasterised by the workers once named, drawn
+// from that picture when it shows (the texture the same as one made in the frame), and kept,
+// however long unused, while the scene holds it.
+TEST_F(RenderTest, HiddenArtIsMadeAheadAndKeptWhileTheSceneHoldsIt) {
+  MakeCamera(4.8f);
+  MakeSprite("white_square", {2, 0, 0});
+  SpriteRenderer* red = MakeSprite("red_square", {-2, 0, 0});
+  red->GetGameObject().SetActive(false);
+  Run(1);
+  SpriteTextures& textures = backend->Scene().Sprites();
+  textures.SetUnusedBudget(0);
+  const long long loads = textures.LoadCount();
+  backend->Scene().PrefetchScene();
+  textures.WaitForPrefetch();
+  EXPECT_EQ(textures.PrefetchedCount(), 1u);
+  EXPECT_EQ(textures.LoadCount(), loads);  // a picture, not yet a texture
+
+  red->GetGameObject().SetActive(true);
+  Frame shown = Shot();
+  EXPECT_EQ(textures.PrefetchedCount(), 0u);
+  EXPECT_EQ(textures.LoadCount(), loads + 1);
+  EXPECT_TRUE(Near(shown.At(270 - 200, 480), kRed, 24)) << shown.At(270 - 200, 480);
+  std::string path;
+  int made[2][2] = {};
+  for (const DrawCommand& c : backend->Scene().List().Commands())
+    if (c.kind == DrawCommand::Kind::Copy && textures.Find(c.texture, path, made[0][0], made[0][1]))
+      std::swap(made[0], made[1]);
+  EXPECT_EQ(made[0][0], made[1][0]);
+  EXPECT_EQ(made[0][1], made[1][1]);
+
+  red->GetGameObject().SetActive(false);
+  Run(400);  // well past the age unused art is kept for
+  EXPECT_EQ(textures.TextureCount(), 2u);
+  GameObject::Destroy(&red->GetGameObject());
+  Run(61);  // the next round no longer names it
+  EXPECT_EQ(textures.TextureCount(), 1u);
+}
+
+// A sprite an animation grows is rasterised once, at the largest size the animation reaches,
+// not at every size it passes through.
+TEST_F(RenderTest, AnAnimatedSizeIsRasterisedOnceAtItsLargest) {
+  MakeCamera(4.8f);
+  SpriteRenderer* red = MakeSprite("red_square", {0, 0, 0});
+  GameObject& o = red->GetGameObject();
+  o.GetTransform().SetLocalScale({0.2f, 0.2f, 1});
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = "grow";
+  clip->length = 0.25f;
+  for (AnimProperty p : {AnimProperty::ScaleX, AnimProperty::ScaleY})
+    clip->curves.push_back({"", p, {{0, 0.2f}, {0.2f, 3.2f}, {0.25f, 3.0f}}});
+  Run(1);
+  SpriteTextures& textures = backend->Scene().Sprites();
+  const long long loads = textures.LoadCount();
+  o.AddComponent<Animator>([&](Animator& a) { a.states = {clip}; });
+  backend->Scene().PrefetchScene();
+  o.GetComponent<Animator>()->Play("grow");
+  Run(30);
+  EXPECT_LE(textures.LoadCount(), loads + 1);
+  EXPECT_NEAR(o.GetTransform().LocalScale().x, 3.0f, 1e-4f);
+}
+
+// Art with no see-through pixel is drawn without blending at full alpha, and still blends when
+// drawn see-through; art with see-through pixels always blends.
+TEST_F(RenderTest, OpaqueArtIsCopiedAndStillFadesWhenDrawnSeeThrough) {
+  Camera* camera = MakeCamera(4.8f);
+  camera->backgroundColor = Color::White();
+  SpriteRenderer* square = MakeSprite("red_square", {-2, 0, 0});
+  SpriteRenderer* dot = MakeSprite("red_dot", {2, 0, 0});
+  Run(1);
+  SpriteTextures& textures = backend->Scene().Sprites();
+  SDL_Texture* squareTexture = textures.Get(*square->sprite, 100, 100);
+  SDL_Texture* dotTexture = textures.Get(*dot->sprite, 100, 100);
+  EXPECT_TRUE(IsOpaque(squareTexture));
+  EXPECT_FALSE(IsOpaque(dotTexture));
+  struct Case {
+    float alpha;
+    Rgb square, dotCorner;
+  };
+  for (const Case& k : {Case{1.0f, kRed, kWhite}, Case{0.5f, {255, 128, 128}, kWhite}}) {
+    SCOPED_TRACE(k.alpha);
+    square->color.a = k.alpha;
+    dot->color.a = k.alpha;
+    Frame f = Shot();
+    EXPECT_TRUE(Near(f.At(270 - 200, 480), k.square, 24)) << f.At(270 - 200, 480);
+    EXPECT_TRUE(Near(f.At(270 + 200 - 45, 480 - 45), k.dotCorner, 24)) << f.At(270 + 200 - 45, 480 - 45);
+  }
+}
+
+// A window beyond the cap on a side is drawn at a size within it, in the window's shape: the
+// engine lays out for that size, and the capture holds that picture.
+class HugeWindowTest : public SdlTest {
+  void Configure(SdlBackend::Options& options) override {
+    options.width = 8200;
+    options.height = 200;
+  }
+};
+
+TEST_F(HugeWindowTest, IsDrawnWithinTheCapInItsShape) {
+  MakeCamera(1.0f);  // 100 pixels a unit over the drawn 100 pixels of height
+  MakeSprite("red_square", {0, 0, 0});
+  Frame shot = Shot();
+  EXPECT_EQ(backend->PixelWidth(), 4096);
+  EXPECT_EQ(backend->PixelHeight(), 100);
+  EXPECT_EQ(Application::ScreenWidth(), 4096);
+  EXPECT_EQ(shot.width, 4096);
+  EXPECT_EQ(shot.height, 100);
+  EXPECT_TRUE(Near(shot.At(2048, 50), kRed, 24)) << shot.At(2048, 50);
+  EXPECT_TRUE(Near(shot.At(100, 50), {0, 0, 0}, 24)) << shot.At(100, 50);
 }
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)

@@ -100,7 +100,7 @@ class SdlTest : public ::testing::Test {
   Frame Shot() {
     Run(1);
     Frame f;
-    EXPECT_TRUE(backend->ReadLastFrame(f.rgb, f.width, f.height));
+    EXPECT_TRUE(backend->Capture().ReadLastFrame(f.rgb, f.width, f.height));
     return f;
   }
   void PushFinger(Uint32 type, SDL_FingerID finger, float px, float py) {

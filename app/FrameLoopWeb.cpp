@@ -1,18 +1,13 @@
-#include "app/FrameLoop.hpp"
+#include <emscripten/emscripten.h>
 
 #include <memory>
 #include <utility>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
+#include "app/FrameLoop.hpp"
 
 extern "C" void zobrin_web_after_frame();  // web/library.js
-#endif
 
 namespace app {
-
-#ifdef __EMSCRIPTEN__
-
 namespace {
 
 struct Loop {
@@ -45,19 +40,5 @@ int RunFrameLoop(std::function<bool()> frame, std::function<int()> finish) {
 }
 
 bool HostPacesFrames() { return true; }
-
-#else
-
-// By value as on the web, where the loop keeps them.
-int RunFrameLoop(std::function<bool()> frame,    // NOLINT(performance-unnecessary-value-param)
-                 std::function<int()> finish) {  // NOLINT(performance-unnecessary-value-param)
-  while (frame()) {
-  }
-  return finish();
-}
-
-bool HostPacesFrames() { return false; }
-
-#endif
 
 }  // namespace app

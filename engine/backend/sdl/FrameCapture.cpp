@@ -1,0 +1,122 @@
+#include "engine/backend/sdl/FrameCapture.hpp"
+
+#include "engine/backend/sdl/SceneRenderer.hpp"
+#include "engine/core/Log.hpp"
+
+namespace engine {
+
+FrameCapture::FrameCapture(SDL_Renderer* renderer, bool softwareRenderer)
+    : _renderer(renderer), _software(softwareRenderer) {}
+
+FrameCapture::~FrameCapture() {
+  if (_target) SDL_DestroyTexture(_target);
+}
+
+bool FrameCapture::EnsureTarget(int width, int height) {
+  if (_target && _targetWidth == width && _targetHeight == height) return true;
+  if (_target) SDL_DestroyTexture(_target);
+  _kept = false;
+  _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!_target) {
+    Log::Error(std::string("Cannot create the frame texture: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureBlendMode(_target, SDL_BLENDMODE_NONE);
+  _targetWidth = width;
+  _targetHeight = height;
+  return true;
+}
+
+void FrameCapture::Present(SceneRenderer& scene, int width, int height) {
+  bool target = DrawsToTarget() && EnsureTarget(width, height);
+  if (target) SDL_SetRenderTarget(_renderer, _target);
+  scene.Render();
+  if (target) {
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_RenderCopy(_renderer, _target, nullptr, nullptr);
+  }
+  SDL_RenderPresent(_renderer);
+  _kept = target || (_software && !_capped);
+  _width = width;
+  _height = height;
+}
+
+void FrameCapture::WindowResized() {
+  if (_software) _kept = false;  // a new window surface
+}
+
+void FrameCapture::DeviceReset() {
+  if (_target) SDL_DestroyTexture(_target);
+  _target = nullptr;
+  _kept = false;
+}
+
+bool FrameCapture::ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
+  if (!_kept || (DrawsToTarget() && !_target)) return false;
+  width = DrawsToTarget() ? _targetWidth : _width;
+  height = DrawsToTarget() ? _targetHeight : _height;
+  rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+  SDL_SetRenderTarget(_renderer, DrawsToTarget() ? _target : nullptr);
+  int rc = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3);
+  SDL_SetRenderTarget(_renderer, previous);
+  if (rc != 0) {
+    Log::Error(std::string("Cannot read the frame's pixels: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool FrameCapture::SaveQueued(SceneRenderer& scene, int width, int height, const DrawList* shown) {
+  if (_pending.empty()) return false;
+  std::vector<std::string> paths;
+  paths.swap(_pending);
+  if (!SceneRenderer::HasOverlay()) {
+    // The pixels are read here; encoding and writing them is the writer's, behind the frame.
+    std::vector<std::uint8_t> rgb;
+    int w = 0, h = 0;
+    if (ReadLastFrame(rgb, w, h)) _writer.Queue(std::move(rgb), w, h, std::move(paths));
+    else Log::Error("Screenshot: no frame has been presented yet");
+    return true;
+  }
+  // An ad or the chooser lies over the game: the capture shows the game under it. It is drawn
+  // where the frame is kept (the window's surface, or the frame texture), read back, and the
+  // frame on screen is drawn there again from its list, unpresented, so the screen never
+  // changes. No full-screen texture of its own: made at a game over, beside the play field's
+  // and the panel's textures, it would set the run's peak memory.
+  bool ok = !DrawsToTarget() || EnsureTarget(width, height);
+  std::vector<std::uint8_t> rgb;
+  if (ok) {
+    const bool restorable = _kept && shown;
+    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+    SDL_SetRenderTarget(_renderer, DrawsToTarget() ? _target : nullptr);
+    scene.Draw(false);
+    scene.Render();
+    rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3) == 0;
+    // Drawing the capture made textures but destroyed none: the shown list is still good.
+    if (restorable) {
+      shown->Render(_renderer);
+    } else {
+      _kept = false;
+    }
+    SDL_SetRenderTarget(_renderer, previous);
+  }
+  if (!ok) Log::Error(std::string("Cannot draw the capture: ") + SDL_GetError());
+  if (ok) _writer.Queue(std::move(rgb), width, height, std::move(paths));
+  return true;
+}
+
+bool FrameCapture::SaveLastFrame(const std::string& path) {
+  // A capture still being written must not land over this newer one.
+  _writer.Finish();
+  std::vector<std::uint8_t> rgb;
+  int w = 0, h = 0;
+  if (!ReadLastFrame(rgb, w, h)) {
+    Log::Error("Screenshot " + path + ": no frame has been presented yet");
+    return false;
+  }
+  return ScreenshotWriter::Write(rgb, w, h, path);
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "engine/backend/sdl/ScreenshotWriter.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "engine/core/FileWrite.hpp"
+#include "engine/core/Log.hpp"
+
+namespace engine {
+
+ScreenshotWriter::~ScreenshotWriter() {
+  {
+    std::lock_guard lock(_mutex);
+    _stopping = true;
+  }
+  _changed.notify_all();
+  if (_worker.joinable()) _worker.join();
+}
+
+void ScreenshotWriter::Queue(std::vector<std::uint8_t> rgb, int width, int height, std::vector<std::string> paths) {
+#ifdef __EMSCRIPTEN__
+  for (const auto& path : paths) Write(rgb, width, height, path);
+#else
+  std::lock_guard lock(_mutex);
+  _jobs.push_back({std::move(rgb), width, height, std::move(paths)});
+  if (!_worker.joinable()) _worker = std::thread([this] { Loop(); });
+  _changed.notify_all();
+#endif
+}
+
+bool ScreenshotWriter::Wait(double seconds) {
+  std::unique_lock lock(_mutex);
+  return _changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return _jobs.empty() && !_writing; });
+}
+
+void ScreenshotWriter::Finish() {
+  std::unique_lock lock(_mutex);
+  _changed.wait(lock, [&] { return _jobs.empty() && !_writing; });
+}
+
+bool ScreenshotWriter::Busy() const {
+  std::lock_guard lock(_mutex);
+  return !_jobs.empty() || _writing;
+}
+
+void ScreenshotWriter::Loop() {
+  std::unique_lock lock(_mutex);
+  for (;;) {
+    // Queued files are written even when stopping: a capture asked for is a file promised.
+    _changed.wait(lock, [&] { return _stopping || !_jobs.empty(); });
+    if (_jobs.empty()) return;
+    Job job = std::move(_jobs.front());
+    _jobs.pop_front();
+    _writing = true;
+    lock.unlock();
+    for (const auto& path : job.paths) Write(job.rgb, job.width, job.height, path);
+    job = {};
+#ifdef __GLIBC__
+    // The capture's megabytes were freed in the middle of the heap: hand them back.
+    malloc_trim(0);
+#endif
+    lock.lock();
+    _writing = false;
+    _changed.notify_all();
+  }
+}
+
+bool ScreenshotWriter::Write(const std::vector<std::uint8_t>& rgb, int w, int h, const std::string& path) {
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgb.data()), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24);
+  if (!surface) {
+    Log::Error(std::string("Screenshot: ") + SDL_GetError());
+    return false;
+  }
+  // Encoded in memory first: SDL_image's own file writing does not check its writes, so on a
+  // full disk it would report success for a short file.
+  std::string jpeg;
+  SDL_RWops* sink = SDL_AllocRW();
+  int rc = -1;
+  if (sink) {
+    sink->hidden.unknown.data1 = &jpeg;
+    sink->size = [](SDL_RWops* rw) -> Sint64 {
+      return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+    };
+    sink->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return SDL_SetError("the JPEG sink cannot seek"); };
+    sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+      static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+      return count;
+    };
+    sink->close = [](SDL_RWops* rw) -> int {
+      SDL_FreeRW(rw);
+      return 0;
+    };
+    rc = IMG_SaveJPG_RW(surface, sink, 1, 90);
+  } else {
+    IMG_SetError("%s", SDL_GetError());
+  }
+  SDL_FreeSurface(surface);
+  if (rc != 0 || jpeg.empty()) {
+    Log::Error("Screenshot " + path + ": cannot encode the JPEG: " + IMG_GetError());
+    return false;
+  }
+  // Written aside, flushed and renamed, so a reader never sees half a file and a failed write
+  // keeps the previous screenshot.
+  std::string error;
+  if (!FileWrite::ReplaceAtomically(path, jpeg, error)) {
+    Log::Error("Screenshot " + path + ": " + error + "; the previous file, if any, is kept");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

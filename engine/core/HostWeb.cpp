@@ -1,0 +1,7 @@
+#include "engine/core/Host.hpp"
+
+namespace engine {
+
+bool Host::IsBrowserPage() { return true; }
+
+}  // namespace engine
