@@ -7,6 +7,7 @@ CLANG_BUILD   ?= build-clang
 WEB_BUILD     ?= build-web
 WEB_DIST      ?= build-web-dist
 WEB_PORT      ?= 8080
+SCORES_PORT   ?= 8090
 # Seconds each fuzz harness runs for in `make fuzz`; FUZZERS picks harnesses (default: all).
 FUZZ_SECONDS  ?= 60
 FUZZERS       ?=
@@ -26,7 +27,7 @@ RELEASE_CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOBRIN_BENCH=OFF
 FUZZ_CMAKE_FLAGS = -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O2 -g1" \
                    -DZOBRIN_FUZZ=ON -DZOBRIN_BENCH=OFF -DZOBRIN_TESTS=OFF
 
-.PHONY: deps play-deps build play test android android-check asan-test release-test fuzz clang-test lint web web-serve web-dist web-test bench clean
+.PHONY: deps play-deps build play scores-serve test android android-check asan-test release-test fuzz clang-test lint web web-serve web-dist web-test bench clean
 
 deps:
 	@scripts/install-deps test
@@ -44,6 +45,14 @@ play: play-deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target zobrin
 	$(BUILD)/app/zobrin $(ARGS)
+
+# The daily boards on this machine: a redis-server on a socket in a temporary folder and the
+# service on 127.0.0.1:$(SCORES_PORT); prints the scoresUrl for settings.json.
+scores-serve:
+	@scripts/install-deps scores
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target zobrin-scores
+	scripts/scores-serve $(BUILD)/server/zobrin-scores $(SCORES_PORT)
 
 # Builds everything and runs the whole test suite, showing a progress line and the verdict; on a
 # failure everything (QUIET=0: everything always). The whole output is kept in $(BUILD)/*.log.

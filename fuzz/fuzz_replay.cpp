@@ -1,10 +1,12 @@
 // The replay file: any bytes either parse or fail with a reason, and a parsed replay written
-// again reads back as the same game, in the same bytes.
+// again reads back as the same game, in the same bytes; the scores service's re-play of it ends,
+// and agrees with the file whenever it says the game played out as recorded.
 #include <cstring>
 #include <string>
 
 #include "fuzz/FuzzSupport.hpp"
 #include "src/game/Replay.hpp"
+#include "src/game/ReplayCheck.hpp"
 
 namespace {
 
@@ -35,5 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!Game::Replay::Parse(written, again, error)) fuzz::Fail("a written replay does not read back: " + error);
   if (!Same(replay, again)) fuzz::Fail("a written replay reads back as another game");
   if (again.Encode() != written) fuzz::Fail("writing a replay twice gives different bytes");
+  const Game::ReplayCheck::Outcome played = Game::ReplayCheck::Play(replay, 1u << 20);
+  if (played.Matches() && (played.score != replay.score || played.endCause != replay.endCause))
+    fuzz::Fail("a re-play that matches reached another score or end");
   return 0;
 }

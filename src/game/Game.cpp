@@ -1,7 +1,5 @@
 #include "src/game/Game.hpp"
 
-#include <algorithm>
-
 #include "engine/core/Application.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/core/Random.hpp"
@@ -23,14 +21,6 @@
 namespace Game {
 
 using Constants::CGame;
-
-namespace {
-
-// Below this much reach time the character is scared and the time bonus grows with the frame time.
-constexpr float ScaredReachTime = CGame::ScareThreshold * CGame::InitialReachTime;
-static_assert(ScaredReachTime == 1.75f);
-
-}  // namespace
 
 Game* Game::Find() {
   engine::GameObject* object = engine::GameObject::FindWithTag(Constants::CTag::Game);
@@ -82,14 +72,14 @@ void Game::Reset(bool revived) {
   _isGameOver = false;
   _isStarted = false;
   if (revived) {
-    _reachTime = CGame::ReviveReachTime;
+    _clock.Start(true);
     if (!_watching) {
       _recording.revives.push_back(static_cast<std::uint32_t>(_recording.frames.size()));
       _recordedFrame = -1;
     }
   } else {
     _statistics->ResetScore();
-    _reachTime = CGame::InitialReachTime;
+    _clock.Start(false);
     std::uint64_t seed = _watched.seed;
     if (!_watching) {
       _recording = Replay{};
@@ -108,7 +98,7 @@ void Game::Reset(bool revived) {
     _mainstay->SeedRows(seed);
   }
   // The first reset after loading leaves the threat where the scene put it.
-  if (!_firstPlay) _bottomThreat->Move(_reachTime / CGame::InitialReachTime);
+  if (!_firstPlay) _bottomThreat->Move(_clock.ReachTime() / CGame::InitialReachTime);
   _character->Respawn();
   _mainstay->Grow();
   leftHand->SetActive(true);
@@ -152,12 +142,12 @@ void Game::Update() {
 
 void Game::Clock() {
   Record(Replay::Op::Clock);
-  _reachTime -= FrameTime();
-  _bottomThreat->Move(_reachTime / CGame::InitialReachTime);
+  const bool ranOut = _clock.Step(FrameTime());
+  _bottomThreat->Move(_clock.ReachTime() / CGame::InitialReachTime);
   // Before a time-out ends the game, so that it ends with the scared die.
-  _character->BeScared(_reachTime < ScaredReachTime);
-  _bottomThreat->Warn(_reachTime < ScaredReachTime);
-  if (_reachTime <= 0) {
+  _character->BeScared(_clock.IsScared());
+  _bottomThreat->Warn(_clock.IsScared());
+  if (ranOut) {
     effects->OnDeath(nullptr);
     MakeGameOver(Replay::EndCause::TimeOut);
   }
@@ -221,7 +211,7 @@ void Game::Tap(const std::string& side) {
   }
   scoreText->text = std::to_string(_statistics->IncrementAndGetScore());
   effects->OnMove(side, true);
-  IncreaseReachTime();
+  _clock.Increase(FrameTime(), _statistics->GetLevel());
 }
 
 void Game::HitObstacle(const std::string& side) {
@@ -230,7 +220,7 @@ void Game::HitObstacle(const std::string& side) {
   MakeGameOver(Replay::EndCause::Obstacle);
 }
 
-bool Game::ShouldBeScared() const { return _reachTime < ScaredReachTime; }
+bool Game::ShouldBeScared() const { return _clock.IsScared(); }
 
 void Game::MakeGameOver(Replay::EndCause cause) {
   _sounds->PauseMainTheme();
@@ -367,20 +357,6 @@ void Game::CheckKeys() {
   using engine::KeyCode;
   if (Input::GetKeyDown(KeyCode::LeftArrow) || Input::GetKeyDown(KeyCode::A)) OnTap(CGame::Left);
   if (Input::GetKeyDown(KeyCode::RightArrow) || Input::GetKeyDown(KeyCode::D)) OnTap(CGame::Right);
-}
-
-void Game::IncreaseReachTime() {
-  if (_reachTime >= CGame::InitialReachTime) return;
-  const int level = std::min(_statistics->GetLevel(), CGame::MaxIncreaseLevel);
-  const float l = static_cast<float>(level);
-  float factor = CGame::LevelFactor;
-  if (level == 1) factor = CGame::MinLevelFactor;
-  if (level == CGame::MaxIncreaseLevel) factor = CGame::MaxLevelFactor;
-  if (_reachTime < ScaredReachTime) {
-    _reachTime += (FrameTime() * 60.0f) / (factor * l);
-  } else {
-    _reachTime += CGame::MaxIncreaseValue - CGame::IncreaseDelta * l;
-  }
 }
 
 }  // namespace Game

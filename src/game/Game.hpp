@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "src/game/ReachClock.hpp"
 #include "src/game/Replay.hpp"
 #include "src/modules/IContent.hpp"
 #include "src/modules/IDaily.hpp"
@@ -76,7 +77,7 @@ class Game : public engine::Component {
   void OnApplicationFocus(bool hasFocus) override;
 
   // Read-only views for tests and tools (the bot, benchmarks).
-  float ReachTime() const { return _reachTime; }
+  float ReachTime() const { return _clock.ReachTime(); }
   bool IsStarted() const { return _isStarted; }
   bool IsGameOver() const { return _isGameOver; }
   bool IsPaused() const { return _isPaused; }
@@ -115,7 +116,6 @@ class Game : public engine::Component {
   void ShowGameOver();
   void CheckTouches();
   void CheckKeys();
-  void IncreaseReachTime();
   // The game ends on the obstacle of the character's row.
   void HitObstacle(const std::string& side);
 
@@ -125,7 +125,7 @@ class Game : public engine::Component {
   bool _isGameOver = false;
   bool _isStarted = false;
   bool _isPaused = false;
-  float _reachTime = 0;
+  ReachClock _clock;
   Modules::IContent* _content = nullptr;
   Modules::ISounds* _sounds = nullptr;
   Modules::IStatistics* _statistics = nullptr;

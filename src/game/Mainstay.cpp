@@ -5,7 +5,6 @@
 #include "src/constants/CGame.hpp"
 #include "src/constants/CTag.hpp"
 #include "src/game/Segment.hpp"
-#include "src/game/StemRows.hpp"
 
 namespace Game {
 
@@ -29,15 +28,14 @@ Mainstay* Mainstay::Find() {
 }
 
 // Until a game seeds it, from the shared generator (which --seed and tests can seed).
-Mainstay::Mainstay() : _rows(engine::Random::NextSeed()) {}
+Mainstay::Mainstay() : _stem(engine::Random::NextSeed()) {}
 
 void Mainstay::Grow() {
-  _isToCreateEmpty = true;
   for (engine::GameObject* segment : _segments) engine::GameObject::Destroy(segment);
   _segments = {};
-  // Every other row is empty, the character's row included, so no two neighbours both block.
-  for (int i = -CGame::UpperSegmentsCount; i <= CGame::UpperSegmentsCount; ++i)
-    GrowSegment(i % 2 == 0, static_cast<float>(i) * CGame::SegmentHeightUnits);
+  _stem.Grow();
+  for (int i = 0; i < Stem::RowCount; ++i)
+    GrowSegment(_stem.Side(i), static_cast<float>(i - CharacterRow) * CGame::SegmentHeightUnits);
 }
 
 void Mainstay::MoveDown() {
@@ -49,10 +47,11 @@ void Mainstay::MoveDown() {
     p.y -= CGame::SegmentHeightUnits;
     t.SetLocalPosition(p);
   }
-  GrowSegment(_isToCreateEmpty, TopRowY);
-  _isToCreateEmpty = !_isToCreateEmpty;
+  _stem.MoveDown();
+  GrowSegment(_stem.Top(), TopRowY);
 }
 
+// The segment's own side: the same as the stem's in a game, and what tests and tools set.
 bool Mainstay::IsHitObstacle(const std::string& side) const {
   return _segments[CharacterRow]->GetComponent<Segment>()->obstaclePosition == side;
 }
@@ -64,19 +63,13 @@ void Mainstay::SetSprites(engine::SpriteRef segmentSprite, engine::SpriteRef seg
   SetTemplateSprite(rightPrefab, std::move(segmentRightSprite));
 }
 
-void Mainstay::GrowSegment(bool empty, float positionY) {
-  engine::GameObject* prefab = empty ? emptyPrefab : GetRandomSegmentPrefab();
-  engine::GameObject* segment = engine::GameObject::Instantiate(prefab, &GetGameObject());
-  segment->GetTransform().SetLocalPosition({0, positionY, 0});
-  _segments.push_back(segment);
-}
-
-engine::GameObject* Mainstay::GetRandomSegmentPrefab() {
-  const std::string& side = DrawRowSide(_rows);
+void Mainstay::GrowSegment(const std::string& side, float positionY) {
   engine::GameObject* prefab = side == CGame::Left ? leftPrefab : side == CGame::Right ? rightPrefab : emptyPrefab;
   // The copy made from the template carries this side.
   prefab->GetComponent<Segment>()->obstaclePosition = side;
-  return prefab;
+  engine::GameObject* segment = engine::GameObject::Instantiate(prefab, &GetGameObject());
+  segment->GetTransform().SetLocalPosition({0, positionY, 0});
+  _segments.push_back(segment);
 }
 
 }  // namespace Game

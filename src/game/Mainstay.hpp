@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/PortableRandom.hpp"
 #include "engine/render/Sprite.hpp"
+#include "src/game/Stem.hpp"
 
 namespace Game {
 
@@ -26,7 +27,7 @@ class Mainstay : public engine::Component {
   // Where the random rows of the next stems come from: a game's seed, so that the same seed
   // and the same taps give the same stem, on every platform. A revive's new stem goes on with
   // the same rows.
-  void SeedRows(std::uint64_t seed) { _rows.Seed(seed); }
+  void SeedRows(std::uint64_t seed) { _stem.Seed(seed); }
 
   // Destroys the stem and builds a fresh one.
   void Grow();
@@ -42,11 +43,10 @@ class Mainstay : public engine::Component {
   const std::vector<engine::GameObject*>& Segments() const { return _segments; }
 
  private:
-  void GrowSegment(bool empty, float positionY);
-  engine::GameObject* GetRandomSegmentPrefab();
+  void GrowSegment(const std::string& side, float positionY);
 
-  bool _isToCreateEmpty = false;
-  engine::PortableRandom _rows;
+  // The rows' sides as the rules draw them; each segment carries its row's.
+  Stem _stem;
   // Children of this object; they leave the list when they are destroyed.
   std::vector<engine::GameObject*> _segments;
 };

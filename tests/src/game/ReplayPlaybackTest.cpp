@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/PortableRandom.hpp"
 #include "src/constants/CGame.hpp"
+#include "src/game/ReplayCheck.hpp"
 #include "tests/src/game/PlayScene.hpp"
 
 namespace game_tests {
@@ -97,6 +100,11 @@ TEST_F(ReplayPlaybackTest, AThousandGamesWithIrregularFramesPlayBackExactly) {
     const Game::Replay recorded = *game->LastReplay();
     const EndState played = Capture(statistics.currentScore);
     ASSERT_EQ(recorded.score, played.score);
+    // The rules alone, as the scores service plays a submission again, reach the same end.
+    const Game::ReplayCheck::Outcome checked = Game::ReplayCheck::Play(recorded, 1u << 24);
+    ASSERT_TRUE(checked.Matches()) << Game::ReplayCheck::Reason(checked.verdict);
+    ASSERT_EQ(checked.score, played.score);
+    ASSERT_EQ(checked.endCause, recorded.endCause);
     (recorded.endCause == Game::Replay::EndCause::TimeOut ? timeOuts : obstacles)++;
     if (played.lastAnimation == "ZobrinFrightenedDie") ++scaredEnds;
 
@@ -135,6 +143,7 @@ TEST_F(ReplayPlaybackTest, ARevivedGamePlaysBackThroughItsRevive) {
   bool matched = false;
   EXPECT_EQ(WatchLast(matched), played);
   EXPECT_TRUE(matched);
+  EXPECT_TRUE(Game::ReplayCheck::Play(recorded, 1u << 24).Matches());
   // Watching counted and saved nothing.
   EXPECT_EQ(statistics.currentScore, played.score);
 }
@@ -169,6 +178,54 @@ TEST_F(ReplayPlaybackTest, PlayerTapsAreIgnoredWhileWatchingAndStoppingEndsAtOnc
   EXPECT_FALSE(game->IsWatching());
   EXPECT_TRUE(game->IsGameOver());
   EXPECT_FALSE(game->scoreText->GetGameObject().ActiveSelf());
+}
+
+// Forged replays: each change to a real game is caught by the rules' own re-play.
+TEST_F(ReplayPlaybackTest, TheRulesAloneRefuseForgedReplays) {
+  using Game::ReplayCheck;
+  using V = ReplayCheck::Verdict;
+  // A real game of each end.
+  std::optional<Game::Replay> byObstacle, byTime;
+  for (int g = 0; g < 200 && (!byObstacle || !byTime); ++g) {
+    game->Reset(false);
+    PlayOneGame();
+    const Game::Replay& r = *game->LastReplay();
+    if (r.score < 3) continue;
+    (r.endCause == Game::Replay::EndCause::TimeOut ? byTime : byObstacle) = r;
+  }
+  ASSERT_TRUE(byObstacle && byTime);
+  Game::Replay::Frame leftStep, clockStep;
+  leftStep.dt = clockStep.dt = 1.0f / 60;
+  leftStep.Add(Game::Replay::Op::Left);
+  clockStep.Add(Game::Replay::Op::Clock);
+
+  struct Case {
+    const char* name;
+    bool timedOut;
+    std::function<void(Game::Replay&)> forge;
+    V verdict;
+    std::uint64_t budget = 1u << 24;
+  };
+  const std::vector<Case> cases = {
+      {"untouched", false, [](Game::Replay&) {}, V::Matches},
+      {"a higher score", false, [](Game::Replay& r) { r.score += 10; }, V::ResultDiffers},
+      {"another end", false, [](Game::Replay& r) { r.endCause = Game::Replay::EndCause::TimeOut; }, V::ResultDiffers},
+      {"another seed", false, [](Game::Replay& r) { r.seed ^= 0x9e3779b97f4a7c15ull; }, V::StepAfterEnd},
+      {"a tap after the end", false, [&](Game::Replay& r) { r.frames.push_back(leftStep); }, V::StepAfterEnd},
+      {"taps past a time-out", true, [&](Game::Replay& r) { r.frames.push_back(leftStep); }, V::TimeRanOutEarlier},
+      {"cut short", false, [](Game::Replay& r) { r.frames.pop_back(); }, V::EndsEarly},
+      {"a revive while on", false, [](Game::Replay& r) { r.revives.push_back(1); }, V::EndsEarly},
+      {"the clock first", false, [&](Game::Replay& r) { r.frames.insert(r.frames.begin(), clockStep); },
+       V::ImpossibleStep},
+      {"over the budget", false, [](Game::Replay&) {}, V::OverBudget, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game::Replay r = c.timedOut ? *byTime : *byObstacle;
+    c.forge(r);
+    const ReplayCheck::Outcome out = ReplayCheck::Play(r, c.budget);
+    EXPECT_EQ(out.verdict, c.verdict) << ReplayCheck::Reason(out.verdict);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,402 @@
+// The scores service's API, run as its own process against a single redis-server and against a
+// three-master Redis Cluster, both started here once for the whole binary.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "server/RedisClient.hpp"
+#include "src/modules/internal/DailyCalendar.hpp"
+#include "tests/server/DailyRuns.hpp"
+#include "tests/server/RedisServers.hpp"
+#include "tests/support/Process.hpp"
+#include "tests/support/TempDir.hpp"
+
+namespace scores_tests {
+namespace {
+
+using Game::Replay;
+using Modules::Internal::DailyCalendar;
+using nlohmann::json;
+
+std::string Day(int offset) {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return DailyCalendar::FormatDate(
+      static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(now).count() / 86400) + offset);
+}
+
+// A fresh player id: 32 hex digits, from a counter no two tests share.
+std::string NewId() {
+  static int next = 0;
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%08x%08x%016x", static_cast<unsigned>(::getpid()), 0xabcdu, ++next);
+  return buffer;
+}
+const std::string Secret(64, 'a');
+const std::string OtherSecret(64, 'b');
+
+// One Redis (single or cluster) and one service on it.
+struct Deployment {
+  testing_support::TempDir dir;
+  std::vector<std::unique_ptr<RedisProcess>> redis;
+  std::string redisAddress;
+  std::unique_ptr<sdl_tests::Conversation> service;
+  int port = 0;
+
+  bool StartService() {
+    service = std::make_unique<sdl_tests::Conversation>(
+        std::vector<std::string>{ZOBRIN_SCORES_BIN, "--redis", redisAddress, "--listen", "127.0.0.1:0",
+                                 "--threads", "4", "--per-id", "5", "--per-address", "1000", "--trusted-proxy",
+                                 "127.0.0.1", "--max-replay-bytes", "4096", "--max-replay-steps", "4000"},
+        dir.Path());
+    const std::string line = service->Receive(20);
+    const std::size_t at = line.find("http://127.0.0.1:");
+    if (at == std::string::npos) return false;
+    port = std::atoi(line.c_str() + at + 17);
+    return port > 0;
+  }
+};
+
+enum class Kind { Single, Cluster };
+
+std::unique_ptr<Deployment> StartSingle() {
+  auto d = std::make_unique<Deployment>();
+  const std::string socket = d->dir.File("redis.sock");
+  d->redis.push_back(std::make_unique<RedisProcess>(
+      d->dir.Path(), std::vector<std::string>{"--port", "0", "--unixsocket", socket, "--appendonly", "yes",
+                                              "--appendfsync", "everysec", "--save", ""}));
+  d->redisAddress = "unix:" + socket;
+  if (!d->redis[0]->Start(d->redisAddress) || !d->StartService()) return nullptr;
+  return d;
+}
+
+std::unique_ptr<Deployment> StartCluster() {
+  auto d = std::make_unique<Deployment>();
+  std::vector<std::string> create = {"/usr/bin/redis-cli", "--cluster", "create"};
+  for (int i = 0; i < 3; ++i) {
+    const int port = FreeClusterPort();
+    const std::string node = d->dir.File("node" + std::to_string(i));
+    std::filesystem::create_directory(node);
+    auto p = std::make_unique<RedisProcess>(
+        node, std::vector<std::string>{"--port", std::to_string(port), "--bind", "127.0.0.1", "--cluster-enabled",
+                                       "yes", "--cluster-config-file", node + "/nodes.conf", "--appendonly", "yes",
+                                       "--save", ""});
+    if (!p->Start("127.0.0.1:" + std::to_string(port))) return nullptr;
+    d->redis.push_back(std::move(p));
+    create.push_back("127.0.0.1:" + std::to_string(port));
+    if (i == 0) d->redisAddress = "127.0.0.1:" + std::to_string(port);
+  }
+  create.insert(create.end(), {"--cluster-replicas", "0", "--cluster-yes"});
+  std::string output;
+  if (RunCommand(create, output, 60) != 0) {
+    ADD_FAILURE() << output;
+    return nullptr;
+  }
+  // Every node sees the whole cluster up before the service starts (at most 30 s).
+  for (std::size_t node = 1; node < create.size(); ++node) {
+    scores::RedisEndpoint endpoint;
+    if (!scores::RedisEndpoint::Parse(create[node], endpoint)) continue;
+    bool ok = false;
+    for (int i = 0; i < 300 && !ok; ++i) {
+      scores::RedisClient c(endpoint, 500);
+      ok = c.Command({"CLUSTER", "INFO"}, "").str.find("cluster_state:ok") != std::string::npos;
+      if (!ok) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!ok) return nullptr;
+  }
+  if (!d->StartService()) return nullptr;
+  return d;
+}
+
+class ScoresApiTest : public testing::TestWithParam<Kind> {
+ protected:
+  static void TearDownTestSuite() {
+    single.reset();
+    cluster.reset();
+  }
+
+  void SetUp() override {
+    std::unique_ptr<Deployment>& d = GetParam() == Kind::Single ? single : cluster;
+    if (!d) d = GetParam() == Kind::Single ? StartSingle() : StartCluster();
+    ASSERT_TRUE(d) << "redis-server or the service did not start (scripts/install-deps test installs redis)";
+    deployment = d.get();
+    client = std::make_unique<httplib::Client>("127.0.0.1", d->port);
+    client->set_read_timeout(20, 0);
+  }
+
+  void TearDown() override {
+    if (HasFailure() && deployment && deployment->service) std::fprintf(stderr, "service: %s\n", deployment->service->Errors().c_str());
+  }
+
+  struct Answer {
+    int status = 0;
+    json body;
+    std::string retryAfter;
+  };
+
+  Answer Post(const std::string& date, const json& body, const std::string& from = "10.0.0.1") {
+    const httplib::Result r =
+        client->Post(("/v1/daily/" + date + "/runs").c_str(), {{"X-Forwarded-For", from}}, body.dump(), "application/json");
+    if (!r) return {};
+    return {r->status, json::parse(r->body, nullptr, false), r->get_header_value("Retry-After")};
+  }
+  Answer Submit(const std::string& date, const Replay& replay, const std::string& id, const std::string& secret = Secret,
+                const std::string& name = "") {
+    json body = {{"replay", Base64(replay.Encode())}, {"id", id}, {"secret", secret}};
+    if (!name.empty()) body["name"] = name;
+    return Post(date, body);
+  }
+  Answer Get(const std::string& path) {
+    const httplib::Result r = client->Get(path.c_str());
+    if (!r) return {};
+    return {r->status, json::parse(r->body, nullptr, false), ""};
+  }
+
+  static inline std::unique_ptr<Deployment> single, cluster;
+  Deployment* deployment = nullptr;
+  std::unique_ptr<httplib::Client> client;
+};
+
+TEST_P(ScoresApiTest, AVerifiedRunIsRankedWithTheServersOwnScoreAndItsBestKept) {
+  const std::string date = Day(0);
+  const std::string a = NewId(), b = NewId();
+  const Replay forty = DailyRun(date, 40, Replay::EndCause::Obstacle);
+  Answer first = Submit(date, forty, a, Secret, "  Zoë Ivanova ");
+  ASSERT_EQ(first.status, 200) << first.body;
+  EXPECT_EQ(first.body["score"], forty.score);
+  EXPECT_EQ(first.body["rank"], 1);
+
+  const Replay more = DailyRun(date, 60, Replay::EndCause::TimeOut);
+  Answer second = Submit(date, more, b, Secret, "Борис");
+  ASSERT_EQ(second.status, 200) << second.body;
+  EXPECT_EQ(second.body["rank"], 1);
+  const long long total = second.body["total"];
+
+  // A worse run keeps the best.
+  Answer worse = Submit(date, DailyRun(date, 5, Replay::EndCause::Obstacle), b);
+  ASSERT_EQ(worse.status, 200) << worse.body;
+  EXPECT_EQ(worse.body["score"], 5);
+  EXPECT_EQ(worse.body["best"], more.score);
+  EXPECT_EQ(worse.body["rank"], 1);
+  EXPECT_EQ(worse.body["total"], total);
+
+  Answer player = Get("/v1/daily/" + date + "/players/" + a);
+  ASSERT_EQ(player.status, 200);
+  EXPECT_EQ(player.body["best"], forty.score);
+  EXPECT_EQ(player.body["rank"], 2);
+  EXPECT_EQ(Get("/v1/daily/" + date + "/players/" + NewId()).status, 404);
+
+  Answer top = Get("/v1/daily/" + date + "/top?limit=2");
+  ASSERT_EQ(top.status, 200);
+  ASSERT_EQ(top.body["entries"].size(), 2u);
+  EXPECT_EQ(top.body["entries"][0]["name"], "Борис");
+  EXPECT_EQ(top.body["entries"][0]["score"], more.score);
+  // The name is kept trimmed.
+  EXPECT_EQ(top.body["entries"][1]["name"], "Zoë Ivanova");
+  EXPECT_EQ(top.body["total"], total);
+  EXPECT_LE(Get("/v1/daily/" + date + "/top?limit=1000").body["entries"].size(), 100u);
+}
+
+TEST_P(ScoresApiTest, ForgedOrForeignReplaysAreRefusedWithAReason) {
+  const std::string date = Day(0);
+  const Replay honest = DailyRun(date, 30, Replay::EndCause::Obstacle);
+  const Replay timedOut = DailyRun(date, 30, Replay::EndCause::TimeOut);
+  Replay::Frame tap;
+  tap.dt = 1.0f / 60;
+  tap.Add(Replay::Op::Left);
+  struct Case {
+    const char* name;
+    std::function<std::string()> bytes;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"a claimed score", [&] { Replay r = honest; r.score = 999; return r.Encode(); }, "score or end"},
+      {"a tap after the end", [&] { Replay r = honest; r.frames.push_back(tap); return r.Encode(); }, "after the end"},
+      {"a clock that ran out earlier", [&] { Replay r = timedOut; r.frames.push_back(tap); return r.Encode(); },
+       "ran out earlier"},
+      {"another date", [&] { return DailyRun(Day(-1), 30, Replay::EndCause::Obstacle).Encode(); }, "this date"},
+      {"another version", [&] { Replay r = honest; r.version = "0.0.1"; return r.Encode(); }, "version"},
+      {"a normal game", [&] { Replay r = honest; r.mode = Replay::Mode::Normal; r.date.clear(); return r.Encode(); },
+       "daily"},
+      {"another stem", [&] { Replay r = honest; r.seed ^= 1; return r.Encode(); }, "stem"},
+      {"a damaged file", [&] { std::string s = honest.Encode(); s[s.size() / 2] ^= 0x55; return s; }, ""},
+      {"over the size cap", [] { return std::string(5000, 'x'); }, "size cap"},
+      // 1 ms frames: 5 s of reach time is more clock steps than this service's budget (4000).
+      {"too long to play", [&] { return DailyRun(date, 1, Replay::EndCause::TimeOut, 0.001f).Encode(); },
+       "too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = NewId();
+    const Answer a = Post(date, {{"replay", Base64(c.bytes())}, {"id", id}, {"secret", Secret}}, "10.1.0.1");
+    EXPECT_EQ(a.status, 422) << a.body;
+    EXPECT_NE(a.body.value("error", "").find(c.reason), std::string::npos) << a.body;
+    // Nothing of it reached the board.
+    EXPECT_EQ(Get("/v1/daily/" + date + "/players/" + id).status, 404);
+  }
+}
+
+TEST_P(ScoresApiTest, OnlyYesterdayTodayAndTomorrowAreOpen) {
+  for (int offset : {-1, 0, 1}) {
+    const std::string date = Day(offset);
+    EXPECT_EQ(Submit(date, DailyRun(date, 3, Replay::EndCause::Obstacle), NewId()).status, 200) << date;
+    EXPECT_EQ(Get("/v1/daily/" + date + "/top").status, 200);
+  }
+  for (int offset : {-2, 2, -400}) {
+    const std::string date = Day(offset);
+    EXPECT_EQ(Submit(date, DailyRun(date, 3, Replay::EndCause::Obstacle), NewId()).status, 422) << date;
+    EXPECT_EQ(Get("/v1/daily/" + date + "/top").status, 422) << date;
+  }
+  EXPECT_EQ(Get("/v1/daily/2027-02-30/top").status, 404);
+}
+
+TEST_P(ScoresApiTest, NobodyButThePlayerCanOverwriteTheEntry) {
+  const std::string date = Day(0);
+  const std::string id = NewId();
+  ASSERT_EQ(Submit(date, DailyRun(date, 10, Replay::EndCause::Obstacle), id, Secret, "Owner").status, 200);
+  const Answer stolen = Submit(date, DailyRun(date, 50, Replay::EndCause::Obstacle), id, OtherSecret, "Thief");
+  EXPECT_EQ(stolen.status, 403) << stolen.body;
+  EXPECT_EQ(Get("/v1/daily/" + date + "/players/" + id).body["best"], DailyRun(date, 10, Replay::EndCause::Obstacle).score);
+  // The secret holds on other days too.
+  EXPECT_EQ(Submit(Day(1), DailyRun(Day(1), 10, Replay::EndCause::Obstacle), id, OtherSecret).status, 403);
+  EXPECT_EQ(Submit(date, DailyRun(date, 50, Replay::EndCause::Obstacle), id, Secret).status, 200);
+}
+
+TEST_P(ScoresApiTest, MalformedSubmissionsAndNamesAreRefused) {
+  const std::string date = Day(0);
+  const std::string replay = Base64(DailyRun(date, 3, Replay::EndCause::Obstacle).Encode());
+  struct Case {
+    json body;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {json::array(), 400},
+      {{{"replay", replay}, {"secret", Secret}}, 400},
+      {{{"replay", replay}, {"id", "ABC"}, {"secret", Secret}}, 400},
+      {{{"replay", replay}, {"id", NewId()}, {"secret", "short"}}, 400},
+      {{{"replay", "not base64!"}, {"id", NewId()}, {"secret", Secret}}, 400},
+      {{{"replay", replay}, {"id", NewId()}, {"secret", Secret}, {"name", 42}}, 400},
+      // Names: 3 to 16 letters of any script, digits, spaces, '-' and '_', trimmed.
+      {{{"replay", replay}, {"id", NewId()}, {"secret", Secret}, {"name", "ab"}}, 400},
+      {{{"replay", replay}, {"id", NewId()}, {"secret", Secret}, {"name", "  ab  "}}, 400},
+      {{{"replay", replay}, {"id", NewId()}, {"secret", Secret}, {"name", "seventeen chars!!"}}, 400},
+      {{{"replay", replay}, {"id", NewId()}, {"secret", Secret}, {"name", "<script>"}}, 400},
+      {{{"replay", replay}, {"id", NewId()}, {"secret", Secret}, {"name", "a\nb\tc"}}, 400},
+      {{{"replay", replay}, {"id", NewId()}, {"secret", Secret}, {"name", "sixteen chars__x"}}, 200},
+      {{{"replay", replay}, {"id", NewId()}, {"secret", Secret}, {"name", "李小龍-2"}}, 200},
+      {{{"replay", replay}, {"id", NewId()}, {"secret", Secret}, {"name", "Ёлка_99"}}, 200},
+      {{{"replay", replay}, {"id", NewId()}, {"secret", Secret}}, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body.dump());
+    EXPECT_EQ(Post(date, c.body, "10.2.0.1").status, c.status);
+  }
+  // Bodies no JSON writer makes: cut short, a name that is not UTF-8.
+  for (const std::string& raw :
+       {std::string("{"), R"({"replay":")" + replay + R"(","id":")" + NewId() + R"(","secret":")" + Secret +
+                              "\",\"name\":\"\xff\xfe\xfd\"}"}) {
+    const httplib::Result r = client->Post(("/v1/daily/" + date + "/runs").c_str(), raw, "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400) << raw;
+  }
+}
+
+TEST_P(ScoresApiTest, SubmissionsArePacedPerPlayerAndPerAddress) {
+  const std::string date = Day(0);
+  const Replay run = DailyRun(date, 3, Replay::EndCause::Obstacle);
+  const std::string id = NewId();
+  // This service allows 5 an hour per id.
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(Submit(date, run, id).status, 200) << i;
+  const Answer refused = Submit(date, run, id);
+  EXPECT_EQ(refused.status, 429);
+  const int wait = std::atoi(refused.retryAfter.c_str());
+  EXPECT_GT(wait, 0);
+  EXPECT_LE(wait, 3600);
+  // Another player is not held up by it.
+  EXPECT_EQ(Submit(date, run, NewId()).status, 200);
+  // 1000 an hour per address: one address running through many ids is held up too.
+  const json body = {{"replay", Base64(run.Encode())}, {"secret", Secret}};
+  int accepted = 0;
+  Answer last;
+  for (int i = 0; i < 1001 && last.status != 429; ++i) {
+    json b = body;
+    b["id"] = NewId();
+    last = Post(date, b, "10.9.9.9");
+    accepted += last.status == 200;
+  }
+  EXPECT_EQ(last.status, 429);
+  EXPECT_EQ(accepted, 1000);
+}
+
+TEST_P(ScoresApiTest, ADaysKeysLiveOnOneShardAndExpireAfterThirtyDays) {
+  const std::string date = Day(0);
+  ASSERT_EQ(Submit(date, DailyRun(date, 3, Replay::EndCause::Obstacle), NewId(), Secret, "Shard").status, 200);
+  scores::RedisEndpoint endpoint;
+  scores::RedisEndpoint::Parse(deployment->redisAddress, endpoint);
+  scores::RedisClient redis(endpoint, 1000);
+  const int day = DailyCalendar::ParseDate(date).value();
+  for (const std::string& key : {"zr:{" + date + "}:best", "zr:{" + date + "}:names"}) {
+    SCOPED_TRACE(key);
+    const long long ttl = redis.Command({"TTL", key}, key).integer;
+    const long long now = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    EXPECT_NEAR(static_cast<double>(now + ttl), static_cast<double>((day + 31) * 86400LL), 5.0);
+  }
+  // Redis's own hashing puts them in one slot, so on one node of a cluster.
+  const std::string best = "zr:{" + date + "}:best", names = "zr:{" + date + "}:names";
+  const long long slot = redis.Command({"CLUSTER", "KEYSLOT", best}, "").integer;
+  if (GetParam() == Kind::Cluster) {
+    EXPECT_EQ(redis.Command({"CLUSTER", "KEYSLOT", names}, "").integer, slot);
+    std::vector<std::string> inSlot;
+    for (const scores::RedisReply& k :
+         redis.Command({"CLUSTER", "GETKEYSINSLOT", std::to_string(slot), "100"}, best).elements)
+      inSlot.push_back(k.str);
+    EXPECT_THAT(inSlot, testing::IsSupersetOf({best, names}));
+  }
+}
+
+// Redis stopped under a running service: 503 with a Retry-After, then, once it is back from its
+// append-only file, the same board.
+TEST(ScoresRestartTest, ARedisRestartAnswers503AndLosesNoBoard) {
+  std::unique_ptr<Deployment> d = StartSingle();
+  ASSERT_TRUE(d);
+  httplib::Client client("127.0.0.1", d->port);
+  client.set_read_timeout(20, 0);
+  const std::string date = Day(0);
+  const Replay run = DailyRun(date, 25, Replay::EndCause::Obstacle);
+  const json body = {{"replay", Base64(run.Encode())}, {"id", NewId()}, {"secret", Secret}, {"name", "Keeper"}};
+  const auto post = [&] {
+    const httplib::Result r = client.Post(("/v1/daily/" + date + "/runs").c_str(), body.dump(), "application/json");
+    return r ? r->status : 0;
+  };
+  ASSERT_EQ(post(), 200);
+  d->redis[0]->Stop();
+  const httplib::Result down = client.Get(("/v1/daily/" + date + "/top").c_str());
+  ASSERT_TRUE(down);
+  EXPECT_EQ(down->status, 503);
+  EXPECT_FALSE(down->get_header_value("Retry-After").empty());
+  EXPECT_EQ(post(), 503);
+  ASSERT_TRUE(d->redis[0]->Start(d->redisAddress));
+  const httplib::Result back = client.Get(("/v1/daily/" + date + "/top").c_str());
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->status, 200);
+  const json top = json::parse(back->body);
+  ASSERT_EQ(top["entries"].size(), 1u);
+  EXPECT_EQ(top["entries"][0]["name"], "Keeper");
+  EXPECT_EQ(top["entries"][0]["score"], run.score);
+}
+
+INSTANTIATE_TEST_SUITE_P(Redis, ScoresApiTest, testing::Values(Kind::Single, Kind::Cluster),
+                         [](const testing::TestParamInfo<Kind>& param) {
+                           return param.param == Kind::Single ? "Single" : "Cluster";
+                         });
+
+}  // namespace
+}  // namespace scores_tests
