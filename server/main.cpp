@@ -4,12 +4,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "server/ScoreService.hpp"
 
 namespace {
 
+// Plain HTTP behind a TLS proxy; SSLServer (--tls-cert/--tls-key) where the game connects itself,
+// as the game's client speaks only HTTPS.
 httplib::Server* running = nullptr;
 
 void Stop(int) {
@@ -21,7 +24,7 @@ int Usage(const char* why) {
                "zobrin-scores: %s\n"
                "usage: zobrin-scores --redis HOST:PORT|unix:PATH [--listen HOST:PORT] [--threads N]\n"
                "  [--per-id N] [--per-address N] [--trusted-proxy ADDR] [--max-replay-bytes N]\n"
-               "  [--max-replay-steps N] [--redis-timeout-ms N] [--access-log]\n",
+               "  [--max-replay-steps N] [--redis-timeout-ms N] [--access-log] [--tls-cert FILE --tls-key FILE]\n",
                why);
   return 2;
 }
@@ -40,6 +43,8 @@ int main(int argc, char** argv) {
   std::string listen = "127.0.0.1:8090";
   long long threads = 8;
   bool haveRedis = false;
+  std::string tlsCert;
+  std::string tlsKey;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--access-log") {
@@ -54,6 +59,10 @@ int main(int argc, char** argv) {
       haveRedis = true;
     } else if (flag == "--listen") {
       listen = value;
+    } else if (flag == "--tls-cert") {
+      tlsCert = value;
+    } else if (flag == "--tls-key") {
+      tlsKey = value;
     } else if (flag == "--trusted-proxy") {
       options.trustedProxy = value;
     } else if (flag == "--threads" && Number(value, 1, 256, threads)) {
@@ -72,6 +81,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!haveRedis) return Usage("--redis is needed");
+  if (tlsCert.empty() != tlsKey.empty()) return Usage("--tls-cert and --tls-key go together");
   // Port 0: any free one (printed below).
   const std::size_t colon = listen.rfind(':');
   long long port = -1;
@@ -79,7 +89,19 @@ int main(int argc, char** argv) {
     return Usage("--listen takes HOST:PORT");
   const std::string host = listen.substr(0, colon);
 
-  httplib::Server server;
+  std::unique_ptr<httplib::Server> owned;
+  if (tlsCert.empty()) {
+    owned = std::make_unique<httplib::Server>();
+  } else {
+    auto tls = std::make_unique<httplib::SSLServer>(tlsCert.c_str(), tlsKey.c_str());
+    if (!tls->is_valid()) {
+      std::fprintf(stderr, "zobrin-scores: cannot use the TLS certificate or key (%s, %s)\n", tlsCert.c_str(),
+                   tlsKey.c_str());
+      return 1;
+    }
+    owned = std::move(tls);
+  }
+  httplib::Server& server = *owned;
   server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   // A request carries at most a replay of the size cap, as base64, and a few short fields.
   // Small answers on kept-alive connections: without this each waits for the peer's delayed ACK.
@@ -100,7 +122,8 @@ int main(int argc, char** argv) {
   running = &server;
   std::signal(SIGINT, Stop);
   std::signal(SIGTERM, Stop);
-  std::printf("zobrin-scores: listening on http://%s:%lld/ (redis %s)\n", host.c_str(), port,
+  std::printf("zobrin-scores: listening on %s://%s:%lld/ (redis %s)\n", tlsCert.empty() ? "http" : "https",
+              host.c_str(), port,
               options.redis.Name().c_str());
   std::fflush(stdout);
   server.listen_after_bind();

@@ -48,25 +48,27 @@ struct Deployment {
   std::string redisAddress;
   std::unique_ptr<sdl_tests::Conversation> service;
   int port = 0;
+  std::vector<std::string> extraFlags;
 
   bool StartService() {
-    service = std::make_unique<sdl_tests::Conversation>(
-        std::vector<std::string>{ZOBRIN_SCORES_BIN, "--redis", redisAddress, "--listen", "127.0.0.1:0",
-                                 "--threads", "4", "--per-id", "5", "--per-address", "1000", "--trusted-proxy",
-                                 "127.0.0.1", "--max-replay-bytes", "4096", "--max-replay-steps", "4000"},
-        dir.Path());
+    std::vector<std::string> argv{ZOBRIN_SCORES_BIN, "--redis", redisAddress, "--listen", "127.0.0.1:0",
+                                  "--threads", "4", "--per-id", "5", "--per-address", "1000", "--trusted-proxy",
+                                  "127.0.0.1", "--max-replay-bytes", "4096", "--max-replay-steps", "4000"};
+    argv.insert(argv.end(), extraFlags.begin(), extraFlags.end());
+    service = std::make_unique<sdl_tests::Conversation>(argv, dir.Path());
     const std::string line = service->Receive(20);
-    const std::size_t at = line.find("http://127.0.0.1:");
+    const std::size_t at = line.find("://127.0.0.1:");
     if (at == std::string::npos) return false;
-    port = std::atoi(line.c_str() + at + 17);
+    port = std::atoi(line.c_str() + at + 13);
     return port > 0;
   }
 };
 
 enum class Kind { Single, Cluster };
 
-std::unique_ptr<Deployment> StartSingle() {
+std::unique_ptr<Deployment> StartSingle(std::function<bool(Deployment&)> prepare = {}) {
   auto d = std::make_unique<Deployment>();
+  if (prepare && !prepare(*d)) return nullptr;
   const std::string socket = d->dir.File("redis.sock");
   d->redis.push_back(std::make_unique<RedisProcess>(
       d->dir.Path(), std::vector<std::string>{"--port", "0", "--unixsocket", socket, "--appendonly", "yes",
@@ -391,6 +393,32 @@ TEST(ScoresRestartTest, ARedisRestartAnswers503AndLosesNoBoard) {
   ASSERT_EQ(top["entries"].size(), 1u);
   EXPECT_EQ(top["entries"][0]["name"], "Keeper");
   EXPECT_EQ(top["entries"][0]["score"], run.score);
+}
+
+// --tls-cert/--tls-key: the same API over HTTPS for a client that trusts the certificate, and
+// nothing for one that speaks plain HTTP.
+TEST(ScoresTlsTest, ServesHttpsWithTheGivenCertificate) {
+  std::string cert;
+  std::unique_ptr<Deployment> d = StartSingle([&](Deployment& dep) {
+    cert = dep.dir.File("cert.pem");
+    const std::string key = dep.dir.File("key.pem");
+    std::string output;
+    if (RunCommand({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                    "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert},
+                   output, 60) != 0)
+      return false;
+    dep.extraFlags = {"--tls-cert", cert, "--tls-key", key};
+    return true;
+  });
+  ASSERT_TRUE(d);
+  httplib::SSLClient tls("127.0.0.1", d->port);
+  tls.set_ca_cert_path(cert.c_str());
+  tls.enable_server_certificate_verification(true);
+  const httplib::Result top = tls.Get(("/v1/daily/" + Day(0) + "/top").c_str());
+  ASSERT_TRUE(top) << httplib::to_string(top.error());
+  EXPECT_EQ(top->status, 200);
+  httplib::Client plain("127.0.0.1", d->port);
+  EXPECT_FALSE(plain.Get(("/v1/daily/" + Day(0) + "/top").c_str()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Redis, ScoresApiTest, testing::Values(Kind::Single, Kind::Cluster),
