@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.hpp"
 #include "engine/core/Input.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
@@ -17,6 +18,7 @@
 #include "src/game/PlayEffects.hpp"
 #include "src/game/ReplayFiles.hpp"
 #include "src/modules/Module.hpp"
+#include "src/modules/external/KitClients.hpp"
 
 namespace Game {
 
@@ -48,6 +50,8 @@ void Game::Start() {
   _mainstay = Mainstay::Find();
   _bottomThreat = BottomThreat::Find();
   _gameOver = GameOver::Find();
+  // Made now, so that runs a past session could not send go out at once.
+  _scores = &Modules::External::KitClients::Scores();
 
   const std::vector<engine::SpriteRef> sprites = _content->GetGameContent();
   background->sprite = sprites.at(0);
@@ -119,6 +123,11 @@ void Game::Reset(bool revived) {
 }
 
 void Game::Update() {
+  _scores->Poll([](const kits::scores::ScoresResult& r) {
+    if (r.accepted)
+      engine::Log::Debug("Scores: " + r.date + ": " + std::to_string(r.score) + ", #" + std::to_string(r.rank) +
+                         " of " + std::to_string(r.total));
+  });
   if (_watching) {
     PlayRecordedFrames();
     return;
@@ -240,6 +249,9 @@ void Game::MakeGameOver(Replay::EndCause cause) {
     _recording.endCause = cause;
     _lastReplay = _recording;
     ReplayFiles::Keep(_recording, _recording.mode == Replay::Mode::Normal && _statistics->IsNewBestScore());
+    // The service re-plays the run and ranks its own score, not ours.
+    if (_recording.mode == Replay::Mode::Daily && _scores->Enabled())
+      _scores->Submit(_recording.date, _recording.Encode(), std::string());
   }
   // The die animation plays out before the game-over flow takes over.
   Invoke("ShowGameOver", Constants::CAnim::DieTime);

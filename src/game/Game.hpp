@@ -11,6 +11,7 @@
 #include "src/game/Replay.hpp"
 #include "src/modules/IContent.hpp"
 #include "src/modules/IDaily.hpp"
+#include "kits/scores/ScoresClient.hpp"
 #include "src/modules/IHaptics.hpp"
 #include "src/modules/ISounds.hpp"
 #include "src/modules/IStatistics.hpp"
@@ -135,6 +136,7 @@ class Game : public engine::Component {
   GameOver* _gameOver = nullptr;
   Modules::IDaily* _daily = nullptr;
   Modules::IHaptics* _haptics = nullptr;
+  kits::scores::IScoresClient* _scores = nullptr;
   Modules::IStatistics* _gameStatistics = nullptr;
 
   // Recording: the game in progress, and the engine frame its last entry belongs to.

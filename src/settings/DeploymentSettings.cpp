@@ -191,6 +191,7 @@ DeploymentSettings DeploymentSettings::Load(const std::string& path) {
   top.String("remoteSettingsUrl", settings.remoteSettingsUrl, Text::HttpsOrEmpty);
   top.String("analyticsHost", settings.analyticsHost, Text::HttpsBaseOrEmpty);
   top.String("analyticsApiKey", settings.analyticsApiKey, Text::TokenOrEmpty);
+  top.String("scoresUrl", settings.scoresUrl, Text::HttpsBaseOrEmpty);
   top.String("caFile", settings.caFile, Text::Any);
   if (const json* houseAds = top.Find("houseAds")) {
     if (!houseAds->is_object()) {

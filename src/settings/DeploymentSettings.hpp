@@ -31,6 +31,9 @@ struct DeploymentSettings {
   // dropped with a warning.
   std::string analyticsHost;
   std::string analyticsApiKey;
+  // https:// base address of the daily boards' service; empty: daily runs are not submitted
+  // and the results show no rank.
+  std::string scoresUrl;
   // PEM file of certificate authorities for the https clients; empty: the system's.
   std::string caFile;
 

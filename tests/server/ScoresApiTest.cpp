@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "kits/scores/ScoresClient.hpp"
 #include "server/RedisClient.hpp"
 #include "src/modules/internal/DailyCalendar.hpp"
 #include "tests/server/DailyRuns.hpp"
@@ -395,21 +397,26 @@ TEST(ScoresRestartTest, ARedisRestartAnswers503AndLosesNoBoard) {
   EXPECT_EQ(top["entries"][0]["score"], run.score);
 }
 
+// A service over TLS whose certificate only `caFile` trusts: a throwaway self-signed one.
+std::unique_ptr<Deployment> StartTls(std::string& caFile) {
+  return StartSingle([&](Deployment& dep) {
+    caFile = dep.dir.File("cert.pem");
+    const std::string key = dep.dir.File("key.pem");
+    std::string output;
+    if (RunCommand({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                    "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", caFile},
+                   output, 60) != 0)
+      return false;
+    dep.extraFlags = {"--tls-cert", caFile, "--tls-key", key};
+    return true;
+  });
+}
+
 // --tls-cert/--tls-key: the same API over HTTPS for a client that trusts the certificate, and
 // nothing for one that speaks plain HTTP.
 TEST(ScoresTlsTest, ServesHttpsWithTheGivenCertificate) {
   std::string cert;
-  std::unique_ptr<Deployment> d = StartSingle([&](Deployment& dep) {
-    cert = dep.dir.File("cert.pem");
-    const std::string key = dep.dir.File("key.pem");
-    std::string output;
-    if (RunCommand({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
-                    "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert},
-                   output, 60) != 0)
-      return false;
-    dep.extraFlags = {"--tls-cert", cert, "--tls-key", key};
-    return true;
-  });
+  std::unique_ptr<Deployment> d = StartTls(cert);
   ASSERT_TRUE(d);
   httplib::SSLClient tls("127.0.0.1", d->port);
   tls.set_ca_cert_path(cert.c_str());
@@ -419,6 +426,129 @@ TEST(ScoresTlsTest, ServesHttpsWithTheGivenCertificate) {
   EXPECT_EQ(top->status, 200);
   httplib::Client plain("127.0.0.1", d->port);
   EXPECT_FALSE(plain.Get(("/v1/daily/" + Day(0) + "/top").c_str()));
+}
+
+// The game's client of the boards, as the game makes it, on a data folder of the test's own.
+kits::scores::ScoresOptions ClientOptions(const std::string& folder, int port, const std::string& caFile) {
+  kits::scores::ScoresOptions o;
+  o.baseUrl = "https://127.0.0.1:" + std::to_string(port);
+  o.caFile = caFile;
+  o.dataFolder = folder;
+  o.retryDelay = std::chrono::milliseconds(100);
+  return o;
+}
+
+// Polls as the main thread does, until an answer comes (at most 30 s).
+std::vector<kits::scores::ScoresResult> Answers(kits::scores::ScoresClient& client, std::size_t count) {
+  std::vector<kits::scores::ScoresResult> got;
+  for (int i = 0; i < 3000 && got.size() < count; ++i) {
+    client.Poll([&](const kits::scores::ScoresResult& r) { got.push_back(r); });
+    if (got.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return got;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A service over TLS and a data folder of the game's.
+class ScoresClientTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    d = StartTls(caFile);
+    ASSERT_TRUE(d);
+  }
+  std::string caFile;
+  std::unique_ptr<Deployment> d;
+  testing_support::TempDir data;
+  const std::string date = Day(0);
+};
+
+// The game's side over TLS: a run goes out with the player made on first use, comes back with
+// the service's own score and rank, and shows on the board under that player's id.
+TEST_F(ScoresClientTest, ARunReachesTheBoardWithTheServicesScore) {
+  const Replay run = DailyRun(date, 30, Replay::EndCause::Obstacle);
+  {
+    kits::scores::ScoresClient client(ClientOptions(data.Path(), d->port, caFile));
+    client.Submit(date, run.Encode(), "Gamer");
+    const auto answers = Answers(client, 1);
+    ASSERT_EQ(answers.size(), 1u) << d->service->Errors();
+    EXPECT_TRUE(answers[0].accepted) << answers[0].reason;
+    EXPECT_EQ(answers[0].score, run.score);
+    EXPECT_EQ(answers[0].rank, 1);
+    EXPECT_EQ(answers[0].total, 1);
+  }
+  EXPECT_EQ(json::parse(Slurp(data.File("scores_outbox"))), json::array());
+  const json player = json::parse(Slurp(data.File("scores_player")));
+  httplib::SSLClient tls("127.0.0.1", d->port);
+  tls.set_ca_cert_path(caFile.c_str());
+  tls.enable_server_certificate_verification(true);
+  const httplib::Result entry = tls.Get(("/v1/daily/" + date + "/players/" + player["id"].get<std::string>()).c_str());
+  ASSERT_TRUE(entry);
+  ASSERT_EQ(entry->status, 200) << entry->body;
+  const httplib::Result top = tls.Get(("/v1/daily/" + date + "/top").c_str());
+  ASSERT_TRUE(top);
+  const json board = json::parse(top->body);
+  ASSERT_EQ(board["entries"].size(), 1u);
+  EXPECT_EQ(board["entries"][0]["name"], "Gamer");
+  EXPECT_EQ(board["entries"][0]["score"], run.score);
+  // Nothing the service writes holds the secret.
+  EXPECT_EQ(d->service->Errors().find(player["secret"].get<std::string>()), std::string::npos);
+}
+
+// Offline, the run waits in the outbox; the next client on the same folder (the next start)
+// sends it once the service is there.
+TEST_F(ScoresClientTest, AnOfflineRunWaitsAndGoesOutLater) {
+  const Replay run = DailyRun(date, 12, Replay::EndCause::TimeOut);
+  const int livePort = d->port;
+  {
+    // Nothing listens there: the service is "away".
+    kits::scores::ScoresClient client(ClientOptions(data.Path(), FreeClusterPort(), caFile));
+    client.Submit(date, run.Encode(), "");
+    for (int i = 0; i < 500 && Slurp(data.File("scores_outbox")).find(date) == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const json waiting = json::parse(Slurp(data.File("scores_outbox")));
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0]["date"], date);
+  EXPECT_FALSE(waiting[0].contains("secret"));
+
+  kits::scores::ScoresClient later(ClientOptions(data.Path(), livePort, caFile));
+  const auto answers = Answers(later, 1);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_TRUE(answers[0].accepted) << answers[0].reason;
+  EXPECT_EQ(answers[0].score, run.score);
+  EXPECT_EQ(json::parse(Slurp(data.File("scores_outbox"))), json::array());
+}
+
+// A run the service refuses for good is answered as refused, with its reason, and dropped;
+// the next one still goes.
+TEST_F(ScoresClientTest, ARefusedRunIsDroppedAndTheNextGoes) {
+  const Replay good = DailyRun(date, 8, Replay::EndCause::Obstacle);
+  const struct {
+    const char* what;
+    std::string date;
+    std::string replay;
+  } refused[] = {
+      {"another day's run", Day(-1), good.Encode()},
+      {"not a replay", date, std::string(40, 'x')},
+  };
+  kits::scores::ScoresClient client(ClientOptions(data.Path(), d->port, caFile));
+  for (const auto& c : refused) client.Submit(c.date, c.replay, "");
+  client.Submit(date, good.Encode(), "");
+  const auto answers = Answers(client, 3);
+  ASSERT_EQ(answers.size(), 3u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(refused[i].what);
+    EXPECT_FALSE(answers[i].accepted);
+    EXPECT_GE(answers[i].status, 400);
+    EXPECT_LT(answers[i].status, 500);
+    EXPECT_FALSE(answers[i].reason.empty());
+  }
+  EXPECT_TRUE(answers[2].accepted) << answers[2].reason;
+  EXPECT_EQ(answers[2].score, good.score);
 }
 
 INSTANTIATE_TEST_SUITE_P(Redis, ScoresApiTest, testing::Values(Kind::Single, Kind::Cluster),

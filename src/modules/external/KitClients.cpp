@@ -36,6 +36,15 @@ std::shared_ptr<IAnalyticsClient> MakeAnalytics() {
   return std::make_shared<kits::analytics::AnalyticsClient>(std::move(options));
 }
 
+std::shared_ptr<kits::scores::IScoresClient> MakeScores() {
+  Settings::DeploymentSettings settings = Settings::DeploymentSettings::Current();
+  kits::scores::ScoresOptions options;
+  options.dataFolder = engine::Application::PersistentDataPath();
+  options.baseUrl = settings.scoresUrl;
+  options.caFile = settings.caFile;
+  return std::make_shared<kits::scores::ScoresClient>(std::move(options));
+}
+
 // Reports name the game's own version (set by the build).
 std::shared_ptr<IUserReportClient> MakeUserReport() {
   Settings::DeploymentSettings settings = Settings::DeploymentSettings::Current();
@@ -61,6 +70,7 @@ struct State {
   KitClients::RemoteConfigWrap remoteConfigWrap;
   KitClients::AnalyticsWrap analyticsWrap;
   std::shared_ptr<IUserReportClient> userReport;
+  std::shared_ptr<kits::scores::IScoresClient> scores;
   bool teardownRegistered = false;
 };
 
@@ -77,11 +87,13 @@ void RegisterTeardown(State& s) {
     std::shared_ptr<IRemoteConfigClient> remoteConfig;
     std::shared_ptr<IAnalyticsClient> analytics;
     std::shared_ptr<IUserReportClient> userReport;
+    std::shared_ptr<kits::scores::IScoresClient> scores;
     {
       std::lock_guard lock(S().mutex);
       remoteConfig.swap(S().remoteConfig);
       analytics.swap(S().analytics);
       userReport.swap(S().userReport);
+      scores.swap(S().scores);
       S().teardownRegistered = false;
     }
     // Outside the lock: the real clients join their worker threads here.
@@ -129,6 +141,10 @@ std::shared_ptr<IUserReportClient> KitClients::UserReport() {
   Obtain(S().userReport, S().userReportFactory, MakeUserReport, nullptr);
   std::lock_guard lock(S().mutex);
   return S().userReport;
+}
+
+kits::scores::IScoresClient& KitClients::Scores() {
+  return Obtain(S().scores, std::function<std::shared_ptr<kits::scores::IScoresClient>()>(), MakeScores, nullptr);
 }
 
 void KitClients::SetRemoteConfigFactory(RemoteConfigFactory factory) {

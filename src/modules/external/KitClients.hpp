@@ -4,6 +4,7 @@
 
 #include "kits/analytics/IAnalyticsClient.hpp"
 #include "kits/remote_config/IRemoteConfigClient.hpp"
+#include "kits/scores/ScoresClient.hpp"
 #include "kits/user_report/IUserReportClient.hpp"
 
 namespace Modules::External {
@@ -21,6 +22,8 @@ class KitClients {
   static kits::analytics::IAnalyticsClient& Analytics();
   // Shared: the report adapter's per-frame routine holds it while it runs.
   static std::shared_ptr<kits::user_report::IUserReportClient> UserReport();
+  // The daily boards (does nothing without the scoresUrl setting).
+  static kits::scores::IScoresClient& Scores();
 
   // Replaces how a client is made (tests). The current client is dropped, so the next use calls
   // the factory; an empty factory restores the real client. Kept across teardowns.

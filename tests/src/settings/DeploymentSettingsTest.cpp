@@ -40,6 +40,7 @@ TEST_F(DeploymentSettingsTest, BuiltInDefaults) {
   EXPECT_EQ(s.remoteSettingsUrl, "");
   EXPECT_EQ(s.analyticsHost, "");
   EXPECT_EQ(s.analyticsApiKey, "");
+  EXPECT_EQ(s.scoresUrl, "");
   EXPECT_EQ(s.caFile, "");
 }
 
@@ -65,6 +66,7 @@ TEST_F(DeploymentSettingsTest, AGoodFileSetsEveryFieldAndUnknownKeysAreIgnored) 
     "remoteSettingsUrl": "https://config.example.invalid/rc.json",
     "analyticsHost": "HTTPS://analytics.example.invalid/ph/",
     "analyticsApiKey": "phc_0123456789abcdefABCDEF",
+    "scoresUrl": "https://127.0.0.1:8090",
     "caFile": "/etc/zobrin/ca.pem",
     "somethingNew": {"nested": [1, 2]}
   })"));
@@ -81,6 +83,7 @@ TEST_F(DeploymentSettingsTest, AGoodFileSetsEveryFieldAndUnknownKeysAreIgnored) 
   EXPECT_EQ(s.remoteSettingsUrl, "https://config.example.invalid/rc.json");
   EXPECT_EQ(s.analyticsHost, "HTTPS://analytics.example.invalid/ph/");
   EXPECT_EQ(s.analyticsApiKey, "phc_0123456789abcdefABCDEF");
+  EXPECT_EQ(s.scoresUrl, "https://127.0.0.1:8090");
   EXPECT_EQ(s.caFile, "/etc/zobrin/ca.pem");
   EXPECT_EQ(Warnings(), 0);
 }
@@ -114,6 +117,8 @@ TEST_F(DeploymentSettingsTest, ABadFieldKeepsItsDefaultWhileTheOthersApply) {
       {"reportItem", R"("reportItem": "user_report")"},
       {"reportItem", R"("reportItem": true)"},
       {"remoteSettingsUrl", R"("remoteSettingsUrl": "http://config.example.invalid")"},
+      {"scoresUrl", R"("scoresUrl": "http://127.0.0.1:8090")"},
+      {"scoresUrl", R"("scoresUrl": "https://scores.example.invalid/?x=1")"},
       {"analyticsHost", R"("analyticsHost": 7, "analyticsApiKey": "k")"},
       {"analyticsHost", R"("analyticsHost": "http://analytics.example.invalid", "analyticsApiKey": "k")"},
       {"analyticsHost", R"("analyticsHost": "https://analytics.example.invalid/?x=1", "analyticsApiKey": "k")"},
