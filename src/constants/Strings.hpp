@@ -13,7 +13,7 @@ enum class Lang { English, Russian };
 // after the app is torn down, the texts are English and the share texts end with no address.
 class Strings {
  public:
-  static constexpr int Count = 57;
+  static constexpr int Count = 58;
   static inline const std::string HashTag = "#zobrinrungame";
   static inline const std::string EnGameName = "Zobrin Run";
   static inline const std::string RuGameName = "Зобрин";
@@ -77,6 +77,8 @@ class Strings {
   static constexpr int FirstGameHint = 54;
   static constexpr int StoreTitle = 55;
   static constexpr int InUse = 56;
+  // The daily boards.
+  static constexpr int DailyRank = 57;  // {0} the player's rank, {1} the players of the day
 
   // The text of `stringId` (one of the constants above) in the current language. An id outside
   // the table throws std::out_of_range.

@@ -123,10 +123,11 @@ void Game::Reset(bool revived) {
 }
 
 void Game::Update() {
-  _scores->Poll([](const kits::scores::ScoresResult& r) {
-    if (r.accepted)
-      engine::Log::Debug("Scores: " + r.date + ": " + std::to_string(r.score) + ", #" + std::to_string(r.rank) +
-                         " of " + std::to_string(r.total));
+  _scores->Poll([this](const kits::scores::ScoresResult& r) {
+    if (!r.accepted) return;
+    engine::Log::Debug("Scores: " + r.date + ": " + std::to_string(r.score) + ", #" + std::to_string(r.rank) +
+                       " of " + std::to_string(r.total));
+    _gameOver->ShowDailyRank(r.date, r.rank, r.total);
   });
   if (_watching) {
     PlayRecordedFrames();

@@ -68,6 +68,16 @@ void GameOver::ShowDailyResults() {
   bestText->text = std::to_string(_daily->GetDailyBest());
   dailyText->text = Strings::Fill(Strings::Get(Strings::DailyOfDate), {_daily->GetToday()}) + "  \u00b7  " +
                     Strings::Fill(Strings::Get(Strings::Streak), {std::to_string(_daily->GetStreak())});
+  if (!_rankText.empty() && _rankDate == _daily->GetToday()) dailyText->text += "  \u00b7  " + _rankText;
+}
+
+void GameOver::ShowDailyRank(const std::string& date, long long rank, long long total) {
+  if (rank <= 0) return;
+  // Kept: the answer usually comes while the die animation still plays, before the results are
+  // filled in. It is the rank of the player's best of the day, so later games keep showing it.
+  _rankDate = date;
+  _rankText = Strings::Fill(Strings::Get(Strings::DailyRank), {std::to_string(rank), std::to_string(total)});
+  ShowDailyResults();
 }
 
 void GameOver::WatchReplay() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Routine.hpp"
@@ -44,6 +45,8 @@ class GameOver : public engine::Component {
   static GameOver* Find();
 
   void OnGameOver();
+  // The service's rank of the day's run, on the daily results ("#3 of 57").
+  void ShowDailyRank(const std::string& date, long long rank, long long total);
   void Revive();
   void CheckRevive();
   void Congratulate();
@@ -91,6 +94,9 @@ class GameOver : public engine::Component {
   Modules::IProposal* _proposal = nullptr;
   Modules::ISceneLoader* _sceneLoader = nullptr;
   Modules::IDaily* _daily = nullptr;
+  // The service's last rank of the day (ShowDailyRank), for the daily results.
+  std::string _rankDate;
+  std::string _rankText;
 };
 
 }  // namespace Game

@@ -551,6 +551,49 @@ TEST_F(ScoresClientTest, ARefusedRunIsDroppedAndTheNextGoes) {
   EXPECT_EQ(answers[2].score, good.score);
 }
 
+// The game itself, headless: a daily game reaches the service over TLS, and the daily results
+// show the service's rank in the game's language.
+TEST_F(ScoresClientTest, TheGameShowsTheServicesRankOnTheDailyResults) {
+  // The results without a rank, and the rank's form; each language's run is a player of its own
+  // (a data folder of its own), so the second is one of two.
+  const struct {
+    const char* lang;
+    std::string plain;
+    std::string rank;
+  } cases[] = {{"EN", "Daily " + date + "  \u00b7  Streak: 1", " of 1"},
+               {"RU", "\u0417\u0430\u0434\u0430\u043d\u0438\u0435 \u0434\u043d\u044f " + date +
+                          "  \u00b7  \u0421\u0435\u0440\u0438\u044f: 1",
+                " \u0438\u0437 2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    testing_support::TempDir game;
+    const json settings = {{"scoresUrl", "https://127.0.0.1:" + std::to_string(d->port)}, {"caFile", caFile}};
+    std::ofstream(game.File("settings.json")) << settings.dump();
+    // Frames run as fast as the machine allows: the answer is waited for by frames, not time.
+    std::ofstream(game.File("flow.txt")) << "pref-text LANG " << c.lang
+                                         << "\nframes 2\npress DailyButton\nframes 2\ntap-left\ntap-left\ntap-right\n"
+                                            "tap-right\nwait-until game.over == true 2000\nframes 120\n"
+                                            "wait-until objects.DailyResultText.text != \""
+                                         << c.plain << "\" 100000\n";
+    const sdl_tests::ProcessResult r = sdl_tests::RunProcess(
+        {ZOBRIN_GAME_BIN, "--headless", "--size", "270x480", "--fixed-dt", "0.0166667", "--data-dir",
+         game.File("data"), "--settings", game.File("settings.json"), "--script", game.File("flow.txt"), "--date",
+         date, "--dump", game.File("end.json")},
+        game.Path(), {}, 120);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json dump = json::parse(Slurp(game.File("end.json")));
+    std::string text;
+    for (const json& o : dump["objects"])
+      if (o["name"] == "DailyResultText") text = o.value("text", "");
+    ASSERT_EQ(text.rfind(c.plain, 0), 0u) << text;
+    EXPECT_NE(text.find(c.rank, c.plain.size()), std::string::npos) << text;
+    const std::string secret = json::parse(Slurp(game.File("data/scores_player")))["secret"];
+    EXPECT_EQ(r.err.find(secret), std::string::npos);
+    EXPECT_EQ(r.out.find(secret), std::string::npos);
+    EXPECT_EQ(Slurp(game.File("end.json")).find(secret), std::string::npos);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Redis, ScoresApiTest, testing::Values(Kind::Single, Kind::Cluster),
                          [](const testing::TestParamInfo<Kind>& param) {
                            return param.param == Kind::Single ? "Single" : "Cluster";
