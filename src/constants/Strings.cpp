@@ -77,7 +77,7 @@ const std::array<Text, Strings::Count> Table = {{
     {"Tap left or right. Don't let the water reach you!", "Жми слева или справа. Не дай воде догнать тебя!"},
     {"Themes", "Темы"},
     {"In use", "Выбрана"},
-    {"#{0} of {1}", "№{0} из {1}"},
+    {"#{0} of {1}", "Место {0} из {1}"},
 }};
 
 // Kept line for line the same as assets/CREDITS.md.

@@ -240,7 +240,7 @@ TEST_F(StringsTest, ShareTextsEndWithABlankAndTheStorePageOfTheSettings) {
             "https://store.example/zobrin");
   EXPECT_EQ(Strings::Fill(Strings::Get(Strings::ShareDaily), {"57", "3", "2027-01-02"}),
             "Зобрин - Побег, задание дня 2027-01-02: 57, серия 3 #zobrinrungame https://store.example/zobrin");
-  EXPECT_EQ(Strings::Fill(Strings::Get(Strings::DailyRank), {"3", "57"}), "№3 из 57");
+  EXPECT_EQ(Strings::Fill(Strings::Get(Strings::DailyRank), {"3", "57"}), "Место 3 из 57");
   Module::GetLanguage()->SetNext();
   EXPECT_EQ(Strings::Fill(Strings::Get(Strings::ShareDaily), {"57", "3", "2027-01-02"}),
             "Zobrin Run daily 2027-01-02: 57, streak 3 #zobrinrungame https://store.example/zobrin");
