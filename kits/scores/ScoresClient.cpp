@@ -12,8 +12,8 @@ namespace {
 using nlohmann::json;
 
 // A replay is a few KB; the cap keeps a planted or damaged outbox from filling memory.
-constexpr std::size_t kMaxReplayBase64 = 256 * 1024;
-constexpr std::size_t kMaxOutboxBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMaxReplayBase64 = std::size_t{256} * 1024;
+constexpr std::size_t kMaxOutboxBytes = std::size_t{4} * 1024 * 1024;
 
 // The date goes into the request's path: only the calendar's own form is let through.
 bool IsDate(const std::string& s) {
@@ -55,7 +55,7 @@ std::string ScoresClient::Base64(const std::string& bytes) {
 }
 
 ScoresClient::ScoresClient(ScoresOptions options) : _options(std::move(options)) {
-  if (!Enabled()) return;
+  if (_options.baseUrl.empty()) return;
   // Whatever a past run left in the outbox goes out now.
   _worker.Post([this] { SendNext(); });
 }
@@ -151,9 +151,9 @@ void ScoresClient::SendNext() {
   request.headers = {{"Content-Type", "application/json"}};
   request.body = body.dump();
   request.caFile = _options.caFile;
-  request.maxResponseBytes = 64 * 1024;
+  request.maxResponseBytes = std::size_t{64} * 1024;
   _sending = true;
-  _worker.Send(std::move(request), [this](http::HttpResponse response) { Answered(response); });
+  _worker.Send(std::move(request), [this](const http::HttpResponse& response) { Answered(response); });
 }
 
 void ScoresClient::Answered(const http::HttpResponse& response) {
