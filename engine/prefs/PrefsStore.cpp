@@ -28,9 +28,11 @@ namespace {
 
 constexpr const char* kMemoryPath = ":memory:";
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs("
-    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
+#define ZOBRIN_PREFS_TABLE "prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID"
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS " ZOBRIN_PREFS_TABLE;
+// What sqlite_schema holds for a store of ours: the one table, as the statement above makes it.
+constexpr const char* kStoredSchema = "CREATE TABLE " ZOBRIN_PREFS_TABLE;
+#undef ZOBRIN_PREFS_TABLE
 
 // Indexed by PrefsStore::StatementId. Keys and values are always bound, never spliced into SQL.
 constexpr const char* kStatementSql[] = {
@@ -81,6 +83,19 @@ int Exec(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr)
   }
   sqlite3_finalize(statement);
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// A table named prefs of another shape (another column, a check, a trigger beside it) would let
+// the file open and then refuse or undo writes: only the one table we make is a store of ours.
+std::string ForeignSchema(sqlite3* db) {
+  std::vector<std::string> objects;
+  int rc = Exec(db, "SELECT type || ' ' || name || ': ' || ifnull(sql, '') FROM sqlite_schema", &objects);
+  if (rc != SQLITE_OK) return ErrorText(db, rc);
+  const std::string ours = std::string("table prefs: ") + kStoredSchema;
+  for (const std::string& object : objects) {
+    if (object != ours) return "it holds an object of another shape: " + PrefsValue::Printable(object, 120);
+  }
+  return {};
 }
 
 // A file with no pages yet (just created).
@@ -313,6 +328,7 @@ std::unique_ptr<PrefsStore> PrefsStore::TryOpen(const std::string& path, OpenFai
   // neither step writes to such a file.
   rc = Exec(db, kSchema);
   if (rc != SQLITE_OK) return fail(IsDamageCode(rc) || (rc & 0xff) == SQLITE_ERROR, ErrorText(db, rc));
+  if (std::string foreign = ForeignSchema(db); !foreign.empty()) return fail(true, foreign);
   for (int i = 0; i < kStatementCount; ++i) {
     rc = sqlite3_prepare_v3(db, kStatementSql[i], -1, SQLITE_PREPARE_PERSISTENT, &store->_statements[i], nullptr);
     if (rc != SQLITE_OK) return fail(IsDamageCode(rc) || (rc & 0xff) == SQLITE_ERROR, ErrorText(db, rc));

@@ -265,18 +265,19 @@ void AnalyticsClient::Worker::TooLarge(const std::vector<Outbox::Entry>& batch) 
                        " events too large (HTTP 413); sending " + std::to_string(_batchLimit) + " at a time");
     return;
   }
-  Remove(batch.back().seq);
   _tooLargeWarnings.Warn("Analytics: the server refused an event as too large (HTTP 413); dropped it", Clock::now());
+  Remove(batch.back().seq);
 }
 
 void AnalyticsClient::Worker::Rejected(const std::vector<Outbox::Entry>& batch, long status) {
   _nextAttempt = Clock::now();
-  Remove(batch.back().seq);
   const bool key = status == 401 || status == 403;
   std::string hint = key ? " (check analyticsApiKey)" : "";
   (key ? _keyWarnings : _rejectWarnings).Warn("Analytics: the server refused " + std::to_string(batch.size()) + " events (HTTP " +
                            std::to_string(status) + ")" + hint + "; dropped them",
                        Clock::now());
+  // The warning goes first: whoever sees the outbox emptied also finds it in the log.
+  Remove(batch.back().seq);
 }
 
 AnalyticsClient::AnalyticsClient(AnalyticsOptions options) : _options(std::move(options)) {

@@ -366,14 +366,16 @@ void MakeFullStore() {
 }
 
 // A database of someone else under the store's name.
-void MakeForeignDatabase(const std::string& path) {
+void MakeForeignDatabase(const std::string& path, const char* sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, score INT); INSERT INTO prefs VALUES('x', 1)", nullptr,
-                         nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
 }
+
+// Our table as the game makes it.
+constexpr const char* kOurTable =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;";
 
 TEST_P(DamagedStoreTest, IsSetAsideAndTheReadableValuesGoToAFreshStore) {
   GetParam().make(*this);
@@ -469,8 +471,30 @@ INSTANTIATE_TEST_SUITE_P(
                       f.WriteFile(f.StorePath(), bytes.substr(0, bytes.size() / 2));
                     },
                     true, 0, "malformed"},
-        DamagedCase{"ForeignSchema", [](PrefsFixture& f) { MakeForeignDatabase(f.StorePath()); },
-                    true, 0, "no such column"},
+        DamagedCase{"ForeignSchema",
+                    [](PrefsFixture& f) {
+                      MakeForeignDatabase(f.StorePath(),
+                                          "CREATE TABLE prefs(name TEXT, score INT); INSERT INTO prefs VALUES('x', 1)");
+                    },
+                    true, 0, "another shape"},
+        // Our three columns and one more that every write leaves empty: the file opens, and
+        // then no write would be taken.
+        DamagedCase{"ExtraRequiredColumn",
+                    [](PrefsFixture& f) {
+                      MakeForeignDatabase(f.StorePath(),
+                                          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                                          "R NOT NULL, value) WITHOUT ROWID");
+                    },
+                    true, 0, "another shape"},
+        DamagedCase{"TriggerUndoesWrites",
+                    [](PrefsFixture& f) {
+                      MakeForeignDatabase(f.StorePath(),
+                                          (std::string(kOurTable) +
+                                           "CREATE TRIGGER undo AFTER INSERT ON prefs BEGIN "
+                                           "DELETE FROM prefs WHERE key = new.key; END")
+                                              .c_str());
+                    },
+                    true, 0, "another shape"},
         DamagedCase{"EmptyFile", [](PrefsFixture& f) { f.WriteFile(f.StorePath(), ""); }, false}),
     [](const ::testing::TestParamInfo<DamagedCase>& p) { return std::string(p.param.name); });
 
