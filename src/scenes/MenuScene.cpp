@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Camera.hpp"
 #include "src/constants/CContent.hpp"
+#include "src/constants/CGame.hpp"
 #include "src/menu/DailyEntry.hpp"
 #include "src/menu/FeedbackPanel.hpp"
 #include "src/menu/HapticsSwitch.hpp"
@@ -117,6 +118,21 @@ void CreateScenery() {
     UiFactory::CreateImage(stem, "Piece", "", {0, y}, size)->sprite = sprites.at(3);
   }
   UiFactory::CreateImage(backdrop.canvas, "Zobrin", "character", MenuCharacterPosition, CharacterSize);
+
+  // What the play scene shows first and the menu does not, held hidden at the size the play
+  // scene draws it (a world unit is 100 design pixels at the canvas's scale): rasterised while
+  // the menu shows, so that the first frame after Play has it ready.
+  GameObject* playArt = GameObject::Create("PlayArt", backdrop.canvas);
+  const Vector2 pieceSize{SegmentSize.x, SegmentSize.y * SceneLayout::SegmentOverlapScale};
+  UiFactory::CreateImage(playArt, "PlayArtLeft", "", {}, pieceSize)->sprite = sprites.at(4);
+  UiFactory::CreateImage(playArt, "PlayArtRight", "", {}, pieceSize)->sprite = sprites.at(5);
+  const Vector2 threatSize{SceneLayout::ThreatWidthUnits * 100, Constants::CGame::ThreatHeightUnits * 100};
+  UiFactory::CreateImage(playArt, "PlayArtThreat", "", {}, threatSize)->sprite = sprites.at(2);
+  UiFactory::CreateImage(playArt, "PlayArtLeftHand", "hand_left", {}, SceneLayout::HandSize);
+  UiFactory::CreateImage(playArt, "PlayArtRightHand", "hand_right", {}, SceneLayout::HandSize);
+  UiFactory::CreateImage(playArt, "PlayArtScore", "toast", {}, SceneLayout::ScoreSize);
+  UiFactory::CreateImage(playArt, "PlayArtHint", "toast", {}, SceneLayout::FirstGameHintSize);
+  playArt->SetActive(false);
 }
 
 // The menu canvas: the home screen and, over it, the store, settings and feedback panels, each

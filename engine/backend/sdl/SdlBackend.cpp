@@ -29,6 +29,10 @@ constexpr auto kFrameBudget = std::chrono::microseconds(16667);
 // and scaled up.
 constexpr int kMaxDrawnSide = 4096;
 
+double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
 bool EnvSet(const char* name) {
   const char* v = std::getenv(name);
   return v && *v;
@@ -339,6 +343,8 @@ bool SdlBackend::RunFrame(float fixedDt) {
   auto start = std::chrono::steady_clock::now();
   const double startCpuMs = ThreadCpuMs();
   PumpEvents();
+  _phases = {};
+  _phases.eventsMs = MsBetween(start, std::chrono::steady_clock::now());
   float dt = 1.0f / 60.0f;
   // Measured frame times are whole milliseconds of a millisecond clock (what a short frame
   // leaves goes into the next one, so no time is lost): a replay of the game keeps them in a
@@ -350,7 +356,9 @@ bool SdlBackend::RunFrame(float fixedDt) {
   _clockStarted = true;
   const int loadsBefore = SceneManager::LoadCount();
   _inStep = true;
+  const auto stepStart = std::chrono::steady_clock::now();
   Engine::Step(dt);
+  _phases.stepMs = MsBetween(stepStart, std::chrono::steady_clock::now());
   _inStep = false;
   // A scene loaded at the end of this step has not started yet (no Start, no Update): drawn now
   // it would show half-dressed objects for a frame. The screen keeps the last frame instead and
@@ -366,7 +374,9 @@ bool SdlBackend::RunFrame(float fixedDt) {
   } else {
     bool presented = false;
     if (!sceneJustLoaded && (!_drawOnlyForCaptures || _capture->HasQueued())) presented = DrawFrame();
+    const auto capturesStart = std::chrono::steady_clock::now();
     SaveQueuedCaptures();
+    _phases.capturesMs = MsBetween(capturesStart, std::chrono::steady_clock::now());
     CountFrameTime(start, startCpuMs);
     if (!_offscreen && !_options.hostPacesFrames && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }
@@ -385,14 +395,25 @@ double SdlBackend::ThreadCpuMs() {
 void SdlBackend::CountFrameTime(std::chrono::steady_clock::time_point start, double startCpuMs) {
   // A presented frame on a vsync'd renderer includes the wait for the display: not work. The
   // first frame is the start's, measured on its own.
+  const SpriteTextures::Costs art = _scene->Sprites().TakeCosts();
+  const double textMs = _scene->Texts().TakeRenderMs();
   if (_vsync || _presented <= 1) return;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  if (ms > 1000.0 / 60.0) ++_slowFrames;
   _worstFrameMs = std::max(_worstFrameMs, ms);
   // On a busy machine the clock also counts waiting for a core; the thread's own time does not.
   const double cpu = ThreadCpuMs() - startCpuMs;
   if (cpu > 1000.0 / 60.0) ++_slowCpuFrames;
   _worstCpuFrameMs = std::max(_worstCpuFrameMs, cpu);
+  if (ms <= 1000.0 / 60.0) return;
+  ++_slowFrames;
+  // Where a late frame's time went, so that the cause can be found rather than guessed.
+  char line[320];
+  std::snprintf(line, sizeof line,
+                "SDL: frame %lld took %.1f ms (CPU %.1f): events %.1f, step %.1f, draw %.1f (art rasterised %.1f "
+                "for %d pictures, waited for %.1f, textures made %.1f; text %.1f), present %.1f, captures %.1f",
+                _presented, ms, cpu, _phases.eventsMs, _phases.stepMs, _phases.drawMs, art.rasterMs, art.rasterised,
+                art.waitMs, art.uploadMs, textMs, _phases.presentMs, _phases.capturesMs);
+  Log::Debug(line);
 }
 
 void SdlBackend::OpenAudio() { AudioSource::SetOutput(_audio->Open() ? _audio.get() : nullptr); }
@@ -429,7 +450,10 @@ bool SdlBackend::DrawFrame() {
   if (!_ok) return false;
   UpdatePixelSize();
   if (_pixelWidth <= 0 || _pixelHeight <= 0) return false;
+  const auto drawStart = std::chrono::steady_clock::now();
   _scene->Draw();
+  const auto presentStart = std::chrono::steady_clock::now();
+  _phases.drawMs = MsBetween(drawStart, presentStart);
   if (ShowsSameFrame()) {
     // The screen already shows this picture (and still holds it for captures).
     EndFrame();
@@ -437,6 +461,7 @@ bool SdlBackend::DrawFrame() {
     return false;
   }
   _capture->Present(*_scene, _pixelWidth, _pixelHeight);
+  _phases.presentMs = MsBetween(presentStart, std::chrono::steady_clock::now());
   if (++_presented == 1) _firstPresent = std::chrono::steady_clock::now();
   _shown = _scene->List();
   _shownValid = true;

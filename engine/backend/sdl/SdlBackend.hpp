@@ -163,6 +163,15 @@ class SdlBackend {
   double _worstFrameMs = 0;
   long long _slowCpuFrames = 0;
   double _worstCpuFrameMs = 0;
+  // Where the frame under way spends its time (milliseconds), for the log of a late frame.
+  struct Phases {
+    double eventsMs = 0;
+    double stepMs = 0;
+    double drawMs = 0;
+    double presentMs = 0;
+    double capturesMs = 0;
+  };
+  Phases _phases;
   // What the screen shows: the list of the last presented frame, at that size, while no
   // texture has been destroyed since and no window event asked for a redraw.
   DrawList _shown;

@@ -22,6 +22,11 @@ constexpr float kSmallestReused = 0.9f;
 // In the kept set: the file's largest texture is kept.
 constexpr int kAnyStep = std::numeric_limits<int>::min();
 
+double MsSince(Uint64 start) {
+  return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 bool EndsWith(const std::string& s, const std::string& suffix) {
   if (s.size() < suffix.size()) return false;
   return std::equal(suffix.rbegin(), suffix.rend(), s.rbegin(),
@@ -143,7 +148,10 @@ SDL_Texture* SpriteTextures::Load(const Sprite& sprite, int width, int height, b
     job.path = sprite.path;
     job.width = width;
     job.height = height;
+    const Uint64 start = SDL_GetPerformanceCounter();
     Rasterise(job);
+    _costs.rasterMs += MsSince(start);
+    ++_costs.rasterised;
     surface = job.surface;
     if (!surface) IMG_SetError("%s", job.error.c_str());
   } else {
@@ -157,7 +165,9 @@ SDL_Texture* SpriteTextures::Load(const Sprite& sprite, int width, int height, b
 }
 
 SDL_Texture* SpriteTextures::MakeTexture(const Sprite& sprite, SDL_Surface* surface, bool opaque) {
+  const Uint64 start = SDL_GetPerformanceCounter();
   SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
+  _costs.uploadMs += MsSince(start);
   SDL_FreeSurface(surface);
   if (!texture) {
     Log::Error("Sprite '" + sprite.name + "': cannot make a texture: " + SDL_GetError());
@@ -192,9 +202,14 @@ SDL_Surface* SpriteTextures::TakePrefetched(const std::string& path, float wante
     std::erase(_work->queue, job);
     job->started = true;
     lock.unlock();
+    const Uint64 start = SDL_GetPerformanceCounter();
     Rasterise(*job);
-  } else {
+    _costs.rasterMs += MsSince(start);
+    ++_costs.rasterised;
+  } else if (!job->done) {
+    const Uint64 start = SDL_GetPerformanceCounter();
     _work->changed.wait(lock, [&] { return job->done; });
+    _costs.waitMs += MsSince(start);
   }
   error = job->error;
   opaque = job->opaque;

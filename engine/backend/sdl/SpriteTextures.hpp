@@ -11,6 +11,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Sprite.hpp"
@@ -70,6 +71,15 @@ class SpriteTextures {
   void SetUnusedBudget(long long bytes);
   size_t TextureCount() const;
   long long LoadCount() const { return _loads; }
+  // What the main thread spent on art since the last call: rasterising itself, waiting for a
+  // worker, and making textures (milliseconds), and how many pictures it rasterised itself.
+  struct Costs {
+    double rasterMs = 0;
+    double waitMs = 0;
+    double uploadMs = 0;
+    int rasterised = 0;
+  };
+  Costs TakeCosts() { return std::exchange(_costs, {}); }
   // How many times textures were destroyed.
   long long Destroyed() const { return _destroyed; }
 
@@ -148,6 +158,7 @@ class SpriteTextures {
   long long _unusedBudget = 4LL << 20;
   long long _loads = 0;
   long long _destroyed = 0;
+  Costs _costs;
 };
 
 }  // namespace engine

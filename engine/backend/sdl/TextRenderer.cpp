@@ -160,6 +160,7 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, int pixelS
     it->second.lastUsed = _frame;
     return &it->second;
   }
+  const Uint64 start = SDL_GetPerformanceCounter();
   TTF_Font* font = Font(bold, pixelSize);
   if (!font) return nullptr;
   Block block;
@@ -193,6 +194,8 @@ const TextRenderer::Block* TextRenderer::Get(const std::string& text, int pixelS
     block.lines.push_back(out);
     block.texts.push_back(line.text);
   }
+  _renderMs += static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+               static_cast<double>(SDL_GetPerformanceFrequency());
   return &_blocks.emplace(std::move(key), std::move(block)).first->second;
 }
 

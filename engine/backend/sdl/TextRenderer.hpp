@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +72,9 @@ class TextRenderer {
   size_t OpenFonts() const { return _fonts.size(); }
   // How many times textures were destroyed.
   long long Destroyed() const { return _destroyed; }
+  // Milliseconds spent making lines of text (fonts opened, lines rendered, textures made) since
+  // the last call.
+  double TakeRenderMs() { return std::exchange(_renderMs, 0.0); }
 
  private:
   TTF_Font* Font(bool bold, int pixelSize);
@@ -112,6 +116,7 @@ class TextRenderer {
   std::unordered_map<std::string, Fit> _fits;
   long long _frame = 0;
   long long _destroyed = 0;
+  double _renderMs = 0;
   bool _loggedFailure = false;
 };
 
