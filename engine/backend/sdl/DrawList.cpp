@@ -110,8 +110,9 @@ void DrawList::Clip(const SDL_Rect* rect) {
   _commands.push_back(c);
 }
 
-void DrawList::Render(SDL_Renderer* renderer) const {
-  for (const DrawCommand& c : _commands) {
+void DrawList::RenderRange(SDL_Renderer* renderer, const std::vector<DrawCommand>& commands, size_t from, size_t to) {
+  for (size_t i = from; i < to && i < commands.size(); ++i) {
+    const DrawCommand& c = commands[i];
     switch (c.kind) {
       case DrawCommand::Kind::Clear:
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -143,7 +144,7 @@ void DrawList::Render(SDL_Renderer* renderer) const {
       }
       case DrawCommand::Kind::Triangle: {
         SDL_Vertex v[3];
-        for (int i = 0; i < 3; ++i) v[i] = {c.points[i], c.color, {0, 0}};
+        for (int k = 0; k < 3; ++k) v[k] = {c.points[k], c.color, {0, 0}};
         SDL_RenderGeometry(renderer, nullptr, v, 3, nullptr, 0);
         break;
       }

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -40,7 +41,9 @@ class DrawList {
   void Clip(const SDL_Rect* rect);
 
   // Issues the calls in order into the renderer's current target.
-  void Render(SDL_Renderer* renderer) const;
+  void Render(SDL_Renderer* renderer) const { RenderRange(renderer, _commands, 0, _commands.size()); }
+  // Issues commands[from, to) in order.
+  static void RenderRange(SDL_Renderer* renderer, const std::vector<DrawCommand>& commands, size_t from, size_t to);
 
   const std::vector<DrawCommand>& Commands() const { return _commands; }
   friend bool operator==(const DrawList& a, const DrawList& b) { return a._commands == b._commands; }

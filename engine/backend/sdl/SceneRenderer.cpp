@@ -52,7 +52,8 @@ int FontPixels(float designSize) { return static_cast<int>(std::lround(designSiz
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : _renderer(renderer), _sprites(renderer), _texts(renderer) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer)
+    : _renderer(renderer), _sprites(renderer), _texts(renderer), _layers(renderer) {}
 
 bool SceneRenderer::Load(std::string& error) { return _texts.Load(error); }
 
@@ -340,7 +341,10 @@ void SceneRenderer::DrawDropdownList(const Dropdown& dropdown) {
   }
 }
 
-void SceneRenderer::Render() { _list.Render(_renderer); }
+void SceneRenderer::Render() {
+  if (_layered) _layers.Render(_list);
+  else _list.Render(_renderer);
+}
 
 std::string SceneRenderer::DescribeList() const {
   std::string out;
@@ -397,9 +401,12 @@ std::string SceneRenderer::DescribeList() const {
 void SceneRenderer::EndFrame() {
   _sprites.EndFrame();
   _texts.EndFrame();
+  _layers.Forget(_sprites.DestroyedInEndFrame());
+  _layers.Forget(_texts.DestroyedInEndFrame());
 }
 
 void SceneRenderer::Clear() {
+  _layers.Clear();
   _sprites.Clear();
   _texts.Clear();
 }

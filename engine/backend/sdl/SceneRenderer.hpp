@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/DrawList.hpp"
+#include "engine/backend/sdl/LayerCache.hpp"
 #include "engine/backend/sdl/SpriteTextures.hpp"
 #include "engine/backend/sdl/TextRenderer.hpp"
 
@@ -34,6 +35,10 @@ class SceneRenderer {
   // Without overlays: what a screen capture shows (canvases marked overlay are left out).
   void Draw(bool withOverlays = true);
   void Render();
+  // Render takes a still beginning of the frame from a kept layer (LayerCache): worth it where
+  // every pixel is drawn by the CPU, the software renderer.
+  void SetLayered(bool on) { _layered = on; }
+  const LayerCache& Layers() const { return _layers; }
   // The list the last Draw built.
   const DrawList& List() const { return _list; }
   // Changes whenever a texture is destroyed (a list holding it can no longer be trusted).
@@ -84,6 +89,8 @@ class SceneRenderer {
   DrawList _list;
   SpriteTextures _sprites;
   TextRenderer _texts;
+  LayerCache _layers;
+  bool _layered = false;
   // This frame's widgets in draw order (a member: the frame does not allocate it again).
   std::vector<Widget*> _widgets;
   std::unordered_map<const Image*, const Button*> _imageButtons;

@@ -57,7 +57,7 @@ SdlBackend::~SdlBackend() {
                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     Log::Debug("SDL: " + std::to_string(_presented) + " frames presented, " + std::to_string(_unchanged) +
                " unchanged and not presented; " + std::to_string(_scene->Sprites().LoadCount()) +
-               " sprite textures made; " + std::to_string(_slowFrames) + " frames over 16.7 ms (worst " + worst +
+               " sprite textures made; " + std::to_string(_scene->Layers().LayersMade()) + " layers made; " + std::to_string(_slowFrames) + " frames over 16.7 ms (worst " + worst +
                " ms), " + std::to_string(_slowCpuFrames) + " over 16.7 ms of the thread's CPU time (worst " + worstCpu +
                " ms); shutting down at steady clock " + last + " ms");
   }
@@ -156,6 +156,7 @@ bool SdlBackend::Init() {
   }
   _ttfStarted = true;
   _scene = std::make_unique<SceneRenderer>(_renderer);
+  _scene->SetLayered(_softwareRenderer);
   if (!_scene->Load(_error)) return false;
   _capture = std::make_unique<FrameCapture>(_renderer, _softwareRenderer);
   if (!_options.drawListPath.empty()) _drawList = std::make_unique<DrawListRecorder>(_options.drawListPath);
@@ -410,9 +411,9 @@ void SdlBackend::CountFrameTime(std::chrono::steady_clock::time_point start, dou
   char line[320];
   std::snprintf(line, sizeof line,
                 "SDL: frame %lld took %.1f ms (CPU %.1f): events %.1f, step %.1f, draw %.1f (art rasterised %.1f "
-                "for %d pictures, waited for %.1f, textures made %.1f; text %.1f), present %.1f, captures %.1f",
+                "for %d pictures, waited for %.1f, textures made %.1f; text %.1f), present %.1f (%zu calls from a layer), captures %.1f",
                 _presented, ms, cpu, _phases.eventsMs, _phases.stepMs, _phases.drawMs, art.rasterMs, art.rasterised,
-                art.waitMs, art.uploadMs, textMs, _phases.presentMs, _phases.capturesMs);
+                art.waitMs, art.uploadMs, textMs, _phases.presentMs, _scene->Layers().LayerLength(), _phases.capturesMs);
   Log::Debug(line);
 }
 

@@ -345,6 +345,7 @@ void SpriteTextures::EndFrame() {
   // one screen used (the play field after a game over, the panels, an ad) does not stay around.
   // The list is a member so that the frame does not allocate it again.
   _unused.clear();
+  _destroyedNow.clear();
   for (auto file = _textures.begin(); file != _textures.end(); ++file)
     for (auto step = file->second.begin(); step != file->second.end(); ++step)
       if (step->second.lastUsed < _frame) _unused.push_back({file, step});
@@ -366,6 +367,7 @@ void SpriteTextures::EndFrame() {
     kept += entry.bytes;
     if (kept <= _unusedBudget && _frame - entry.lastUsed <= kUnusedFramesKept) continue;
     SDL_DestroyTexture(entry.texture);
+    _destroyedNow.push_back(entry.texture);
     u.file->second.erase(u.step);
     if (u.file->second.empty()) _textures.erase(u.file);
     ++_destroyed;

@@ -82,6 +82,8 @@ class SpriteTextures {
   Costs TakeCosts() { return std::exchange(_costs, {}); }
   // How many times textures were destroyed.
   long long Destroyed() const { return _destroyed; }
+  // The textures the last EndFrame destroyed.
+  const std::vector<SDL_Texture*>& DestroyedInEndFrame() const { return _destroyedNow; }
 
  private:
   struct Entry {
@@ -128,6 +130,7 @@ class SpriteTextures {
   Files _textures;
   std::set<std::string> _failed;
   std::vector<Unused> _unused;
+  std::vector<SDL_Texture*> _destroyedNow;
   // The scales each SVG was drawn at in the frame before and in this one.
   struct DrawnScales {
     long long frame = -1;

@@ -239,6 +239,7 @@ bool TextRenderer::Find(SDL_Texture* texture, const Block*& block, size_t& line)
 
 void TextRenderer::EndFrame() {
   ++_frame;
+  _destroyedNow.clear();
   std::erase_if(_fits, [this](const auto& entry) { return _frame - entry.second.lastUsed > kUnusedFramesKept; });
   std::erase_if(_fonts, [this](const auto& entry) {
     if (_frame - entry.second.lastUsed <= kUnusedFramesKept) return false;
@@ -248,7 +249,10 @@ void TextRenderer::EndFrame() {
   for (auto it = _blocks.begin(); it != _blocks.end();) {
     if (_frame - it->second.lastUsed > kUnusedFramesKept) {
       for (auto& line : it->second.lines)
-        if (line.texture) SDL_DestroyTexture(line.texture);
+        if (line.texture) {
+          SDL_DestroyTexture(line.texture);
+          _destroyedNow.push_back(line.texture);
+        }
       ++_destroyed;
       it = _blocks.erase(it);
     } else {

@@ -72,6 +72,8 @@ class TextRenderer {
   size_t OpenFonts() const { return _fonts.size(); }
   // How many times textures were destroyed.
   long long Destroyed() const { return _destroyed; }
+  // The textures the last EndFrame destroyed.
+  const std::vector<SDL_Texture*>& DestroyedInEndFrame() const { return _destroyedNow; }
   // Milliseconds spent making lines of text (fonts opened, lines rendered, textures made) since
   // the last call.
   double TakeRenderMs() { return std::exchange(_renderMs, 0.0); }
@@ -117,6 +119,7 @@ class TextRenderer {
   long long _frame = 0;
   long long _destroyed = 0;
   double _renderMs = 0;
+  std::vector<SDL_Texture*> _destroyedNow;
   bool _loggedFailure = false;
 };
 

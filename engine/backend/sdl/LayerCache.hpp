@@ -1,0 +1,54 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/backend/sdl/DrawList.hpp"
+
+namespace engine {
+
+// Renders a frame's list with its unchanged beginning taken from a picture kept from frames
+// before. A still screen under something that moves (the play field under a panel or an ad, with
+// its dimmed backdrop) costs several full-screen blends a frame on the software renderer; once
+// the same calls have begun a few frames in a row and cover enough of the screen, they are
+// drawn once into a layer, and later frames copy it and draw only what follows. The picture is
+// the same as drawing the whole list. A layer not used for a while is let go (its memory is a
+// screen's worth).
+class LayerCache {
+ public:
+  explicit LayerCache(SDL_Renderer* renderer) : _renderer(renderer) {}
+  ~LayerCache();
+  LayerCache(const LayerCache&) = delete;
+  LayerCache& operator=(const LayerCache&) = delete;
+
+  // Renders `list` into the renderer's current target.
+  void Render(const DrawList& list);
+  // Textures destroyed: a layer holding one goes (its address may come back as another
+  // texture's), and so does what the last frame was seen to hold.
+  void Forget(const std::vector<SDL_Texture*>& destroyed);
+  // Lets the layer go (the render device was reset, or memory is wanted back).
+  void Clear();
+
+  // The calls the kept layer holds (0: none), and how many layers were made so far.
+  size_t LayerLength() const { return _layer ? _layerLength : 0; }
+  long long LayersMade() const { return _made; }
+
+ private:
+  bool MakeLayer(const std::vector<DrawCommand>& commands, size_t length, int width, int height);
+
+  SDL_Renderer* _renderer;
+  // The last list rendered, and how many frames in a row began with the same calls.
+  std::vector<DrawCommand> _previous;
+  size_t _sharedLength = 0;
+  int _sharedFrames = 0;
+  SDL_Texture* _layer = nullptr;
+  std::vector<DrawCommand> _layerCommands;
+  size_t _layerLength = 0;
+  int _layerWidth = 0;
+  int _layerHeight = 0;
+  int _unusedFrames = 0;
+  long long _made = 0;
+};
+
+}  // namespace engine

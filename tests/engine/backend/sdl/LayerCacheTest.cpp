@@ -1,0 +1,159 @@
+#include "engine/backend/sdl/LayerCache.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sdl_tests {
+namespace {
+
+using engine::DrawList;
+using engine::LayerCache;
+
+constexpr int kWidth = 120;
+constexpr int kHeight = 200;
+
+// A software renderer drawing into a surface of the window's pixel format.
+struct Canvas {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ~Canvas() {
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+  std::vector<Uint32> Pixels() const {
+    std::vector<Uint32> out(static_cast<size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+      std::memcpy(&out[static_cast<size_t>(y) * kWidth], static_cast<const Uint8*>(surface->pixels) + y * surface->pitch,
+                  kWidth * sizeof(Uint32));
+    return out;
+  }
+};
+
+// A texture of w x h pixels, a gradient with the given alpha, made on that renderer.
+SDL_Texture* Picture(SDL_Renderer* renderer, int w, int h, Uint8 alpha) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+          SDL_MapRGBA(s->format, static_cast<Uint8>(x * 255 / w), static_cast<Uint8>(y * 255 / h), 90, alpha);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+  SDL_FreeSurface(s);
+  if (alpha == 255) engine::MarkOpaque(t);
+  else SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+// The same textures on two renderers: one renders through the cache, the other plainly.
+struct Pictures {
+  SDL_Texture* background;
+  SDL_Texture* glass;
+  SDL_Texture* badge;
+};
+
+Pictures Make(SDL_Renderer* r) { return {Picture(r, kWidth, kHeight, 255), Picture(r, 90, 150, 160), Picture(r, 20, 16, 200)}; }
+
+struct Scene {
+  const char* name;
+  bool stillClip;     // the still part ends inside a clip
+  bool coversEnough;  // the still part covers enough of the screen to be kept
+};
+
+// Frame `frame` of a screen whose beginning is still and whose end moves (a countdown).
+DrawList Frame(const Pictures& p, const Scene& scene, int frame) {
+  DrawList list;
+  list.Clear({30, 40, 50, 255});
+  if (scene.coversEnough) {
+    list.Copy(p.background, {0, 0, kWidth, kHeight}, {255, 255, 255, 255});
+    list.Fill({0, 0, kWidth, kHeight}, {12, 14, 30, 140});
+    list.Copy(p.glass, {10, 20, 90, 150}, {255, 255, 255, 255});
+    list.Fill({0, 0, kWidth, kHeight}, {10, 12, 20, 240});
+  } else {
+    list.Fill({5, 5, 30, 30}, {200, 10, 10, 128});
+  }
+  if (scene.stillClip) {
+    SDL_Rect clip{15, 25, 60, 80};
+    list.Clip(&clip);
+  }
+  list.Copy(p.badge, {static_cast<float>(frame * 3), 30.0f + static_cast<float>(frame), 20, 16},
+            {255, 255, 255, static_cast<Uint8>(120 + frame * 10)});
+  list.Fill({static_cast<float>(frame), 60, 25, 25}, {255, 200, 0, 100});
+  // As the scene's lists do: a clip ends within its frame.
+  if (scene.stillClip) list.Clip(nullptr);
+  return list;
+}
+
+TEST(LayerCacheTest, FramesMatchThePlainDrawingWhetherALayerIsKeptOrNot) {
+  const Scene scenes[] = {
+      {"still screen under a moving badge", false, true},
+      {"still part ends inside a clip", true, true},
+      {"still part too small to keep", false, false},
+  };
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.name);
+    Canvas cached, plain;
+    Pictures a = Make(cached.renderer), b = Make(plain.renderer);
+    LayerCache cache(cached.renderer);
+    for (int frame = 0; frame < 8; ++frame) {
+      cache.Render(Frame(a, scene, frame));
+      Frame(b, scene, frame).Render(plain.renderer);
+      ASSERT_EQ(cached.Pixels(), plain.Pixels()) << "frame " << frame;
+    }
+    EXPECT_EQ(cache.LayersMade() > 0, scene.coversEnough);
+    EXPECT_EQ(cache.LayerLength() > 0, scene.coversEnough);
+  }
+}
+
+TEST(LayerCacheTest, ALayerHoldingADestroyedTextureIsNotUsedAgain) {
+  Canvas cached, plain;
+  Pictures a = Make(cached.renderer), b = Make(plain.renderer);
+  const Scene scene{"", false, true};
+  LayerCache cache(cached.renderer);
+  for (int frame = 0; frame < 5; ++frame) cache.Render(Frame(a, scene, frame));
+  ASSERT_GT(cache.LayerLength(), 0u);
+  // The glass goes; a new texture may take its address, so the layer must not be trusted.
+  SDL_DestroyTexture(a.glass);
+  cache.Forget({a.glass});
+  EXPECT_EQ(cache.LayerLength(), 0u);
+  a.glass = Picture(cached.renderer, 90, 150, 60);
+  SDL_DestroyTexture(b.glass);
+  b.glass = Picture(plain.renderer, 90, 150, 60);
+  cache.Render(Frame(a, scene, 5));
+  Frame(b, scene, 5).Render(plain.renderer);
+  EXPECT_EQ(cached.Pixels(), plain.Pixels());
+  // Textures it does not hold leave it alone.
+  for (int frame = 6; frame < 10; ++frame) cache.Render(Frame(a, scene, frame));
+  ASSERT_GT(cache.LayerLength(), 0u);
+  SDL_Texture* other = Picture(cached.renderer, 4, 4, 255);
+  cache.Forget({other});
+  EXPECT_GT(cache.LayerLength(), 0u);
+  SDL_DestroyTexture(other);
+}
+
+TEST(LayerCacheTest, DrawsIntoATargetTextureAsIntoTheScreen) {
+  // A window beyond the size cap is drawn into a texture and scaled up: the layer comes back
+  // to that target.
+  Canvas cached, plain;
+  Pictures a = Make(cached.renderer), b = Make(plain.renderer);
+  SDL_Texture* target =
+      SDL_CreateTexture(cached.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+  ASSERT_TRUE(target) << SDL_GetError();
+  SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
+  const Scene scene{"", true, true};
+  LayerCache cache(cached.renderer);
+  for (int frame = 0; frame < 6; ++frame) {
+    SDL_SetRenderTarget(cached.renderer, target);
+    cache.Render(Frame(a, scene, frame));
+    SDL_SetRenderTarget(cached.renderer, nullptr);
+    SDL_RenderCopy(cached.renderer, target, nullptr, nullptr);
+    Frame(b, scene, frame).Render(plain.renderer);
+    ASSERT_EQ(cached.Pixels(), plain.Pixels()) << "frame " << frame;
+  }
+  EXPECT_GT(cache.LayerLength(), 0u);
+}
+
+}  // namespace
+}  // namespace sdl_tests
