@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/FrameCapture.hpp"
 
+#include <algorithm>
+
 #include "engine/backend/sdl/SceneRenderer.hpp"
 #include "engine/core/Log.hpp"
 
@@ -52,15 +54,39 @@ void FrameCapture::DeviceReset() {
 }
 
 bool FrameCapture::ReadLastFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
+  std::vector<std::uint8_t> pixels;
+  Uint32 format = 0;
+  if (!ReadLast(pixels, width, height, format)) return false;
+  rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  const int bytes = SDL_BYTESPERPIXEL(format);
+  if (SDL_ConvertPixels(width, height, format, pixels.data(), width * bytes, SDL_PIXELFORMAT_RGB24, rgb.data(),
+                        width * 3) != 0) {
+    Log::Error(std::string("Cannot read the frame's pixels: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool FrameCapture::ReadLast(std::vector<std::uint8_t>& pixels, int& width, int& height, Uint32& format) {
   if (!_kept || (DrawsToTarget() && !_target)) return false;
   width = DrawsToTarget() ? _targetWidth : _width;
   height = DrawsToTarget() ? _targetHeight : _height;
-  rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
   SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
   SDL_SetRenderTarget(_renderer, DrawsToTarget() ? _target : nullptr);
-  int rc = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3);
+  const bool ok = ReadTarget(pixels, width, height, format);
   SDL_SetRenderTarget(_renderer, previous);
-  if (rc != 0) {
+  return ok;
+}
+
+bool FrameCapture::ReadTarget(std::vector<std::uint8_t>& pixels, int width, int height, Uint32& format) {
+  format = SDL_PIXELFORMAT_UNKNOWN;
+  if (SDL_Texture* target = SDL_GetRenderTarget(_renderer)) SDL_QueryTexture(target, &format, nullptr, nullptr, nullptr);
+  else if (SDL_Window* window = SDL_RenderGetWindow(_renderer)) format = SDL_GetWindowPixelFormat(window);
+  // A format the encoder may not take as it is: plain RGB, converted here.
+  if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_INDEXED(format)) format = SDL_PIXELFORMAT_RGB24;
+  const int bytes = SDL_BYTESPERPIXEL(format);
+  pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytes));
+  if (SDL_RenderReadPixels(_renderer, nullptr, format, pixels.data(), width * bytes) != 0) {
     Log::Error(std::string("Cannot read the frame's pixels: ") + SDL_GetError());
     return false;
   }
@@ -73,37 +99,49 @@ bool FrameCapture::SaveQueued(SceneRenderer& scene, int width, int height, const
   paths.swap(_pending);
   if (!SceneRenderer::HasOverlay()) {
     // The pixels are read here; encoding and writing them is the writer's, behind the frame.
-    std::vector<std::uint8_t> rgb;
+    std::vector<std::uint8_t> pixels;
     int w = 0, h = 0;
-    if (ReadLastFrame(rgb, w, h)) _writer.Queue(std::move(rgb), w, h, std::move(paths));
+    Uint32 format = 0;
+    if (ReadLast(pixels, w, h, format)) _writer.Queue(std::move(pixels), w, h, std::move(paths), format);
     else Log::Error("Screenshot: no frame has been presented yet");
     return true;
   }
-  // An ad or the chooser lies over the game: the capture shows the game under it. It is drawn
-  // where the frame is kept (the window's surface, or the frame texture), read back, and the
-  // frame on screen is drawn there again from its list, unpresented, so the screen never
-  // changes. No full-screen texture of its own: made at a game over, beside the play field's
-  // and the panel's textures, it would set the run's peak memory.
+  // An ad or the chooser lies over the game: the capture shows the game under it. On the
+  // software renderer it is drawn into the scene's layer (which the frames after it begin
+  // with). Elsewhere it is drawn where the frame is kept (the window's surface, or the frame
+  // texture), read back, and the frame on screen is drawn there again, unpresented, so the
+  // screen never changes; no full-screen texture of its own: made at a game over, beside the
+  // play field's and the panel's textures, it would set the run's peak memory.
   bool ok = !DrawsToTarget() || EnsureTarget(width, height);
-  std::vector<std::uint8_t> rgb;
+  std::vector<std::uint8_t> pixels;
+  Uint32 format = 0;
   if (ok) {
     const bool restorable = _kept && shown;
     SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
     SDL_SetRenderTarget(_renderer, DrawsToTarget() ? _target : nullptr);
     scene.Draw(false);
-    scene.Render();
-    rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3) == 0;
-    // Drawing the capture made textures but destroyed none: the shown list is still good.
-    if (restorable) {
-      shown->Render(_renderer);
+    if (SDL_Texture* layer = scene.KeepAsLayer()) {
+      // Drawn into the layer alone and read from there, the screen is left as it is; the
+      // frames after it begin with that layer (the same game under the same overlay).
+      SDL_SetRenderTarget(_renderer, layer);
+      ok = ReadTarget(pixels, width, height, format);
     } else {
-      _kept = false;
+      scene.Render();
+      ok = ReadTarget(pixels, width, height, format);
+      // Drawing the capture made textures but destroyed none: the shown list is still good.
+      // The overlays are drawn last, so the capture is most often the beginning of what is
+      // shown: drawing the rest over it gives the shown frame back.
+      const auto& capture = scene.List().Commands();
+      const auto& frame = shown ? shown->Commands() : capture;
+      if (restorable && capture.size() <= frame.size() && std::equal(capture.begin(), capture.end(), frame.begin()))
+        DrawList::RenderRange(_renderer, frame, capture.size(), frame.size());
+      else if (restorable) shown->Render(_renderer);
+      else _kept = false;
     }
     SDL_SetRenderTarget(_renderer, previous);
   }
   if (!ok) Log::Error(std::string("Cannot draw the capture: ") + SDL_GetError());
-  if (ok) _writer.Queue(std::move(rgb), width, height, std::move(paths));
+  if (ok) _writer.Queue(std::move(pixels), width, height, std::move(paths), format);
   return true;
 }
 

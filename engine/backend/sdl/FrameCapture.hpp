@@ -67,6 +67,10 @@ class FrameCapture {
 
  private:
   bool EnsureTarget(int width, int height);
+  // The current target's pixels in its own format (no conversion on the frame: the writer's
+  // worker converts them), `format` set to it.
+  bool ReadTarget(std::vector<std::uint8_t>& pixels, int width, int height, Uint32& format);
+  bool ReadLast(std::vector<std::uint8_t>& pixels, int& width, int& height, Uint32& format);
   // Whether frames are drawn into the target texture rather than straight into the window's
   // surface (a GPU renderer, or a window beyond the cap).
   bool DrawsToTarget() const { return !_software || _capped; }

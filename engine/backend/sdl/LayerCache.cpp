@@ -8,10 +8,12 @@ namespace {
 
 // Frames in a row that must begin alike before a layer is made: a picture settling, not one
 // frame of a moving one.
-constexpr int kSharedFramesBeforeLayer = 3;
+constexpr int kSharedFramesBeforeLayer = 2;
 // The calls kept must cost at least this many screens of pixels: below that, copying the
 // layer costs about what it saves.
 constexpr double kScreensWorthALayer = 2.5;
+// Calls added to a layer already in use need only be worth more than their own bookkeeping.
+constexpr double kScreensToDrawOn = 0.25;
 // Frames a layer that no frame began with is kept for (the screen may come back to it).
 constexpr int kUnusedFramesKept = 30;
 
@@ -20,11 +22,11 @@ size_t SharedLength(const std::vector<DrawCommand>& a, const std::vector<DrawCom
   return static_cast<size_t>(ia - a.begin());
 }
 
-// Pixels the first `length` calls touch, in screens of width x height.
-double Screens(const std::vector<DrawCommand>& commands, size_t length, int width, int height) {
+// Pixels the calls commands[from, to) touch, in screens of width x height.
+double Screens(const std::vector<DrawCommand>& commands, size_t from, size_t to, int width, int height) {
   const double screen = static_cast<double>(width) * height;
   double pixels = 0;
-  for (size_t i = 0; i < length; ++i) {
+  for (size_t i = from; i < to; ++i) {
     const DrawCommand& c = commands[i];
     if (c.kind == DrawCommand::Kind::Clear) {
       pixels += screen;
@@ -37,6 +39,16 @@ double Screens(const std::vector<DrawCommand>& commands, size_t length, int widt
   return screen > 0 ? pixels / screen : 0;
 }
 
+// Starts the calls after commands[0, upTo) unclipped, or with the clip those calls left in force.
+void ClipAfter(SDL_Renderer* renderer, const std::vector<DrawCommand>& commands, size_t upTo) {
+  SDL_RenderSetClipRect(renderer, nullptr);
+  for (size_t i = upTo; i-- > 0;)
+    if (commands[i].kind == DrawCommand::Kind::Clip) {
+      DrawList::RenderRange(renderer, commands, i, i + 1);
+      return;
+    }
+}
+
 bool TargetSize(SDL_Renderer* renderer, int& width, int& height) {
   if (SDL_Texture* target = SDL_GetRenderTarget(renderer))
     return SDL_QueryTexture(target, nullptr, nullptr, &width, &height) == 0;
@@ -47,11 +59,15 @@ bool TargetSize(SDL_Renderer* renderer, int& width, int& height) {
 
 LayerCache::~LayerCache() { Clear(); }
 
-void LayerCache::Clear() {
+void LayerCache::DropLayer() {
   if (_layer) SDL_DestroyTexture(_layer);
   _layer = nullptr;
   _layerCommands.clear();
   _layerLength = 0;
+}
+
+void LayerCache::Clear() {
+  DropLayer();
   _previous.clear();
   _sharedLength = 0;
   _sharedFrames = 0;
@@ -64,11 +80,7 @@ void LayerCache::Forget(const std::vector<SDL_Texture*>& destroyed) {
     });
   };
   if (destroyed.empty()) return;
-  if (_layer && holds(_layerCommands)) {
-    SDL_DestroyTexture(std::exchange(_layer, nullptr));
-    _layerCommands.clear();
-    _layerLength = 0;
-  }
+  if (_layer && holds(_layerCommands)) DropLayer();
   if (holds(_previous)) {
     _previous.clear();
     _sharedLength = 0;
@@ -76,50 +88,65 @@ void LayerCache::Forget(const std::vector<SDL_Texture*>& destroyed) {
   }
 }
 
+SDL_Texture* LayerCache::Keep(const DrawList& list) {
+  const std::vector<DrawCommand>& commands = list.Commands();
+  int width = 0, height = 0;
+  if (commands.empty() || commands[0].kind != DrawCommand::Kind::Clear || !TargetSize(_renderer, width, height) || !MakeLayer(commands, commands.size(), width, height))
+    return nullptr;
+  return _layer;
+}
+
 void LayerCache::Render(const DrawList& list) {
   const std::vector<DrawCommand>& commands = list.Commands();
   int width = 0, height = 0;
-  if (!TargetSize(_renderer, width, height)) {
+  // Only a list that begins by clearing the screen leaves nothing of what a layer held before.
+  if (commands.empty() || commands[0].kind != DrawCommand::Kind::Clear || !TargetSize(_renderer, width, height)) {
     list.Render(_renderer);
     return;
   }
-  const bool layerFits = _layer && width == _layerWidth && height == _layerHeight;
-  size_t from = 0;
-  if (layerFits && _layerLength < commands.size() &&
-      std::equal(_layerCommands.begin(), _layerCommands.end(), commands.begin(), commands.begin() + _layerLength)) {
-    from = _layerLength;
-    _unusedFrames = 0;
-  } else {
-    const size_t shared = SharedLength(commands, _previous);
-    if (shared > 0 && shared == _sharedLength) ++_sharedFrames;
-    else _sharedFrames = shared > 0 ? 1 : 0;
-    _sharedLength = shared;
-    // The whole list alike is a screen that does not change: it is not drawn again anyway.
-    if (_sharedFrames >= kSharedFramesBeforeLayer && shared < commands.size() &&
-        Screens(commands, shared, width, height) >= kScreensWorthALayer && MakeLayer(commands, shared, width, height))
-      from = shared;
-    else if (_layer && ++_unusedFrames > kUnusedFramesKept)
-      SDL_DestroyTexture(std::exchange(_layer, nullptr));
-  }
+  const size_t shared = SharedLength(commands, _previous);
+  if (shared > 0 && shared == _sharedLength) ++_sharedFrames;
+  else _sharedFrames = shared > 0 ? 1 : 0;
+  _sharedLength = shared;
   _previous.assign(commands.begin(), commands.end());
+  const bool layerFits = _layer && width == _layerWidth && height == _layerHeight;
+  const size_t held = layerFits && _layerLength <= commands.size() &&
+                              std::equal(_layerCommands.begin(), _layerCommands.end(), commands.begin())
+                          ? _layerLength
+                          : 0;
+  // Frames that begin alike further than the layer holds: the layer takes in those calls.
+  // Drawn on, that costs nothing more than this frame draws anyway; made anew, the copy of it
+  // must be paid for by what it holds. The whole list alike is a screen that does not change,
+  // never drawn again anyway.
+  size_t from = held;
+  if (_sharedFrames >= kSharedFramesBeforeLayer && shared < commands.size() && shared > held &&
+      Screens(commands, held, shared, width, height) >= (held > 0 ? kScreensToDrawOn : kScreensWorthALayer) &&
+      MakeLayer(commands, shared, width, height))
+    from = shared;
+  if (from > 0) {
+    _unusedFrames = 0;
+  } else if (_layer && ++_unusedFrames > kUnusedFramesKept) {
+    DropLayer();
+  }
   if (from == 0) {
     list.Render(_renderer);
     return;
   }
   SDL_RenderSetClipRect(_renderer, nullptr);
   SDL_RenderCopy(_renderer, _layer, nullptr, nullptr);
-  // The clip the kept calls left in force holds for the ones that follow.
-  for (size_t i = from; i-- > 0;)
-    if (commands[i].kind == DrawCommand::Kind::Clip) {
-      DrawList::RenderRange(_renderer, commands, i, i + 1);
-      break;
-    }
+  ClipAfter(_renderer, commands, from);
   DrawList::RenderRange(_renderer, commands, from, commands.size());
 }
 
 bool LayerCache::MakeLayer(const std::vector<DrawCommand>& commands, size_t length, int width, int height) {
+  size_t from = 0;
+  if (_layer && width == _layerWidth && height == _layerHeight && _layerLength <= length &&
+      std::equal(_layerCommands.begin(), _layerCommands.end(), commands.begin()))
+    from = _layerLength;
+  else _layerLength = 0;
   if (!_layer || width != _layerWidth || height != _layerHeight) {
-    if (_layer) SDL_DestroyTexture(_layer);
+    DropLayer();
+    from = 0;
     _layer = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!_layer) return false;
     SDL_SetTextureBlendMode(_layer, SDL_BLENDMODE_NONE);
@@ -128,10 +155,12 @@ bool LayerCache::MakeLayer(const std::vector<DrawCommand>& commands, size_t leng
   }
   SDL_Texture* target = SDL_GetRenderTarget(_renderer);
   if (SDL_SetRenderTarget(_renderer, _layer) != 0) {
-    SDL_DestroyTexture(std::exchange(_layer, nullptr));
+    DropLayer();
     return false;
   }
-  DrawList::RenderRange(_renderer, commands, 0, length);
+  // A layer drawn on: the clip its calls left in force holds for the ones added.
+  if (from > 0) ClipAfter(_renderer, commands, from);
+  DrawList::RenderRange(_renderer, commands, from, length);
   SDL_RenderSetClipRect(_renderer, nullptr);
   SDL_SetRenderTarget(_renderer, target);
   _layerCommands.assign(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(length));

@@ -11,10 +11,11 @@ namespace engine {
 // Renders a frame's list with its unchanged beginning taken from a picture kept from frames
 // before. A still screen under something that moves (the play field under a panel or an ad, with
 // its dimmed backdrop) costs several full-screen blends a frame on the software renderer; once
-// the same calls have begun a few frames in a row and cover enough of the screen, they are
-// drawn once into a layer, and later frames copy it and draw only what follows. The picture is
-// the same as drawing the whole list. A layer not used for a while is let go (its memory is a
-// screen's worth).
+// two frames in a row begin with the same calls and those cover enough of the screen, they are
+// drawn once into a layer, and later frames copy it and draw only what follows (a layer in use
+// takes in more calls the same way). The picture is the same as drawing the whole list. Lists
+// that do not begin by clearing the screen are drawn as they are. A layer not used for a while
+// is let go (its memory is a screen's worth).
 class LayerCache {
  public:
   explicit LayerCache(SDL_Renderer* renderer) : _renderer(renderer) {}
@@ -24,6 +25,10 @@ class LayerCache {
 
   // Renders `list` into the renderer's current target.
   void Render(const DrawList& list);
+  // Draws the whole list into the layer alone, leaving the target as it is, and returns the
+  // layer (nullptr when it cannot be made) at the size of the current target. A capture drawn
+  // without the overlays is made so: it is most often the beginning of the frames that follow.
+  SDL_Texture* Keep(const DrawList& list);
   // Textures destroyed: a layer holding one goes (its address may come back as another
   // texture's), and so does what the last frame was seen to hold.
   void Forget(const std::vector<SDL_Texture*>& destroyed);
@@ -35,7 +40,10 @@ class LayerCache {
   long long LayersMade() const { return _made; }
 
  private:
+  // Makes the layer of commands[0, length); a layer already holding a beginning of them is
+  // drawn on rather than made again.
   bool MakeLayer(const std::vector<DrawCommand>& commands, size_t length, int width, int height);
+  void DropLayer();
 
   SDL_Renderer* _renderer;
   // The last list rendered, and how many frames in a row began with the same calls.

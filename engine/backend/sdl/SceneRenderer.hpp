@@ -35,9 +35,13 @@ class SceneRenderer {
   // Without overlays: what a screen capture shows (canvases marked overlay are left out).
   void Draw(bool withOverlays = true);
   void Render();
+  // Where layers are on: draws the list into the layer alone, for later frames to begin with,
+  // and returns it (LayerCache::Keep); nullptr otherwise.
+  SDL_Texture* KeepAsLayer() { return _layered ? _layers.Keep(_list) : nullptr; }
   // Render takes a still beginning of the frame from a kept layer (LayerCache): worth it where
   // every pixel is drawn by the CPU, the software renderer.
   void SetLayered(bool on) { _layered = on; }
+  bool Layered() const { return _layered; }
   const LayerCache& Layers() const { return _layers; }
   // The list the last Draw built.
   const DrawList& List() const { return _list; }

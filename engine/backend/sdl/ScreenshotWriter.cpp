@@ -22,12 +22,13 @@ ScreenshotWriter::~ScreenshotWriter() {
   if (_worker.joinable()) _worker.join();
 }
 
-void ScreenshotWriter::Queue(std::vector<std::uint8_t> rgb, int width, int height, std::vector<std::string> paths) {
+void ScreenshotWriter::Queue(std::vector<std::uint8_t> rgb, int width, int height, std::vector<std::string> paths,
+                             Uint32 format) {
 #ifdef __EMSCRIPTEN__
-  for (const auto& path : paths) Write(rgb, width, height, path);
+  for (const auto& path : paths) Write(rgb, width, height, path, format);
 #else
   std::lock_guard lock(_mutex);
-  _jobs.push_back({std::move(rgb), width, height, std::move(paths)});
+  _jobs.push_back({std::move(rgb), width, height, std::move(paths), format});
   if (!_worker.joinable()) _worker = std::thread([this] { Loop(); });
   _changed.notify_all();
 #endif
@@ -58,7 +59,7 @@ void ScreenshotWriter::Loop() {
     _jobs.pop_front();
     _writing = true;
     lock.unlock();
-    for (const auto& path : job.paths) Write(job.rgb, job.width, job.height, path);
+    for (const auto& path : job.paths) Write(job.rgb, job.width, job.height, path, job.format);
     job = {};
 #ifdef __GLIBC__
     // The capture's megabytes were freed in the middle of the heap: hand them back.
@@ -70,9 +71,13 @@ void ScreenshotWriter::Loop() {
   }
 }
 
-bool ScreenshotWriter::Write(const std::vector<std::uint8_t>& rgb, int w, int h, const std::string& path) {
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgb.data()), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24);
+bool ScreenshotWriter::Write(const std::vector<std::uint8_t>& rgb, int w, int h, const std::string& path,
+                             Uint32 format) {
+  const int bytes = SDL_BYTESPERPIXEL(format);
+  SDL_Surface* surface = bytes == 3 || bytes == 4 ? SDL_CreateRGBSurfaceWithFormatFrom(
+                                                        const_cast<std::uint8_t*>(rgb.data()), w, h, bytes * 8, w * bytes, format)
+                                                  : nullptr;
+  if (!surface && bytes != 3 && bytes != 4) SDL_SetError("a pixel format of %d bytes", bytes);
   if (!surface) {
     Log::Error(std::string("Screenshot: ") + SDL_GetError());
     return false;

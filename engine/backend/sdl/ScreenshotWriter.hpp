@@ -1,4 +1,6 @@
 #pragma once
+#include <SDL.h>
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -21,8 +23,11 @@ class ScreenshotWriter {
   ScreenshotWriter(const ScreenshotWriter&) = delete;
   ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
 
-  // `rgb`: rows top to bottom, 3 bytes a pixel.
-  void Queue(std::vector<std::uint8_t> rgb, int width, int height, std::vector<std::string> paths);
+  // `rgb`: rows top to bottom, 3 bytes a pixel, or in `format` (an SDL pixel format of 3 or 4
+  // bytes a pixel: the one the frame was read in costs the frame no conversion; the worker
+  // converts it for the encoder).
+  void Queue(std::vector<std::uint8_t> rgb, int width, int height, std::vector<std::string> paths,
+             Uint32 format = SDL_PIXELFORMAT_RGB24);
   // True once every file queued is written (or has failed, which is logged), waiting up to
   // `seconds` for it.
   bool Wait(double seconds);
@@ -31,7 +36,8 @@ class ScreenshotWriter {
   bool Busy() const;
 
   // The same work, here and now; false (logged) when the file could not be written.
-  static bool Write(const std::vector<std::uint8_t>& rgb, int width, int height, const std::string& path);
+  static bool Write(const std::vector<std::uint8_t>& rgb, int width, int height, const std::string& path,
+                    Uint32 format = SDL_PIXELFORMAT_RGB24);
 
  private:
   struct Job {
@@ -39,6 +45,7 @@ class ScreenshotWriter {
     int width = 0;
     int height = 0;
     std::vector<std::string> paths;
+    Uint32 format = SDL_PIXELFORMAT_RGB24;
   };
   void Loop();
 

@@ -374,10 +374,20 @@ bool SdlBackend::RunFrame(float fixedDt) {
     if (!_options.hostPacesFrames && SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
   } else {
     bool presented = false;
-    if (!sceneJustLoaded && (!_drawOnlyForCaptures || _capture->HasQueued())) presented = DrawFrame();
-    const auto capturesStart = std::chrono::steady_clock::now();
-    SaveQueuedCaptures();
-    _phases.capturesMs = MsBetween(capturesStart, std::chrono::steady_clock::now());
+    double capturesMs = 0;
+    auto saveCaptures = [&] {
+      const auto capturesStart = std::chrono::steady_clock::now();
+      SaveQueuedCaptures();
+      capturesMs += MsBetween(capturesStart, std::chrono::steady_clock::now());
+    };
+    if (!sceneJustLoaded && (!_drawOnlyForCaptures || _capture->HasQueued())) {
+      // A capture under an overlay goes first where it is drawn into the layer: the frame then
+      // begins with that layer instead of drawing the game under the overlay twice.
+      if (_scene->Layered() && _capture->HasQueued() && SceneRenderer::HasOverlay()) saveCaptures();
+      presented = DrawFrame();
+    }
+    saveCaptures();
+    _phases.capturesMs = capturesMs;
     CountFrameTime(start, startCpuMs);
     if (!_offscreen && !_options.hostPacesFrames && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }

@@ -24,11 +24,14 @@ struct Canvas {
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
   }
+  // The colours only: the fourth byte of a pixel of this format means nothing (blits leave what
+  // they like there).
   std::vector<Uint32> Pixels() const {
     std::vector<Uint32> out(static_cast<size_t>(kWidth) * kHeight);
     for (int y = 0; y < kHeight; ++y)
       std::memcpy(&out[static_cast<size_t>(y) * kWidth], static_cast<const Uint8*>(surface->pixels) + y * surface->pitch,
                   kWidth * sizeof(Uint32));
+    for (Uint32& pixel : out) pixel &= 0x00ffffff;
     return out;
   }
 };
@@ -107,6 +110,32 @@ TEST(LayerCacheTest, FramesMatchThePlainDrawingWhetherALayerIsKeptOrNot) {
   }
 }
 
+TEST(LayerCacheTest, ALayerInUseTakesInCallsThatStayStill) {
+  // A panel comes over a kept screen and stays: the layer takes it in, the picture unchanged.
+  Canvas cached, plain;
+  Pictures a = Make(cached.renderer), b = Make(plain.renderer);
+  auto frame = [](const Pictures& p, int n) {
+    DrawList list;
+    list.Clear({30, 40, 50, 255});
+    list.Copy(p.background, {0, 0, kWidth, kHeight}, {255, 255, 255, 255});
+    list.Fill({0, 0, kWidth, kHeight}, {12, 14, 30, 140});
+    list.Fill({0, 0, kWidth, kHeight}, {40, 10, 30, 90});
+    if (n >= 4) list.Copy(p.glass, {10, 20, 90, 150}, {255, 255, 255, 255});
+    list.Copy(p.badge, {static_cast<float>(n * 3), 30, 20, 16}, {255, 255, 255, 200});
+    return list;
+  };
+  LayerCache cache(cached.renderer);
+  size_t heldBefore = 0;
+  for (int n = 0; n < 8; ++n) {
+    cache.Render(frame(a, n));
+    frame(b, n).Render(plain.renderer);
+    ASSERT_EQ(cached.Pixels(), plain.Pixels()) << "frame " << n;
+    if (n == 3) heldBefore = cache.LayerLength();
+  }
+  EXPECT_EQ(heldBefore, 4u);
+  EXPECT_EQ(cache.LayerLength(), 5u);
+}
+
 TEST(LayerCacheTest, ALayerHoldingADestroyedTextureIsNotUsedAgain) {
   Canvas cached, plain;
   Pictures a = Make(cached.renderer), b = Make(plain.renderer);
@@ -131,6 +160,41 @@ TEST(LayerCacheTest, ALayerHoldingADestroyedTextureIsNotUsedAgain) {
   cache.Forget({other});
   EXPECT_GT(cache.LayerLength(), 0u);
   SDL_DestroyTexture(other);
+}
+
+TEST(LayerCacheTest, AListKeptLeavesTheScreenAloneAndBeginsTheFramesAfterIt) {
+  // A capture under an overlay: the list without the overlay is kept as the layer, the screen
+  // untouched; the next frame, the same list with the overlay on top, takes it from the layer.
+  Canvas cached, plain;
+  Pictures a = Make(cached.renderer), b = Make(plain.renderer);
+  auto under = [](const Pictures& p) {
+    DrawList list;
+    list.Clear({30, 40, 50, 255});
+    list.Copy(p.background, {0, 0, kWidth, kHeight}, {255, 255, 255, 255});
+    list.Fill({0, 0, kWidth, kHeight}, {12, 14, 30, 140});
+    return list;
+  };
+  LayerCache cache(cached.renderer);
+  const std::vector<Uint32> before = cached.Pixels();
+  SDL_Texture* layer = cache.Keep(under(a));
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(cached.Pixels(), before);
+  // What the layer holds is the list's picture.
+  under(b).Render(plain.renderer);
+  SDL_SetRenderTarget(cached.renderer, layer);
+  std::vector<Uint32> kept(static_cast<size_t>(kWidth) * kHeight);
+  ASSERT_EQ(SDL_RenderReadPixels(cached.renderer, nullptr, SDL_PIXELFORMAT_RGB888, kept.data(), kWidth * 4), 0);
+  SDL_SetRenderTarget(cached.renderer, nullptr);
+  for (Uint32& pixel : kept) pixel &= 0x00ffffff;
+  EXPECT_EQ(kept, plain.Pixels());
+  DrawList over = under(a), overPlain = under(b);
+  over.Copy(a.glass, {10, 20, 90, 150}, {255, 255, 255, 255});
+  overPlain.Copy(b.glass, {10, 20, 90, 150}, {255, 255, 255, 255});
+  cache.Render(over);
+  overPlain.Render(plain.renderer);
+  EXPECT_EQ(cached.Pixels(), plain.Pixels());
+  EXPECT_EQ(cache.LayersMade(), 1);
+  EXPECT_EQ(cache.LayerLength(), under(a).Commands().size());
 }
 
 TEST(LayerCacheTest, DrawsIntoATargetTextureAsIntoTheScreen) {
