@@ -172,6 +172,8 @@ double BareRound(SDL_Renderer* r, const std::vector<Item>& items, double& time) 
 const std::string kRecorder = ZOBRIN_BIN;
 std::string kGame = ZOBRIN_BIN;
 const std::string kBare = ZOBRIN_BARE_BIN;
+// Instruction counts run the programs under callgrind (when valgrind is installed).
+const std::string kValgrind = "/usr/bin/valgrind";
 
 // A whole-process run: its stderr is kept in a file, its rusage read when it ends.
 struct ChildRun {
@@ -236,7 +238,7 @@ ChildRun Run(const std::string& exe, const std::vector<std::string>& args, const
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exe.c_str()));
     // The game prints the lines read here (first frame, frames presented) at debug level.
-    if (exe != kBare) argv.push_back(const_cast<char*>("--verbose"));
+    if (exe != kBare && exe != kValgrind) argv.push_back(const_cast<char*>("--verbose"));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
@@ -427,6 +429,66 @@ bool Drawing(const std::string& dir, long long from, long long to) {
   return true;
 }
 
+// Instructions (all threads) of a whole run under callgrind, or -1 when it cannot be counted.
+double Instructions(const std::string& exe, std::vector<std::string> args, const std::string& dir,
+                    const std::vector<std::string>& env = {}, long long* presented = nullptr) {
+  if (exe != kBare) args.insert(args.begin(), "--verbose");
+  args.insert(args.begin(), {"--tool=callgrind", "--callgrind-out-file=/dev/null", exe});
+  ChildRun r = Run(kValgrind, args, dir, env);
+  if (r.status != 0) return -1;
+  if (presented) *presented = r.presented;
+  const auto at = r.log.find("Collected : ");
+  return at == std::string::npos ? -1 : std::strtod(r.log.c_str() + at + 12, nullptr);
+}
+
+// The figures the clock cannot settle on a busy machine, in instructions, which do not depend on
+// what else runs: start-up against the bare program, a presented frame of play against the lean
+// bare, and a fast headless run of the bot. Skipped without valgrind.
+bool InstructionCounts(const std::string& dir) {
+  if (access(kValgrind.c_str(), X_OK) != 0) {
+    std::printf("  instructions (callgrind): skipped (valgrind is not installed)\n");
+    return true;
+  }
+  {
+    Folder data(dir + "/data");
+    const double game = Instructions(kGame, {"--headless", "--size", "540x960", "--frames", "1", "--data-dir", data.path}, dir);
+    const double bare = Instructions(kBare, {"--list", dir + "/menu-540x960.list", "--size", "540x960", "--frames", "1"}, dir);
+    if (game > 0 && bare > 0)
+      std::printf("  instructions (callgrind), 540x960 one-frame run, start to exit: game %.1f M, bare %.1f M, ratio %.3f\n",
+                  game / 1e6, bare / 1e6, game / bare);
+  }
+  {
+    const long long from = 240, to = 300;
+    const std::string list = dir + "/play.list";
+    long long presentedFrom = 0, presentedTo = 0;
+    auto game = [&](long long frames, long long& presented) {
+      Folder data(dir + "/data");
+      std::vector<std::string> args = DrawnBotRun(dir);
+      args.insert(args.end(), {"--size", "1080x1920", "--frames", std::to_string(frames), "--data-dir", data.path});
+      return Instructions(kGame, args, dir, {"SDL_AUDIODRIVER=none"}, &presented);
+    };
+    const double a = game(from, presentedFrom), b = game(to, presentedTo);
+    const long long frames = presentedTo - presentedFrom;
+    auto lean = [&](long long n) {
+      return Instructions(kBare, {"--list", list, "--size", "1080x1920", "--frames", std::to_string(n), "--lean"}, dir);
+    };
+    const double c = frames > 0 ? lean(presentedFrom) : -1, d = frames > 0 ? lean(presentedTo) : -1;
+    if (a > 0 && b > 0 && c > 0 && d > 0) {
+      const double g = (b - a) / static_cast<double>(frames), l = (d - c) / static_cast<double>(frames);
+      std::printf("  instructions (callgrind), play at 1080x1920, frames %lld-%lld (%lld presented): game %.1f M a frame, "
+                  "lean bare %.1f M, ratio lean/game %.3f\n", from, to, frames, g / 1e6, l / 1e6, l / g);
+    }
+  }
+  {
+    Folder data(dir + "/data");
+    const double n = Instructions(kGame, {"--headless", "--autoplay", "--games", "20", "--seed", "3", "--data-dir", data.path}, dir);
+    if (n > 0)
+      std::printf("  instructions (callgrind), headless autoplay of 20 games (seed 3): %.2f G, %.1f M a game\n", n / 1e9,
+                  n / 20 / 1e6);
+  }
+  return true;
+}
+
 // Frames a player would see late: the bot plays ten drawn games at 1080x1920 (a fixed frame
 // time, so nothing waits between frames) and the game counts the frames whose work took longer
 // than 16.7 ms.
@@ -520,6 +582,9 @@ bool Idle(const std::string& dir, double seconds) {
 
 int main(int argc, char** argv) {
   int games = 10;
+  bool counts = true;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--no-callgrind") counts = false;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--games") games = std::max(1, std::atoi(argv[i + 1]));
     if (std::string(argv[i]) == "--game") kGame = argv[i + 1];
@@ -568,7 +633,7 @@ int main(int argc, char** argv) {
 
   std::printf("zobrin against bare_sdl (whole processes, medians):\n");
   bool ok = StartUp(dir, "540x960") && StartUp(dir, "1080x1920") && Drawing(dir, 240, 840) &&
-            Hitches(dir) && Games(dir, games, "540x960") && Idle(dir, 3.0);
+            (!counts || InstructionCounts(dir)) && Hitches(dir) && Games(dir, games, "540x960") && Idle(dir, 3.0);
   std::filesystem::remove_all(dir);
   return ok ? 0 : 1;
 }

@@ -56,14 +56,14 @@ bool SurfaceIsOpaque(SDL_Surface* surface) {
   if (f->BytesPerPixel != 4) return false;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   bool opaque = true;
+  // A row's pixels ANDed together, with no branch a pixel (the compiler makes it wide): every
+  // picture is looked at once as it is made, most of them on the main thread at start-up.
   for (int y = 0; y < surface->h && opaque; ++y) {
     const Uint8* bytes = static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
     const auto* row = reinterpret_cast<const Uint32*>(bytes);
-    for (int x = 0; x < surface->w; ++x)
-      if ((row[x] & f->Amask) != f->Amask) {
-        opaque = false;
-        break;
-      }
+    Uint32 all = ~Uint32{0};
+    for (int x = 0; x < surface->w; ++x) all &= row[x];
+    opaque = (all & f->Amask) == f->Amask;
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   return opaque;
