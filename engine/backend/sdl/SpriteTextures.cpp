@@ -37,8 +37,16 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 
 SpriteTextures::SpriteTextures(SDL_Renderer* renderer) : _renderer(renderer) {
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return;
+  if (info.max_texture_width > 0 && info.max_texture_height > 0)
     _maxTextureSize = std::min({_maxTextureSize, info.max_texture_width, info.max_texture_height});
+  // The rasteriser's pictures are RGBA32. The software renderer takes them as they are, but
+  // then blends every one of them onto the screen (RGB888) through SDL's generic per-pixel
+  // blit, a few times slower than its own for ARGB8888: art is converted to that once, on the
+  // worker that made it. A GPU takes either order as fast.
+  if ((info.flags & SDL_RENDERER_SOFTWARE) && info.num_texture_formats > 0 &&
+      info.texture_formats[0] == SDL_PIXELFORMAT_ARGB8888)
+    _textureFormat = SDL_PIXELFORMAT_ARGB8888;
 }
 
 SpriteTextures::~SpriteTextures() {
@@ -137,6 +145,13 @@ void SpriteTextures::Rasterise(Job& job) {
     job.surface = IMG_LoadSizedSVG_RW(rw, job.width, job.height);
     SDL_RWclose(rw);
   }
+  if (job.surface && job.format && job.surface->format->format != job.format) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(job.surface, job.format, 0);
+    if (converted) {
+      SDL_FreeSurface(job.surface);
+      job.surface = converted;
+    }
+  }
   if (!job.surface) job.error = IMG_GetError();
   else job.opaque = SurfaceIsOpaque(job.surface);
 }
@@ -148,6 +163,7 @@ SDL_Texture* SpriteTextures::Load(const Sprite& sprite, int width, int height, b
     job.path = sprite.path;
     job.width = width;
     job.height = height;
+    job.format = _textureFormat;
     const Uint64 start = SDL_GetPerformanceCounter();
     Rasterise(job);
     _costs.rasterMs += MsSince(start);
@@ -247,6 +263,7 @@ void SpriteTextures::Prefetch(const Sprite& sprite, float width, float height) {
   job->path = sprite.path;
   job->width = w;
   job->height = h;
+  job->format = _textureFormat;
   _jobs.emplace(key, job);
   _work->queue.push_back(job);
   // Two workers: a screen's worth of art is ready in a few frames, and the frame keeps its core.

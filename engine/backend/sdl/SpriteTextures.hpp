@@ -106,6 +106,9 @@ class SpriteTextures {
     bool started = false;
     bool done = false;
     bool opaque = false;
+    // The pixel format textures are made in, when the rasteriser's is not one of the renderer's
+    // (0: none): converted by whoever rasterises, so that making the texture is a copy.
+    Uint32 format = 0;
     SDL_Surface* surface = nullptr;
     std::string error;
   };
@@ -126,6 +129,7 @@ class SpriteTextures {
 
   SDL_Renderer* _renderer;
   int _maxTextureSize = 4096;
+  Uint32 _textureFormat = 0;
   // By file, then by rasterisation step (PNG: step 0 only).
   Files _textures;
   std::set<std::string> _failed;
