@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/ScreenshotWriter.hpp"
 
+#include <cstring>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -49,6 +51,31 @@ bool ScreenshotWriter::Busy() const {
   return !_jobs.empty() || _writing;
 }
 
+namespace {
+
+// Four bytes a pixel made three (RGB, the encoder's own) where they lie: the encoder would
+// otherwise convert into a second full-screen buffer.
+void ToRgbInPlace(std::vector<std::uint8_t>& pixels, int width, int height, Uint32& format) {
+  if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_INDEXED(format)) return;
+  SDL_PixelFormat* f = SDL_AllocFormat(format);
+  if (!f) return;
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (pixels.size() >= count * 4) {
+    for (size_t i = 0; i < count; ++i) {
+      Uint32 p = 0;
+      std::memcpy(&p, &pixels[i * 4], 4);
+      pixels[i * 3] = static_cast<std::uint8_t>((p & f->Rmask) >> f->Rshift);
+      pixels[i * 3 + 1] = static_cast<std::uint8_t>((p & f->Gmask) >> f->Gshift);
+      pixels[i * 3 + 2] = static_cast<std::uint8_t>((p & f->Bmask) >> f->Bshift);
+    }
+    pixels.resize(count * 3);
+    format = SDL_PIXELFORMAT_RGB24;
+  }
+  SDL_FreeFormat(f);
+}
+
+}  // namespace
+
 void ScreenshotWriter::Loop() {
   std::unique_lock lock(_mutex);
   for (;;) {
@@ -59,6 +86,7 @@ void ScreenshotWriter::Loop() {
     _jobs.pop_front();
     _writing = true;
     lock.unlock();
+    ToRgbInPlace(job.rgb, job.width, job.height, job.format);
     for (const auto& path : job.paths) Write(job.rgb, job.width, job.height, path, job.format);
     job = {};
 #ifdef __GLIBC__
