@@ -27,6 +27,31 @@ double MsSince(Uint64 start) {
          static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+// An ABGR8888 picture (the rasteriser's RGBA) as an ARGB8888 surface over the same pixels, red
+// and blue swapped where they lie: no second buffer and no pass through SDL's generic
+// converter. The new surface takes the pixels over (the old one gives them up as preallocated);
+// nullptr for any other picture.
+SDL_Surface* ToArgbInPlace(SDL_Surface* surface) {
+  if (surface->format->format != SDL_PIXELFORMAT_ABGR8888 || SDL_MUSTLOCK(surface)) return nullptr;
+  SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormatFrom(surface->pixels, surface->w, surface->h, 32, surface->pitch,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  if (!argb) return nullptr;
+  // Held in locals: a store through the row could alias the surface's fields, and reading
+  // them again each pixel keeps the loop from being made wide.
+  const int width = surface->w, height = surface->h, pitch = surface->pitch;
+  auto* pixels = static_cast<Uint8*>(surface->pixels);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(pixels + static_cast<ptrdiff_t>(y) * pitch);
+    for (int x = 0; x < width; ++x) {
+      const Uint32 p = row[x];
+      row[x] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    }
+  }
+  argb->flags = (argb->flags & ~static_cast<Uint32>(SDL_PREALLOC)) | (surface->flags & SDL_SIMD_ALIGNED);
+  surface->flags |= SDL_PREALLOC;
+  return argb;
+}
+
 bool EndsWith(const std::string& s, const std::string& suffix) {
   if (s.size() < suffix.size()) return false;
   return std::equal(suffix.rbegin(), suffix.rend(), s.rbegin(),
@@ -146,7 +171,8 @@ void SpriteTextures::Rasterise(Job& job) {
     SDL_RWclose(rw);
   }
   if (job.surface && job.format && job.surface->format->format != job.format) {
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(job.surface, job.format, 0);
+    SDL_Surface* converted = ToArgbInPlace(job.surface);
+    if (!converted) converted = SDL_ConvertSurfaceFormat(job.surface, job.format, 0);
     if (converted) {
       SDL_FreeSurface(job.surface);
       job.surface = converted;
