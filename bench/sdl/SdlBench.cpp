@@ -451,11 +451,14 @@ bool InstructionCounts(const std::string& dir) {
   }
   {
     Folder data(dir + "/data");
-    const double game = Instructions(kGame, {"--headless", "--size", "540x960", "--frames", "1", "--data-dir", data.path}, dir);
-    const double bare = Instructions(kBare, {"--list", dir + "/menu-540x960.list", "--size", "540x960", "--frames", "1"}, dir);
+    const double game =
+        Instructions(kGame, {"--headless", "--size", "540x960", "--frames", "1", "--data-dir", data.path}, dir);
+    const double bare =
+        Instructions(kBare, {"--list", dir + "/menu-540x960.list", "--size", "540x960", "--frames", "1"}, dir);
     if (game > 0 && bare > 0)
-      std::printf("  instructions (callgrind), 540x960 one-frame run, start to exit: game %.1f M, bare %.1f M, ratio %.3f\n",
-                  game / 1e6, bare / 1e6, game / bare);
+      std::printf(
+          "  instructions (callgrind), 540x960 one-frame run, start to exit: game %.1f M, bare %.1f M, ratio %.3f\n",
+          game / 1e6, bare / 1e6, game / bare);
   }
   {
     const long long from = 240, to = 300;
@@ -475,16 +478,19 @@ bool InstructionCounts(const std::string& dir) {
     const double c = frames > 0 ? lean(presentedFrom) : -1, d = frames > 0 ? lean(presentedTo) : -1;
     if (a > 0 && b > 0 && c > 0 && d > 0) {
       const double g = (b - a) / static_cast<double>(frames), l = (d - c) / static_cast<double>(frames);
-      std::printf("  instructions (callgrind), play at 1080x1920, frames %lld-%lld (%lld presented): game %.1f M a frame, "
-                  "lean bare %.1f M, ratio lean/game %.3f\n", from, to, frames, g / 1e6, l / 1e6, l / g);
+      std::printf(
+          "  instructions (callgrind), play at 1080x1920, frames %lld-%lld (%lld presented): game %.1f M a frame, "
+          "lean bare %.1f M, ratio lean/game %.3f\n",
+          from, to, frames, g / 1e6, l / 1e6, l / g);
     }
   }
   {
     Folder data(dir + "/data");
-    const double n = Instructions(kGame, {"--headless", "--autoplay", "--games", "20", "--seed", "3", "--data-dir", data.path}, dir);
+    const double n =
+        Instructions(kGame, {"--headless", "--autoplay", "--games", "20", "--seed", "3", "--data-dir", data.path}, dir);
     if (n > 0)
-      std::printf("  instructions (callgrind), headless autoplay of 20 games (seed 3): %.2f G, %.1f M a game\n", n / 1e9,
-                  n / 20 / 1e6);
+      std::printf("  instructions (callgrind), headless autoplay of 20 games (seed 3): %.2f G, %.1f M a game\n",
+                  n / 1e9, n / 20 / 1e6);
   }
   return true;
 }

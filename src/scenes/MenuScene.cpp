@@ -14,15 +14,15 @@
 #include "src/menu/HomePanel.hpp"
 #include "src/menu/SettingsPanel.hpp"
 #include "src/menu/StorePanel.hpp"
-#include "src/tools/AutoPlayer.hpp"
-#include "src/tools/ReplayRun.hpp"
 #include "src/modules/Module.hpp"
 #include "src/modules/external/UReport.hpp"
 #include "src/modules/internal/Content.hpp"
 #include "src/modules/internal/Sounds.hpp"
-#include "src/scenes/SceneLayout.hpp"
 #include "src/scenes/CreditsLayout.hpp"
+#include "src/scenes/SceneLayout.hpp"
 #include "src/scenes/UiFactory.hpp"
+#include "src/tools/AutoPlayer.hpp"
+#include "src/tools/ReplayRun.hpp"
 
 namespace Scenes {
 namespace {

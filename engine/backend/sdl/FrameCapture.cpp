@@ -80,8 +80,10 @@ bool FrameCapture::ReadLast(std::vector<std::uint8_t>& pixels, int& width, int& 
 
 bool FrameCapture::ReadTarget(std::vector<std::uint8_t>& pixels, int width, int height, Uint32& format) {
   format = SDL_PIXELFORMAT_UNKNOWN;
-  if (SDL_Texture* target = SDL_GetRenderTarget(_renderer)) SDL_QueryTexture(target, &format, nullptr, nullptr, nullptr);
-  else if (SDL_Window* window = SDL_RenderGetWindow(_renderer)) format = SDL_GetWindowPixelFormat(window);
+  if (SDL_Texture* target = SDL_GetRenderTarget(_renderer))
+    SDL_QueryTexture(target, &format, nullptr, nullptr, nullptr);
+  else if (SDL_Window* window = SDL_RenderGetWindow(_renderer))
+    format = SDL_GetWindowPixelFormat(window);
   // A format the encoder may not take as it is: plain RGB, converted here.
   if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_INDEXED(format)) format = SDL_PIXELFORMAT_RGB24;
   const int bytes = SDL_BYTESPERPIXEL(format);
@@ -102,7 +104,8 @@ bool FrameCapture::SaveQueued(SceneRenderer& scene, int width, int height, const
     std::vector<std::uint8_t> pixels;
     int w = 0, h = 0;
     Uint32 format = 0;
-    if (ReadLast(pixels, w, h, format)) _writer.Queue(std::move(pixels), w, h, std::move(paths), format);
+    if (ReadLast(pixels, w, h, format))
+      _writer.Queue(std::move(pixels), w, h, std::move(paths), format);
     else Log::Error("Screenshot: no frame has been presented yet");
     return true;
   }
@@ -135,8 +138,10 @@ bool FrameCapture::SaveQueued(SceneRenderer& scene, int width, int height, const
       const auto& frame = shown ? shown->Commands() : capture;
       if (restorable && capture.size() <= frame.size() && std::equal(capture.begin(), capture.end(), frame.begin()))
         DrawList::RenderRange(_renderer, frame, capture.size(), frame.size());
-      else if (restorable) shown->Render(_renderer);
-      else _kept = false;
+      else if (restorable)
+        shown->Render(_renderer);
+      else
+        _kept = false;
     }
     SDL_SetRenderTarget(_renderer, previous);
   }

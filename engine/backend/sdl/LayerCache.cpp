@@ -91,7 +91,8 @@ void LayerCache::Forget(const std::vector<SDL_Texture*>& destroyed) {
 SDL_Texture* LayerCache::Keep(const DrawList& list) {
   const std::vector<DrawCommand>& commands = list.Commands();
   int width = 0, height = 0;
-  if (commands.empty() || commands[0].kind != DrawCommand::Kind::Clear || !TargetSize(_renderer, width, height) || !MakeLayer(commands, commands.size(), width, height))
+  if (commands.empty() || commands[0].kind != DrawCommand::Kind::Clear || !TargetSize(_renderer, width, height) ||
+      !MakeLayer(commands, commands.size(), width, height))
     return nullptr;
   return _layer;
 }
@@ -105,8 +106,10 @@ void LayerCache::Render(const DrawList& list) {
     return;
   }
   const size_t shared = SharedLength(commands, _previous);
-  if (shared > 0 && shared == _sharedLength) ++_sharedFrames;
-  else _sharedFrames = shared > 0 ? 1 : 0;
+  if (shared > 0 && shared == _sharedLength)
+    ++_sharedFrames;
+  else
+    _sharedFrames = shared > 0 ? 1 : 0;
   _sharedLength = shared;
   _previous.assign(commands.begin(), commands.end());
   const bool layerFits = _layer && width == _layerWidth && height == _layerHeight;
@@ -143,7 +146,8 @@ bool LayerCache::MakeLayer(const std::vector<DrawCommand>& commands, size_t leng
   if (_layer && width == _layerWidth && height == _layerHeight && _layerLength <= length &&
       std::equal(_layerCommands.begin(), _layerCommands.end(), commands.begin()))
     from = _layerLength;
-  else _layerLength = 0;
+  else
+    _layerLength = 0;
   if (!_layer || width != _layerWidth || height != _layerHeight) {
     DropLayer();
     from = 0;

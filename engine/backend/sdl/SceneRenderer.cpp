@@ -342,8 +342,10 @@ void SceneRenderer::DrawDropdownList(const Dropdown& dropdown) {
 }
 
 void SceneRenderer::Render() {
-  if (_layered) _layers.Render(_list);
-  else _list.Render(_renderer);
+  if (_layered)
+    _layers.Render(_list);
+  else
+    _list.Render(_renderer);
 }
 
 std::string SceneRenderer::DescribeList() const {

@@ -1,11 +1,10 @@
 #include "engine/backend/sdl/ScreenshotWriter.hpp"
 
-#include <cstring>
-
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <chrono>
+#include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -102,9 +101,10 @@ void ScreenshotWriter::Loop() {
 bool ScreenshotWriter::Write(const std::vector<std::uint8_t>& rgb, int w, int h, const std::string& path,
                              Uint32 format) {
   const int bytes = SDL_BYTESPERPIXEL(format);
-  SDL_Surface* surface = bytes == 3 || bytes == 4 ? SDL_CreateRGBSurfaceWithFormatFrom(
-                                                        const_cast<std::uint8_t*>(rgb.data()), w, h, bytes * 8, w * bytes, format)
-                                                  : nullptr;
+  SDL_Surface* surface = bytes == 3 || bytes == 4
+                             ? SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgb.data()), w, h,
+                                                                  bytes * 8, w * bytes, format)
+                             : nullptr;
   if (!surface && bytes != 3 && bytes != 4) SDL_SetError("a pixel format of %d bytes", bytes);
   if (!surface) {
     Log::Error(std::string("Screenshot: ") + SDL_GetError());

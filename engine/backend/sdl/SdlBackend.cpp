@@ -57,8 +57,9 @@ SdlBackend::~SdlBackend() {
                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     Log::Debug("SDL: " + std::to_string(_presented) + " frames presented, " + std::to_string(_unchanged) +
                " unchanged and not presented; " + std::to_string(_scene->Sprites().LoadCount()) +
-               " sprite textures made; " + std::to_string(_scene->Layers().LayersMade()) + " layers made; " + std::to_string(_slowFrames) + " frames over 16.7 ms (worst " + worst +
-               " ms), " + std::to_string(_slowCpuFrames) + " over 16.7 ms of the thread's CPU time (worst " + worstCpu +
+               " sprite textures made; " + std::to_string(_scene->Layers().LayersMade()) + " layers made; " +
+               std::to_string(_slowFrames) + " frames over 16.7 ms (worst " + worst + " ms), " +
+               std::to_string(_slowCpuFrames) + " over 16.7 ms of the thread's CPU time (worst " + worstCpu +
                " ms); shutting down at steady clock " + last + " ms");
   }
 #if defined(__ANDROID__)
@@ -421,9 +422,11 @@ void SdlBackend::CountFrameTime(std::chrono::steady_clock::time_point start, dou
   char line[320];
   std::snprintf(line, sizeof line,
                 "SDL: frame %lld took %.1f ms (CPU %.1f): events %.1f, step %.1f, draw %.1f (art rasterised %.1f "
-                "for %d pictures, waited for %.1f, textures made %.1f; text %.1f), present %.1f (%zu calls from a layer), captures %.1f",
+                "for %d pictures, waited for %.1f, textures made %.1f; text %.1f), present %.1f (%zu calls from a "
+                "layer), captures %.1f",
                 _presented, ms, cpu, _phases.eventsMs, _phases.stepMs, _phases.drawMs, art.rasterMs, art.rasterised,
-                art.waitMs, art.uploadMs, textMs, _phases.presentMs, _scene->Layers().LayerLength(), _phases.capturesMs);
+                art.waitMs, art.uploadMs, textMs, _phases.presentMs, _scene->Layers().LayerLength(),
+                _phases.capturesMs);
   Log::Debug(line);
 }
 

@@ -4,8 +4,8 @@
 
 #include <map>
 #include <string>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/DrawList.hpp"

@@ -1,11 +1,11 @@
-#include "engine/backend/sdl/LayerCache.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/backend/sdl/LayerCache.hpp"
 
 namespace sdl_tests {
 namespace {
@@ -29,8 +29,8 @@ struct Canvas {
   std::vector<Uint32> Pixels() const {
     std::vector<Uint32> out(static_cast<size_t>(kWidth) * kHeight);
     for (int y = 0; y < kHeight; ++y)
-      std::memcpy(&out[static_cast<size_t>(y) * kWidth], static_cast<const Uint8*>(surface->pixels) + y * surface->pitch,
-                  kWidth * sizeof(Uint32));
+      std::memcpy(&out[static_cast<size_t>(y) * kWidth],
+                  static_cast<const Uint8*>(surface->pixels) + y * surface->pitch, kWidth * sizeof(Uint32));
     for (Uint32& pixel : out) pixel &= 0x00ffffff;
     return out;
   }
@@ -45,8 +45,10 @@ SDL_Texture* Picture(SDL_Renderer* renderer, int w, int h, Uint8 alpha) {
           SDL_MapRGBA(s->format, static_cast<Uint8>(x * 255 / w), static_cast<Uint8>(y * 255 / h), 90, alpha);
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
   SDL_FreeSurface(s);
-  if (alpha == 255) engine::MarkOpaque(t);
-  else SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  if (alpha == 255)
+    engine::MarkOpaque(t);
+  else
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   return t;
 }
 
@@ -57,7 +59,9 @@ struct Pictures {
   SDL_Texture* badge;
 };
 
-Pictures Make(SDL_Renderer* r) { return {Picture(r, kWidth, kHeight, 255), Picture(r, 90, 150, 160), Picture(r, 20, 16, 200)}; }
+Pictures Make(SDL_Renderer* r) {
+  return {Picture(r, kWidth, kHeight, 255), Picture(r, 90, 150, 160), Picture(r, 20, 16, 200)};
+}
 
 struct Scene {
   const char* name;
