@@ -47,12 +47,13 @@ play: play-deps
 	$(BUILD)/app/zobrin $(ARGS)
 
 # The daily boards on this machine: a redis-server on a socket in a temporary folder and the
-# service on 127.0.0.1:$(SCORES_PORT); prints the scoresUrl for settings.json.
+# service on 127.0.0.1:$(SCORES_PORT); prints the scoresUrl for settings.json. The pages of
+# `make web-serve` may call it.
 scores-serve:
 	@scripts/install-deps scores
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target zobrin-scores
-	scripts/scores-serve $(BUILD)/server/zobrin-scores $(SCORES_PORT)
+	scripts/scores-serve $(BUILD)/server/zobrin-scores $(SCORES_PORT) http://127.0.0.1:$(WEB_PORT) http://localhost:$(WEB_PORT)
 
 # Builds everything and runs the whole test suite, showing a progress line and the verdict; on a
 # failure everything (QUIET=0: everything always). The whole output is kept in $(BUILD)/*.log.
