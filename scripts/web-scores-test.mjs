@@ -6,6 +6,9 @@
 // show. Then a daily game played offline waits in the data folder and goes out with the next game
 // after a start online. The player's secret appears in no console message and no line of the service.
 //
+// ZOBRIN_WEB_WIDTH, ZOBRIN_WEB_HEIGHT (412 x 915) and ZOBRIN_WEB_LANG (en-US) shape the page;
+// ZOBRIN_WEB_SHOTS (a folder) gets a screenshot of the daily results with the rank.
+//
 //   node scripts/web-scores-test.mjs BUILD_DIR ZOBRIN_SCORES_BINARY
 import { execFileSync, spawn } from 'node:child_process';
 import crypto from 'node:crypto';
@@ -21,6 +24,13 @@ const buildDir = path.resolve(process.argv[2] || 'build-web');
 const scoresBin = path.resolve(process.argv[3] || 'build/server/zobrin-scores');
 const here = path.dirname(new URL(import.meta.url).pathname);
 const started = Date.now();
+const width = Number(process.env.ZOBRIN_WEB_WIDTH || 412);
+const height = Number(process.env.ZOBRIN_WEB_HEIGHT || 915);
+const language = process.env.ZOBRIN_WEB_LANG || 'en-US';
+const shots = process.env.ZOBRIN_WEB_SHOTS || '';
+// The rank on the daily results, as each language writes it.
+const rankLine = language.toLowerCase().startsWith('ru') ? (r, t) => ` Место ${r} из ${t}` : (r, t) => ` #${r} of ${t}`;
+const anyRank = language.toLowerCase().startsWith('ru') ? / Место \d+ из \d+$/ : / #\d+ of \d+$/;
 
 let failed = false;
 function fail(message) {
@@ -118,9 +128,9 @@ try {
   const g = gamePage(call, sessionId, fail);
   await g.page('Runtime.enable');
   await g.page('Log.enable');
-  await g.page('Emulation.setDeviceMetricsOverride', { width: 412, height: 915, deviceScaleFactor: 1, mobile: false });
+  await g.page('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
   const { userAgent } = await call('Browser.getVersion');
-  await g.page('Emulation.setUserAgentOverride', { userAgent, acceptLanguage: 'en-US' });
+  await g.page('Emulation.setUserAgentOverride', { userAgent, acceptLanguage: language });
   const toMenu = async () => {
     await until('the first frame', async () => (await g.frames()) > 0);
     await until('the menu', async () => (await g.state()).scene === 'MenuScene');
@@ -141,7 +151,7 @@ try {
     const line = withRank
       ? await until('the rank on the daily results', async () => {
           const text = g.find(await g.state(), 'DailyResultText')?.text || '';
-          return / #\d+ of \d+$/.test(text) ? text : null;
+          return anyRank.test(text) ? text : null;
         }, 30000).catch(async () => fail(`the daily results say ${JSON.stringify(g.find(await g.state(), 'DailyResultText')?.text)}`))
       : g.find(await g.state(), 'DailyResultText')?.text || '';
     return { score: Number(scoreText), line };
@@ -154,7 +164,12 @@ try {
   const standing = await ask(`/v1/daily/${date}/players/${player.id}`);
   if (standing.status !== 200) fail(`the service has no run of the player: ${standing.status} ${JSON.stringify(standing.body)}`);
   if (standing.body.best !== first.score) fail(`the service ranks ${standing.body.best}, the game showed ${first.score}`);
-  if (!first.line.endsWith(` #${standing.body.rank} of ${standing.body.total}`)) {
+  if (shots) {
+    fs.mkdirSync(shots, { recursive: true });
+    const { data } = await g.page('Page.captureScreenshot', { format: 'png' });
+    fs.writeFileSync(path.join(shots, `daily-rank-${language}-${width}x${height}.png`), Buffer.from(data, 'base64'));
+  }
+  if (!first.line.endsWith(rankLine(standing.body.rank, standing.body.total))) {
     fail(`the results say "${first.line}", the service rank ${standing.body.rank} of ${standing.body.total}`);
   }
   const top = await ask(`/v1/daily/${date}/top`);
