@@ -132,7 +132,8 @@ try {
   const { userAgent } = await call('Browser.getVersion');
   await g.page('Emulation.setUserAgentOverride', { userAgent, acceptLanguage: language });
   const toMenu = async () => {
-    await until('the first frame', async () => (await g.frames()) > 0);
+    // Generous: a loaded machine starts Chromium's renderer slowly.
+    await until('the first frame', async () => (await g.frames()) > 0, 60000);
     await until('the menu', async () => (await g.state()).scene === 'MenuScene');
   };
   await g.page('Page.navigate', { url: `${pageOrigin}/` });
