@@ -442,7 +442,19 @@ kits::scores::ScoresOptions ClientOptions(const std::string& folder, int port, c
 std::vector<kits::scores::ScoresResult> Answers(kits::scores::ScoresClient& client, std::size_t count) {
   std::vector<kits::scores::ScoresResult> got;
   for (int i = 0; i < 3000 && got.size() < count; ++i) {
-    client.Poll([&](const kits::scores::ScoresResult& r) { got.push_back(r); });
+    client.Poll([&](const kits::scores::ScoresResult& r) {
+      if (!r.queued) got.push_back(r);
+    });
+    if (got.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return got;
+}
+
+// The boards asked for, as the main thread takes them (at most 30 s).
+std::vector<kits::scores::ScoresBoard> Boards(kits::scores::IScoresClient& client, std::size_t count) {
+  std::vector<kits::scores::ScoresBoard> got;
+  for (int i = 0; i < 3000 && got.size() < count; ++i) {
+    client.PollBoards([&](const kits::scores::ScoresBoard& b) { got.push_back(b); });
     if (got.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return got;
@@ -549,6 +561,60 @@ TEST_F(ScoresClientTest, ARefusedRunIsDroppedAndTheNextGoes) {
   }
   EXPECT_TRUE(answers[2].accepted) << answers[2].reason;
   EXPECT_EQ(answers[2].score, good.score);
+}
+
+// The top of the board comes back best first with the names as sent, cut to the size asked
+// for, after the runs queued before it; a day nobody played is an empty board, and a service
+// that is not there gives no board.
+TEST_F(ScoresClientTest, TheTopOfTheBoardComesBackBestFirst) {
+  const struct {
+    const char* name;
+    int points;
+  } players[] = {{"Ann", 5}, {"", 9}, {"\u0417\u043e\u0431\u0440\u0438\u043d", 14}, {"  Bob_2  ", 3}};
+  std::vector<std::unique_ptr<testing_support::TempDir>> folders;
+  std::vector<kits::scores::ScoresResult> answers;
+  for (const auto& p : players) {
+    folders.push_back(std::make_unique<testing_support::TempDir>());
+    kits::scores::ScoresClient client(ClientOptions(folders.back()->Path(), d->port, caFile));
+    client.Submit(date, DailyRun(date, p.points, Replay::EndCause::Obstacle).Encode(), p.name);
+    const auto got = Answers(client, 1);
+    ASSERT_EQ(got.size(), 1u) << d->service->Errors();
+    ASSERT_TRUE(got[0].accepted) << got[0].reason;
+    EXPECT_EQ(got[0].best, got[0].score);
+    answers.push_back(got[0]);
+  }
+  // The last player asks for the top right behind its run: the run is on it.
+  kits::scores::ScoresClient client(ClientOptions(folders.back()->Path(), d->port, caFile));
+  client.Submit(date, DailyRun(date, 20, Replay::EndCause::Obstacle).Encode(), "Bob_2");
+  client.FetchTop(date, 3);
+  client.FetchTop(Day(1), 10);
+  const auto boards = Boards(client, 2);
+  ASSERT_EQ(boards.size(), 2u);
+  const kits::scores::ScoresBoard& top = boards[0];
+  ASSERT_TRUE(top.ok);
+  EXPECT_EQ(top.date, date);
+  EXPECT_EQ(top.total, 4);
+  ASSERT_EQ(top.entries.size(), 3u);
+  for (std::size_t i = 0; i < top.entries.size(); ++i) {
+    EXPECT_EQ(top.entries[i].rank, static_cast<long long>(i) + 1);
+    if (i > 0) {
+      EXPECT_GE(top.entries[i - 1].score, top.entries[i].score);
+    }
+  }
+  EXPECT_EQ(top.entries[0].name, "Bob_2");
+  EXPECT_EQ(top.entries[1].name, players[2].name);
+  EXPECT_EQ(top.entries[1].score, answers[2].score);
+  EXPECT_EQ(top.entries[2].name, "");
+  EXPECT_TRUE(boards[1].ok);
+  EXPECT_EQ(boards[1].date, Day(1));
+  EXPECT_TRUE(boards[1].entries.empty());
+
+  kits::scores::ScoresClient away(ClientOptions(folders[0]->Path(), FreeClusterPort(), caFile));
+  away.FetchTop(date, 10);
+  const auto none = Boards(away, 1);
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_FALSE(none[0].ok);
+  EXPECT_TRUE(none[0].entries.empty());
 }
 
 // The game itself, headless: a daily game reaches the service over TLS, and the daily results
