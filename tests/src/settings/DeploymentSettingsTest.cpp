@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.hpp"
@@ -89,17 +90,20 @@ TEST_F(DeploymentSettingsTest, AGoodFileSetsEveryFieldAndUnknownKeysAreIgnored) 
 }
 
 TEST_F(DeploymentSettingsTest, AnUnusableFileGivesAllDefaultsWithOneWarning) {
-  const std::string cases[] = {"", "{\"adGameId\": \"42\"", "[{\"adGameId\": \"42\"}]", "\"adGameId\"",
-                               "{\"adGameId\": \"42\"} trailing", std::string(1024 * 1024 + 1, ' ')};
-  for (const std::string& content : cases) {
-    SCOPED_TRACE(content.substr(0, 30));
+  // The file's content, or none for a folder in its place.
+  const std::optional<std::string> cases[] = {"",
+                                              "{\"adGameId\": \"42\"",
+                                              "[{\"adGameId\": \"42\"}]",
+                                              "\"adGameId\"",
+                                              "{\"adGameId\": \"42\"} trailing",
+                                              std::string(1024 * 1024 + 1, ' '),
+                                              std::nullopt};
+  for (const std::optional<std::string>& content : cases) {
+    SCOPED_TRACE(content ? content->substr(0, 30) : "a folder, not a file");
     log.Clear();
-    EXPECT_EQ(DeploymentSettings::Load(Write(content)), DeploymentSettings{});
+    EXPECT_EQ(DeploymentSettings::Load(content ? Write(*content) : dir.Path()), DeploymentSettings{});
     EXPECT_EQ(Warnings(), 1);
   }
-  log.Clear();
-  EXPECT_EQ(DeploymentSettings::Load(dir.Path()), DeploymentSettings{});  // a folder, not a file
-  EXPECT_EQ(Warnings(), 1);
 }
 
 TEST_F(DeploymentSettingsTest, ABadFieldKeepsItsDefaultWhileTheOthersApply) {
