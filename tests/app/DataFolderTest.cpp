@@ -37,8 +37,8 @@ class DataFolderTest : public ::testing::Test {
     extra.insert(extra.begin(), {"--fixed-dt", "0.0166667", "--script", "run.txt"});
     return Game(extra, timeoutSeconds);
   }
-  // One game played by the bot: it writes the store, the outbox, the install id and the share
-  // screenshot.
+  // One game played by the bot: it writes the store, the outbox and the share screenshot (and
+  // mostly the install id, see RunUntilRegularFile).
   ProcessResult Autoplay(int timeoutSeconds = 60) { return Game({"--autoplay", "--games", "1"}, timeoutSeconds); }
   // The game started on the data folder and kept running, its script waiting for input, until
   // `path` is a regular file: the analytics worker makes the install id at its first upload, in
@@ -47,6 +47,7 @@ class DataFolderTest : public ::testing::Test {
     sdl_tests::Conversation game(
         {ZOBRIN_GAME_BIN, "--headless", "--data-dir", Data(), "--settings", dir.File("settings.json"), "--script", "-"},
         dir.Path());
+    game.Send("frames 1");  // the app, and the kits with it, start with the first frame
     const bool made =
         kits_tests::PollUntil([&] { return fs::is_regular_file(fs::symlink_status(path)); }, std::chrono::seconds(30));
     EXPECT_EQ(game.Finish(), 0) << game.Errors();
