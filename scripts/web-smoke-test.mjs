@@ -116,10 +116,19 @@ function fail(message) {
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// A page that navigates (a reload, a new build taking over) drops the evaluations in flight;
+// those are asked again on the next page rather than taken as a failure.
+const lostToNavigation = (e) => !failed && /Execution context was destroyed|Cannot find (default )?(execution )?context|Inspected target navigated/.test(String(e?.message));
+
 async function until(what, test, ms = 20000) {
   const end = Date.now() + ms;
   for (;;) {
-    const value = await test();
+    let value;
+    try {
+      value = await test();
+    } catch (e) {
+      if (!lostToNavigation(e)) throw e;
+    }
     if (value) return value;
     if (Date.now() > end) fail(`timed out waiting for ${what}`);
     await sleep(50);
@@ -165,7 +174,11 @@ try {
   const page = (method, params) => call(method, params, sessionId);
   const evaluate = async (expression) => {
     const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
-    if (r.exceptionDetails) fail(`page: ${expression}: ${r.exceptionDetails.exception?.description}`);
+    if (r.exceptionDetails) {
+      const description = r.exceptionDetails.exception?.description || r.exceptionDetails.text;
+      if (lostToNavigation({ message: description })) throw new Error(description);
+      fail(`page: ${expression}: ${description}`);
+    }
     return r.result.value;
   };
   await page('Runtime.enable');
