@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FrameSchedule.hpp"
 #include "engine/core/Log.hpp"
 #include "kits/common/TextFile.hpp"
 
@@ -149,8 +150,12 @@ std::string ScoresClient::BaseUrl() const {
 }
 
 void ScoresClient::Deliver(ScoresResult result) {
-  std::lock_guard lock(_mutex);
-  _results.push_back(std::move(result));
+  {
+    std::lock_guard lock(_mutex);
+    _results.push_back(std::move(result));
+  }
+  // Polled by the frame: a loop asleep between frames must run one.
+  engine::FrameSchedule::Wake();
 }
 
 bool ScoresClient::LoadOutbox() {
