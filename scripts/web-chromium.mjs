@@ -12,11 +12,26 @@ const WebSocketClient = globalThis.WebSocket || createRequire(import.meta.url)('
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// A page that navigates (a reload, a new build taking over) drops the evaluations in flight;
+// those are asked again on the next page rather than taken as a failure.
+const navigated = /Execution context was destroyed|Cannot find (default )?(execution )?context|Inspected target navigated/;
+class LostToNavigation extends Error {}
+const lostToNavigation = (e) => e instanceof LostToNavigation ||
+  (!(e instanceof FailedCheck) && navigated.test(String(e?.message)));
+// What `fail` threw: never taken for a navigation.
+class FailedCheck extends Error {}
+export const failedCheck = (message) => new FailedCheck(message);
+
 // Waits until `test` answers something true (and returns it), or calls `fail` after `ms`.
 export async function until(what, test, fail, ms = 20000) {
   const end = Date.now() + ms;
   for (;;) {
-    const value = await test();
+    let value;
+    try {
+      value = await test();
+    } catch (e) {
+      if (!lostToNavigation(e)) throw e;
+    }
     if (value) return value;
     if (Date.now() > end) fail(`timed out waiting for ${what}`);
     await sleep(50);
@@ -77,7 +92,11 @@ export function gamePage(call, sessionId, fail) {
   const page = (method, params) => call(method, params, sessionId);
   const evaluate = async (expression) => {
     const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
-    if (r.exceptionDetails) fail(`page: ${expression}: ${r.exceptionDetails.exception?.description}`);
+    if (r.exceptionDetails) {
+      const description = r.exceptionDetails.exception?.description || r.exceptionDetails.text;
+      if (navigated.test(String(description))) throw new LostToNavigation(description);
+      fail(`page: ${expression}: ${description}`);
+    }
     return r.result.value;
   };
   const frames = () => evaluate('window.Module && Module.zobrinFrames ? Module.zobrinFrames() : 0');

@@ -18,7 +18,7 @@ import https from 'node:https';
 import os from 'node:os';
 import path from 'node:path';
 
-import { gamePage, launchChromium, sleep, until as untilOr } from './web-chromium.mjs';
+import { failedCheck, gamePage, launchChromium, sleep, until as untilOr } from './web-chromium.mjs';
 
 const buildDir = path.resolve(process.argv[2] || 'build-web');
 const scoresBin = path.resolve(process.argv[3] || 'build/server/zobrin-scores');
@@ -36,7 +36,7 @@ let failed = false;
 function fail(message) {
   console.error(`web-scores-test: FAIL: ${message}`);
   failed = true;
-  throw new Error(message);
+  throw failedCheck(message);
 }
 const until = (what, test, ms) => untilOr(what, test, fail, ms);
 

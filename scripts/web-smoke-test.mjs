@@ -25,7 +25,7 @@ import https from 'node:https';
 import os from 'node:os';
 import path from 'node:path';
 
-import { gamePage, launchChromium, until as untilOr } from './web-chromium.mjs';
+import { failedCheck, gamePage, launchChromium, until as untilOr } from './web-chromium.mjs';
 
 let root = path.resolve(process.argv[2] || 'build-web/site');
 const buildDir = process.argv[3] ? path.resolve(process.argv[3]) : '';
@@ -99,7 +99,7 @@ let failed = false;
 function fail(message) {
   console.error(`web-smoke-test: FAIL: ${message}`);
   failed = true;
-  throw new Error(message);
+  throw failedCheck(message);
 }
 const until = (what, test, ms) => untilOr(what, test, fail, ms);
 

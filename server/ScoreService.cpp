@@ -11,7 +11,7 @@
 
 #include "server/Base64.hpp"
 #include "server/Board.hpp"
-#include "server/PlayerName.hpp"
+#include "kits/scores/PlayerName.hpp"
 #include "src/game/Replay.hpp"
 #include "src/game/ReplayCheck.hpp"
 #include "src/modules/internal/DailyCalendar.hpp"
@@ -151,7 +151,7 @@ void ScoreService::Install(httplib::Server& server) {
     if (!IsHex(secret, 64)) return Refuse(res, {400, "the secret is not 64 lower-case hex digits"});
     std::string name;
     if (body.contains("name") && !body["name"].get<std::string>().empty()) {
-      const std::optional<std::string> clean = CleanPlayerName(body["name"]);
+      const std::optional<std::string> clean = kits::scores::PlayerName::Clean(body["name"]);
       if (!clean) return Refuse(res, {400, "a name has 3 to 16 letters, digits, spaces, '-' or '_'"});
       name = *clean;
     }
