@@ -7,7 +7,8 @@
 // after a start online. The player's secret appears in no console message and no line of the service.
 //
 // ZOBRIN_WEB_WIDTH, ZOBRIN_WEB_HEIGHT (412 x 915) and ZOBRIN_WEB_LANG (en-US) shape the page;
-// ZOBRIN_WEB_SHOTS (a folder) gets a screenshot of the daily results with the rank.
+// ZOBRIN_WEB_SHOTS (a folder) gets screenshots of the daily results with the rank, and of the
+// day's top ten.
 //
 //   node scripts/web-scores-test.mjs BUILD_DIR ZOBRIN_SCORES_BINARY
 import { execFileSync, spawn } from 'node:child_process';
@@ -29,8 +30,8 @@ const height = Number(process.env.ZOBRIN_WEB_HEIGHT || 915);
 const language = process.env.ZOBRIN_WEB_LANG || 'en-US';
 const shots = process.env.ZOBRIN_WEB_SHOTS || '';
 // The rank on the daily results, as each language writes it.
-const rankLine = language.toLowerCase().startsWith('ru') ? (r, t) => ` Место ${r} из ${t}` : (r, t) => ` #${r} of ${t}`;
-const anyRank = language.toLowerCase().startsWith('ru') ? / Место \d+ из \d+$/ : / #\d+ of \d+$/;
+const rankLine = language.toLowerCase().startsWith('ru') ? (r, t) => `Место ${r} из ${t}` : (r, t) => `#${r} of ${t}`;
+const anyRank = language.toLowerCase().startsWith('ru') ? /^Место \d+ из \d+$/ : /^#\d+ of \d+$/;
 
 let failed = false;
 function fail(message) {
@@ -140,7 +141,8 @@ try {
   await toMenu();
   console.log(`web-scores-test: the site of ${pageOrigin} plays with scoresUrl ${scoresUrl}`);
 
-  // A daily game; returns the score the results show and their daily line once it has the rank.
+  // A daily game; returns the score the results show, their daily line and, once it came, the
+  // service's rank on the board button.
   const playDaily = async (withRank) => {
     await g.press('DailyButton');
     await until('the daily game', async () => (await g.state()).scene === 'GameScene');
@@ -149,13 +151,14 @@ try {
     if (reached < 1) fail('taps scored no points');
     await g.declineToResults();
     const scoreText = g.find(await g.state(), 'GameOver/StatsPanel/Window/ScoreText').text;
-    const line = withRank
+    const line = g.find(await g.state(), 'DailyResultText')?.text || '';
+    const rank = withRank
       ? await until('the rank on the daily results', async () => {
-          const text = g.find(await g.state(), 'DailyResultText')?.text || '';
+          const text = g.find(await g.state(), 'BoardText')?.text || '';
           return anyRank.test(text) ? text : null;
-        }, 30000).catch(async () => fail(`the daily results say ${JSON.stringify(g.find(await g.state(), 'DailyResultText')?.text)}`))
-      : g.find(await g.state(), 'DailyResultText')?.text || '';
-    return { score: Number(scoreText), line };
+        }, 30000).catch(async () => fail(`the board button says ${JSON.stringify(g.find(await g.state(), 'BoardText')?.text)}`))
+      : '';
+    return { score: Number(scoreText), line, rank };
   };
   const readData = (name) => g.evaluate(`(() => { try { return Module.FS.readFile('/data/${name}', { encoding: 'utf8' }); } catch (e) { return ''; } })()`);
 
@@ -165,22 +168,32 @@ try {
   const standing = await ask(`/v1/daily/${date}/players/${player.id}`);
   if (standing.status !== 200) fail(`the service has no run of the player: ${standing.status} ${JSON.stringify(standing.body)}`);
   if (standing.body.best !== first.score) fail(`the service ranks ${standing.body.best}, the game showed ${first.score}`);
-  if (shots) {
+  const shot = async (name) => {
+    if (!shots) return;
     fs.mkdirSync(shots, { recursive: true });
     const { data } = await g.page('Page.captureScreenshot', { format: 'png' });
-    fs.writeFileSync(path.join(shots, `daily-rank-${language}-${width}x${height}.png`), Buffer.from(data, 'base64'));
-  }
-  if (!first.line.endsWith(rankLine(standing.body.rank, standing.body.total))) {
-    fail(`the results say "${first.line}", the service rank ${standing.body.rank} of ${standing.body.total}`);
+    fs.writeFileSync(path.join(shots, `${name}-${language}-${width}x${height}.png`), Buffer.from(data, 'base64'));
+  };
+  await shot('daily-rank');
+  if (first.rank !== rankLine(standing.body.rank, standing.body.total)) {
+    fail(`the results say "${first.rank}", the service rank ${standing.body.rank} of ${standing.body.total}`);
   }
   const top = await ask(`/v1/daily/${date}/top`);
   if (!top.body.entries.some((e) => e.score === first.score && e.rank === standing.body.rank)) {
     fail(`the top of ${date} holds no ${first.score}: ${JSON.stringify(top.body)}`);
   }
+  // The day's top ten, as the browser fetched it from the service.
+  await g.press('BoardButton');
+  const line = standing.body.rank;
+  await until('the top ten', async () => g.find(await g.state(), `BoardScore${line}`)?.text === String(first.score))
+    .catch(async () => fail(`the top ten shows ${JSON.stringify(g.find(await g.state(), `BoardScore${line}`)?.text)} at ${line}`));
+  await g.waitFrames(10);
+  await shot('daily-top');
+  await g.press('BoardCloseButton');
   const timing = await g.evaluate(`performance.getEntriesByType('resource').filter((e) => /\\/runs$/.test(e.name))
     .map((e) => Math.round(e.duration))`);
   console.log(`web-scores-test: a daily game of ${first.score} is on the board of ${date} with the service's score, ` +
-              `"${first.line}" (the submission took ${timing.join(', ')} ms from the browser)`);
+              `"${first.line}", "${first.rank}", in the top ten (the submission took ${timing.join(', ')} ms from the browser)`);
 
   // Offline: the run waits in the data folder (IndexedDB) and goes out at the next start.
   await g.press('HomeButton');
