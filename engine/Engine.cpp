@@ -1,5 +1,8 @@
 #include "engine/Engine.hpp"
 
+#include <algorithm>
+
+#include "engine/core/FrameSchedule.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/core/Lifetime.hpp"
 #include "engine/core/MainThread.hpp"
@@ -13,10 +16,16 @@
 namespace engine {
 namespace {
 bool g_paused = false;
-}
+// The objects' versions as the last step began.
+unsigned long long g_stateAtStep = 0;
+unsigned long long g_shapeAtStep = 0;
+}  // namespace
 
 void Engine::Step(float rawDeltaSeconds) {
   Time::BeginFrame(rawDeltaSeconds, g_paused);
+  FrameSchedule::BeginFrame();
+  g_stateAtStep = World::StateVersion();
+  g_shapeAtStep = World::ShapeVersion();
   Messages::DeliverPosted();
   Input::BeginFrame();
   World::RunStarts();
@@ -26,6 +35,13 @@ void Engine::Step(float rawDeltaSeconds) {
   MainThread::RunPending();
   World::ProcessDestroys();
   SceneManager::ApplyPendingLoad();
+}
+
+double Engine::SecondsUntilDue() {
+  if (World::StateVersion() != g_stateAtStep || World::ShapeVersion() != g_shapeAtStep) return 0;
+  if (Input::TouchCount() > 0 || MainThread::HasPending() || Messages::HasPosted() || SceneManager::IsLoadPending())
+    return 0;
+  return std::min(FrameSchedule::Requested(), Scheduler::SecondsUntilDue());
 }
 
 void Engine::SetPaused(bool paused) { g_paused = paused; }
@@ -43,6 +59,7 @@ void Engine::Shutdown() {
   MainThread::Clear();
   Input::Reset();
   Time::Reset();
+  FrameSchedule::Reset();
   g_paused = false;
 }
 

@@ -13,6 +13,12 @@ namespace engine {
 class Engine {
  public:
   static void Step(float rawDeltaSeconds);
+  // After a step (and its drawing): game seconds until the next frame has work to do, for a
+  // loop that may sleep meanwhile. 0 when the next frame is due at once: something asked for
+  // frames (FrameSchedule), the step changed the objects (a component to start, a panel
+  // shown), a finger is down, calls or messages are queued, a scene load waits. Else the
+  // earliest delayed call, routine or FrameSchedule request; FrameSchedule::kNever for none.
+  static double SecondsUntilDue();
   // While paused (the app is in the background) game time stands.
   static void SetPaused(bool paused);
   static bool IsPaused();

@@ -188,6 +188,7 @@ struct ChildRun {
   // the end, and that span.
   double settledCpuMs = 0;
   long long settledWakeUps = 0;
+  long long settledMainWakeUps = 0;  // of the main thread alone
   double settledMs = 0;
   long long slowFrames = -1;  // the game's frames over 16.7 ms, and the longest
   double worstFrameMs = 0;
@@ -199,10 +200,12 @@ struct ChildRun {
 double SinceEpochMs(Clock::time_point t) { return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count(); }
 
 // Runs exe with args (and extra environment) to the end, or for `seconds` and then SIGTERM.
-// CPU time (ms) and context switches of every thread of a running process, from /proc.
-void ProcessCounters(pid_t pid, double& cpuMs, long long& switches) {
+// CPU time (ms) and context switches of every thread of a running process, and those of its
+// main thread alone, from /proc.
+void ProcessCounters(pid_t pid, double& cpuMs, long long& switches, long long& mainSwitches) {
   cpuMs = 0;
   switches = 0;
+  mainSwitches = 0;
   const long ticks = sysconf(_SC_CLK_TCK);
   std::error_code ec;
   for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
@@ -219,9 +222,13 @@ void ProcessCounters(pid_t pid, double& cpuMs, long long& switches) {
     cpuMs += (utime + stime) * 1000.0 / static_cast<double>(ticks);
     std::ifstream status(task.path() / "status");
     std::string line;
-    while (std::getline(status, line))
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-        switches += std::atoll(line.c_str() + line.find(':') + 1);
+    const bool main = task.path().filename() == std::to_string(pid);
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) != 0 && line.rfind("nonvoluntary_ctxt_switches:", 0) != 0) continue;
+      const long long n = std::atoll(line.c_str() + line.find(':') + 1);
+      switches += n;
+      if (main) mainSwitches += n;
+    }
   }
 }
 
@@ -246,18 +253,19 @@ ChildRun Run(const std::string& exe, const std::vector<std::string>& args, const
   }
   if (seconds > 0) {
     double cpuBefore = 0, cpuAfter = 0;
-    long long switchesBefore = 0, switchesAfter = 0;
+    long long switchesBefore = 0, switchesAfter = 0, mainBefore = 0, mainAfter = 0;
     if (settle > 0 && settle < seconds) {
       std::this_thread::sleep_for(std::chrono::duration<double>(settle));
-      ProcessCounters(pid, cpuBefore, switchesBefore);
+      ProcessCounters(pid, cpuBefore, switchesBefore, mainBefore);
     }
     auto settled = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds - (settle < seconds ? settle : 0)));
     if (settle > 0 && settle < seconds) {
-      ProcessCounters(pid, cpuAfter, switchesAfter);
+      ProcessCounters(pid, cpuAfter, switchesAfter, mainAfter);
       run.settledMs = std::chrono::duration<double, std::milli>(Clock::now() - settled).count();
       run.settledCpuMs = cpuAfter - cpuBefore;
       run.settledWakeUps = switchesAfter - switchesBefore;
+      run.settledMainWakeUps = mainAfter - mainBefore;
     }
     kill(pid, SIGTERM);
   }
@@ -576,8 +584,10 @@ bool Idle(const std::string& dir, double seconds) {
   if (!Check(g, "zobrin") || !Check(b, "bare_sdl") || !Check(s, "zobrin")) return false;
   double gameCpu = g.cpuMs / g.wallMs * 100, bareCpu = b.cpuMs / b.wallMs * 100;
   if (s.settledMs > 0)
-    std::printf("  idle menu in a window, settled (2 s to 5 s): game %.1f%% CPU, %.1f wake-ups a second\n",
-                s.settledCpuMs / s.settledMs * 100, static_cast<double>(s.settledWakeUps) * 1000.0 / s.settledMs);
+    std::printf("  idle menu in a window, settled (2 s to 5 s): game %.1f%% CPU, %.1f wake-ups a second, %.1f of the "
+                "main thread\n",
+                s.settledCpuMs / s.settledMs * 100, static_cast<double>(s.settledWakeUps) * 1000.0 / s.settledMs,
+                static_cast<double>(s.settledMainWakeUps) * 1000.0 / s.settledMs);
   std::printf("  idle menu in a window, %.0f s: game %.1f%% CPU (%lld frames presented), bare redrawing %.1f%% CPU "
               "(%lld frames), ratio game/bare %.2f\n",
               seconds, gameCpu, g.presented, bareCpu, b.presented, gameCpu / bareCpu);

@@ -54,14 +54,7 @@ AssetFile::ReadResult AssetFile::Read(const std::string& path, std::size_t maxBy
     result.error = std::string("read failed: ") + error;
     return result;
   }
-  if (content.size() > maxBytes) {
-    result.status = Status::TooLarge;
-    result.error = "larger than " + std::to_string(maxBytes) + " bytes";
-    return result;
-  }
-  result.status = Status::Ok;
-  result.content = std::move(content);
-  return result;
+  return FileRead::Bounded(std::move(content), maxBytes);
 }
 
 bool AssetFile::Head(const std::string& path, std::size_t bytes, std::string& head) {

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/core/FileRead.hpp"
+
 namespace engine {
 
 // Reads of the game's own files (art, scripts, a settings file shipped with the game) through
@@ -10,13 +12,8 @@ namespace engine {
 // reads the file system as std::ifstream would. Files of the data folder are not read here.
 class AssetFile {
  public:
-  enum class Status { Ok, Absent, TooLarge, Error };
-
-  struct ReadResult {
-    Status status = Status::Error;
-    std::string content;
-    std::string error;
-  };
+  using Status = FileRead::Status;
+  using ReadResult = FileRead::Result;
 
   // The whole file, but never more than maxBytes: a longer one is TooLarge (its size is not
   // trusted before reading).

@@ -7,8 +7,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace engine {
+
+FileRead::Result FileRead::Bounded(std::string content, std::size_t maxBytes) {
+  Result result;
+  if (content.size() > maxBytes) {
+    result.status = Status::TooLarge;
+    result.error = "larger than " + std::to_string(maxBytes) + " bytes";
+    return result;
+  }
+  result.status = Status::Ok;
+  result.content = std::move(content);
+  return result;
+}
 
 bool FileRead::UpTo(std::istream& in, std::size_t maxBytes, std::string& content) {
   const std::size_t limit = maxBytes + 1;

@@ -8,6 +8,17 @@ namespace engine {
 // Bounded reads of small files of unknown size.
 class FileRead {
  public:
+  enum class Status { Ok, Absent, TooLarge, Error };
+  // A whole small file, or why not: the files of the data folder and the game's own files alike.
+  struct Result {
+    Status status = Status::Error;
+    std::string content;
+    std::string error;
+  };
+  // The end of a read through UpTo (or the like, maxBytes + 1 bytes at most): Ok with the content,
+  // or TooLarge when it holds more than maxBytes.
+  static Result Bounded(std::string content, std::size_t maxBytes);
+
   // Reads what `in` holds into `content` (replacing it), but never more than maxBytes + 1 bytes, so that a
   // caller can tell a file over its limit (content.size() > maxBytes) without trusting a size
   // reported before opening. Memory grows with what was read, not with the limit. Returns false

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/FrameSchedule.hpp"
+
 namespace engine {
 namespace {
 std::mutex& Mutex() {
@@ -16,8 +18,17 @@ std::vector<std::function<void()>>& Queue() {
 }  // namespace
 
 void MainThread::Post(std::function<void()> call) {
+  {
+    std::lock_guard lock(Mutex());
+    Queue().push_back(std::move(call));
+  }
+  // A worker's answer: a loop asleep between frames runs the next one now.
+  FrameSchedule::Wake();
+}
+
+bool MainThread::HasPending() {
   std::lock_guard lock(Mutex());
-  Queue().push_back(std::move(call));
+  return !Queue().empty();
 }
 
 void MainThread::RunPending() {

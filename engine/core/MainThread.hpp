@@ -10,6 +10,8 @@ class MainThread {
   static void Post(std::function<void()> call);
   // Runs everything posted so far; called by the frame step (and by tests).
   static void RunPending();
+  // True when calls wait to be run.
+  static bool HasPending();
   static void Clear();
 };
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/FrameSchedule.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 
@@ -35,8 +36,16 @@ bool Messages::Send(const std::string& objectName, const std::string& method) {
 }
 
 void Messages::Post(const std::string& objectName, const std::string& method) {
+  {
+    std::lock_guard lock(Mutex());
+    Queue().emplace_back(objectName, method);
+  }
+  FrameSchedule::Wake();
+}
+
+bool Messages::HasPosted() {
   std::lock_guard lock(Mutex());
-  Queue().emplace_back(objectName, method);
+  return !Queue().empty();
 }
 
 void Messages::DeliverPosted() {

@@ -14,6 +14,8 @@ class Messages {
   static void Post(const std::string& objectName, const std::string& method);
   // Delivers everything posted so far (the frame step calls it first thing).
   static void DeliverPosted();
+  // True when posted messages wait to be delivered.
+  static bool HasPosted();
   static void Clear();
 };
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/FrameSchedule.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 
@@ -114,6 +115,19 @@ void Scheduler::Clear() {
   for (auto& e : Routines())
     if (e.handle) e.handle.destroy();
   Routines().clear();
+}
+
+double Scheduler::SecondsUntilDue() {
+  const double now = Time::GameTime();
+  double due = FrameSchedule::kNever;
+  for (const auto& e : Invokes())
+    if (!e.cancelled && !e.object.expired()) due = std::min(due, e.due - now);
+  for (const auto& e : Routines()) {
+    if (!e.handle || e.object.expired()) continue;
+    const auto& p = e.handle.promise();
+    due = std::min(due, p.endOfFrame ? 0.0 : p.resumeAt - now);
+  }
+  return std::max(0.0, due);
 }
 
 int Scheduler::PendingCount() { return static_cast<int>(Invokes().size() + Routines().size()); }

@@ -18,6 +18,9 @@ class Scheduler {
   static void Tick();
   static void Clear();
   static int PendingCount();
+  // Game seconds from now until the next delayed call or routine is due: 0 when one is due at
+  // once (a routine waiting for the end of a frame), FrameSchedule::kNever when none waits.
+  static double SecondsUntilDue();
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/core/FrameSchedule.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
@@ -103,6 +104,8 @@ void Animator::Update() {
       _time = clip->length;
     }
   }
+  // Still moving: a clip that loops or has time left (a finished one holds its last pose).
+  if (clip->loop || _time < clip->length || !clip->next.empty()) FrameSchedule::RequestFrame();
   Apply();
 }
 

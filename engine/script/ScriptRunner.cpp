@@ -61,11 +61,34 @@ constexpr std::pair<const char*, KeyCode> kKeys[] = {
     {"back", KeyCode::Escape}, {"escape", KeyCode::Escape}, {"left", KeyCode::LeftArrow},
     {"right", KeyCode::RightArrow}, {"a", KeyCode::A}, {"d", KeyCode::D}, {"space", KeyCode::Space},
 };
-
 const KeyCode* KeyFor(const std::string& name) {
   for (const auto& [n, key] : kKeys)
     if (name == n) return &key;
   return nullptr;
+}
+
+// Keys that only mean something to an input field with the focus.
+constexpr const char* kFieldKeys[] = {"enter", "backspace"};
+
+bool IsKeyName(const std::string& name) {
+  if (KeyFor(name)) return true;
+  for (const char* n : kFieldKeys)
+    if (name == n) return true;
+  return false;
+}
+
+// As the SDL backend takes a key: a field with the focus takes it (the back key ends its typing),
+// else the game does. False when no one takes it.
+bool PressKey(const std::string& name) {
+  if (InputField* field = InputField::Focused()) {
+    if (name == "enter") field->Enter();
+    else if (name == "backspace") field->Backspace();
+    else if (name == "back" || name == "escape") field->Cancel();
+    return true;
+  }
+  const KeyCode* key = KeyFor(name);
+  if (key) Input::PushKeyDown(*key);
+  return key != nullptr;
 }
 
 // Beyond this many frames a count is a typo, not a run (over 500 years at 60 frames a second).
@@ -345,7 +368,7 @@ std::map<std::string, ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
     long long i = 0;
     return ScriptCommands::IntegerArg(a[1], 0, std::numeric_limits<int>::max(), i, why);
   };
-  auto keyName = [](Args& a, std::string&) { return KeyFor(a[0]) != nullptr; };
+  auto keyName = [](Args& a, std::string&) { return IsKeyName(a[0]); };
   auto path = [](Args& a, std::string& why) { return PathArg(a[0], why); };
   auto member = [](bool (ScriptRunner::*fn)(const ScriptCommand&, std::string&)) {
     return [fn](ScriptRunner& r, const ScriptCommand& cmd, std::string& error) { return (r.*fn)(cmd, error); };
@@ -369,9 +392,12 @@ std::map<std::string, ScriptCommandSpec> ScriptRunner::BuiltInCommands() {
   t["release"] = {"release", 0, Rest::None, nullptr, member(&ScriptRunner::Release)};
   t["tap-left"] = {"tap-left", 0, Rest::None, nullptr, member(&ScriptRunner::TapHalf)};
   t["tap-right"] = {"tap-right", 0, Rest::None, nullptr, member(&ScriptRunner::TapHalf)};
-  t["key"] = {"key back|escape|left|right|a|d|space", 1, Rest::None, keyName,
+  t["key"] = {"key back|escape|left|right|a|d|space|enter|backspace", 1, Rest::None, keyName,
               [](ScriptRunner& r, const ScriptCommand& cmd, std::string& error) {
-                Input::PushKeyDown(*KeyFor(cmd.args[0]));
+                if (!PressKey(cmd.args[0])) {
+                  error = cmd.args[0] + " needs an input field with the focus";
+                  return false;
+                }
                 return r.Frames(1, error);
               }};
   t["focus"] = {"focus lost|gained", 1, Rest::None,

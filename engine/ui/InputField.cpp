@@ -70,6 +70,20 @@ void InputField::NewLine() {
   if (multiLine) InsertText("\n");
 }
 
+void InputField::Enter() {
+  if (multiLine) {
+    NewLine();
+    return;
+  }
+  if (g_focused == this) g_focused = nullptr;
+  if (onSubmit) onSubmit();
+}
+
+void InputField::Cancel() {
+  if (g_focused == this) g_focused = nullptr;
+  if (onCancel) onCancel();
+}
+
 bool InputField::IsFocused() const { return g_focused == this; }
 void InputField::Focus() { g_focused = this; }
 InputField* InputField::Focused() {

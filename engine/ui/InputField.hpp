@@ -20,6 +20,10 @@ class InputField : public Widget {
   int characterLimit = 0;
   bool multiLine = false;
   std::function<void(const std::string&)> onValueChanged;
+  // Enter in a single-line field, and the back key while the field has the focus: both end the
+  // typing (the focus goes) and then tell the field's owner.
+  std::function<void()> onSubmit;
+  std::function<void()> onCancel;
 
   const std::string& GetText() const { return _text; }
   // Sets the text (cut to the limit) and refreshes the labels.
@@ -27,6 +31,10 @@ class InputField : public Widget {
   void InsertText(const std::string& utf8);
   void Backspace();
   void NewLine();
+  // The enter key: a line feed in a multi-line field, else the end of the typing (onSubmit).
+  void Enter();
+  // The back key while focused: the focus goes, then onCancel.
+  void Cancel();
 
   bool IsFocused() const;
   void Focus();

@@ -1,5 +1,6 @@
 #include "kits/ads/HouseAdOverlay.hpp"
 
+#include "engine/core/FrameSchedule.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/core/Time.hpp"
@@ -108,7 +109,10 @@ void HouseAdOverlay::SetClosable(bool closable) { _closeButton->SetActive(closab
 bool HouseAdOverlay::IsShown() const { return _panel->ActiveSelf(); }
 
 void HouseAdOverlay::Update() {
-  if (_client) _client->Tick(engine::Time::DeltaTime());
+  if (!_client) return;
+  _client->Tick(engine::Time::DeltaTime());
+  // The countdown runs on frame time.
+  if (IsShown()) engine::FrameSchedule::RequestFrame();
 }
 
 }  // namespace kits::ads

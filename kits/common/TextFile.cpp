@@ -28,14 +28,7 @@ TextFile::ReadResult TextFile::Read(const std::filesystem::path& path, std::size
     result.error = "read failed";
     return result;
   }
-  if (content.size() > maxBytes) {
-    result.status = Status::TooLarge;
-    result.error = "larger than " + std::to_string(maxBytes) + " bytes";
-    return result;
-  }
-  result.status = Status::Ok;
-  result.content = std::move(content);
-  return result;
+  return engine::FileRead::Bounded(std::move(content), maxBytes);
 }
 
 bool TextFile::WriteAtomically(const std::filesystem::path& path, std::string_view content,

@@ -4,18 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/FileRead.hpp"
+
 namespace kits::common {
 
 // Small whole-file reads and crash-safe replacement of the kits' files in the data folder.
 class TextFile {
  public:
-  enum class Status { Ok, Absent, TooLarge, Error };
-
-  struct ReadResult {
-    Status status = Status::Error;
-    std::string content;
-    std::string error;
-  };
+  using Status = engine::FileRead::Status;
+  using ReadResult = engine::FileRead::Result;
 
   // Anything but a regular file at `path` (a symlink, a FIFO, a folder) is an Error, read
   // neither through nor waited on.

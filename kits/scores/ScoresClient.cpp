@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FrameSchedule.hpp"
 #include "engine/core/Log.hpp"
 #include "kits/common/TextFile.hpp"
 
@@ -30,6 +31,13 @@ bool IsBase64(const std::string& s) {
           c == '='))
       return false;
   return true;
+}
+
+// A whole number of an answer, or `fallback`: json::value throws on another type, and an answer
+// is outside input.
+long long Int(const json& j, const char* key, long long fallback = 0) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_number_integer() ? it->get<long long>() : fallback;
 }
 
 }  // namespace
@@ -87,9 +95,67 @@ void ScoresClient::Poll(const std::function<void(const ScoresResult&)>& take) {
   for (const ScoresResult& r : results) take(r);
 }
 
+void ScoresClient::FetchTop(const std::string& date, int limit) {
+  if (!Enabled()) return;
+  if (!IsDate(date) || limit < 1 || limit > 100) {
+    engine::Log::Warning("Scores: a board of a malformed date or size was not asked for");
+    return;
+  }
+  _worker.Post([this, date, limit] {
+    http::HttpRequest request;
+    request.method = http::HttpMethod::Get;
+    request.url = BaseUrl() + "/v1/daily/" + date + "/top?limit=" + std::to_string(limit);
+    request.caFile = _options.caFile;
+    request.timeout = std::chrono::milliseconds(15000);
+    request.maxResponseBytes = std::size_t{64} * 1024;
+    _worker.Send(std::move(request), [this, date, limit](const http::HttpResponse& response) {
+      if (response.aborted) return;
+      ScoresBoard board;
+      board.date = date;
+      const json j = response.IsSuccess() ? json::parse(response.body, nullptr, false) : json();
+      if (j.is_object() && j.contains("entries") && j["entries"].is_array()) {
+        board.ok = true;
+        board.total = Int(j, "total");
+        for (const json& e : j["entries"]) {
+          if (static_cast<int>(board.entries.size()) == limit) break;
+          if (!e.is_object() || Int(e, "rank") <= 0) continue;
+          const auto name = e.find("name");
+          board.entries.push_back(
+              {Int(e, "rank"), name != e.end() && name->is_string() ? name->get<std::string>() : "", Int(e, "score")});
+        }
+      } else {
+        engine::Log::Debug("Scores: no board (" +
+                           (response.error.empty() ? "status " + std::to_string(response.status) : response.error) +
+                           ")");
+      }
+      std::lock_guard lock(_mutex);
+      _boards.push_back(std::move(board));
+    });
+  });
+}
+
+void ScoresClient::PollBoards(const std::function<void(const ScoresBoard&)>& take) {
+  std::deque<ScoresBoard> boards;
+  {
+    std::lock_guard lock(_mutex);
+    boards.swap(_boards);
+  }
+  for (const ScoresBoard& b : boards) take(b);
+}
+
+std::string ScoresClient::BaseUrl() const {
+  std::string base = _options.baseUrl;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base;
+}
+
 void ScoresClient::Deliver(ScoresResult result) {
-  std::lock_guard lock(_mutex);
-  _results.push_back(std::move(result));
+  {
+    std::lock_guard lock(_mutex);
+    _results.push_back(std::move(result));
+  }
+  // Polled by the frame: a loop asleep between frames must run one.
+  engine::FrameSchedule::Wake();
 }
 
 bool ScoresClient::LoadOutbox() {
@@ -145,9 +211,7 @@ void ScoresClient::SendNext() {
   if (!e.name.empty()) body["name"] = e.name;
   http::HttpRequest request;
   request.method = http::HttpMethod::Post;
-  std::string base = _options.baseUrl;
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  request.url = base + "/v1/daily/" + e.date + "/runs";
+  request.url = BaseUrl() + "/v1/daily/" + e.date + "/runs";
   request.headers = {{"Content-Type", "application/json"}};
   request.body = body.dump();
   request.caFile = _options.caFile;
@@ -159,8 +223,8 @@ void ScoresClient::SendNext() {
 void ScoresClient::Answered(const http::HttpResponse& response) {
   _sending = false;
   if (response.aborted) return;
-  const bool again = !response.error.empty() || response.status == 0 || response.status == 429 ||
-                     response.status >= 500;
+  const bool again =
+      !response.error.empty() || response.status == 0 || response.status == 429 || response.status >= 500;
   if (again) {
     // Kept for later: the service is away or busy, the run is still good.
     std::chrono::milliseconds delay = _options.retryDelay;
@@ -171,6 +235,11 @@ void ScoresClient::Answered(const http::HttpResponse& response) {
     }
     engine::Log::Debug("Scores: the submission waits in the outbox (" +
                        (response.error.empty() ? "status " + std::to_string(response.status) : response.error) + ")");
+    ScoresResult waiting;
+    waiting.date = _outbox.front().date;
+    waiting.queued = true;
+    waiting.status = response.status;
+    Deliver(std::move(waiting));
     _retryPending = true;
     _worker.After(delay, [this] {
       _retryPending = false;
@@ -184,14 +253,17 @@ void ScoresClient::Answered(const http::HttpResponse& response) {
   const json j = json::parse(response.body, nullptr, false);
   if (response.IsSuccess() && j.is_object()) {
     result.accepted = true;
-    result.score = j.value("score", 0LL);
-    result.rank = j.value("rank", 0LL);
-    result.total = j.value("total", 0LL);
+    result.score = Int(j, "score");
+    result.best = Int(j, "best", result.score);
+    result.rank = Int(j, "rank");
+    result.total = Int(j, "total");
   } else {
     // Refused for good (a 4xx): sending it again would be refused again.
-    result.reason = j.is_object() && j.contains("error") && j["error"].is_string() ? j["error"].get<std::string>()
-                                                                                    : "status " + std::to_string(response.status);
-    engine::Log::Warning("Scores: the service refused a run (" + std::to_string(response.status) + "): " + result.reason);
+    result.reason = j.is_object() && j.contains("error") && j["error"].is_string()
+                        ? j["error"].get<std::string>()
+                        : "status " + std::to_string(response.status);
+    engine::Log::Warning("Scores: the service refused a run (" + std::to_string(response.status) +
+                         "): " + result.reason);
   }
   _outbox.erase(_outbox.begin());
   SaveOutbox();

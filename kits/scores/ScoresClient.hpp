@@ -31,11 +31,32 @@ struct ScoresResult {
   std::string date;
   // False: refused for good (the service named a reason); the run is dropped from the outbox.
   bool accepted = false;
+  // True: not answered yet (offline, busy, a server fault); the run waits in the outbox and is
+  // sent again later, when another result comes for it.
+  bool queued = false;
   long status = 0;
   long long score = 0;
+  long long best = 0;  // the player's best of the day
   long long rank = 0;
   long long total = 0;
   std::string reason;
+};
+
+// One line of a day's board. The name is the service's text as it came: show it through
+// PlayerName::ForDisplay.
+struct ScoresEntry {
+  long long rank = 0;
+  std::string name;
+  long long score = 0;
+};
+
+// The top of a day's board (FetchTop), delivered on the main thread by PollBoards.
+struct ScoresBoard {
+  std::string date;
+  // False: no board came (offline, an error, an answer of another shape).
+  bool ok = false;
+  long long total = 0;
+  std::vector<ScoresEntry> entries;  // best first, at most the limit asked for
 };
 
 class IScoresClient {
@@ -47,6 +68,10 @@ class IScoresClient {
   virtual void Submit(const std::string& date, const std::string& replay, const std::string& name) = 0;
   // On the main thread: hands the answers that arrived since the last call to `take`.
   virtual void Poll(const std::function<void(const ScoresResult&)>& take) = 0;
+  // Asks for the best `limit` (1 to 100) of `date`'s board, after the submissions queued before.
+  virtual void FetchTop(const std::string& date, int limit) = 0;
+  // On the main thread: hands the boards that arrived since the last call to `take`.
+  virtual void PollBoards(const std::function<void(const ScoresBoard&)>& take) = 0;
 };
 
 // The daily boards' client: the outbox file and the transfers live on a KitWorker; the answers
@@ -59,6 +84,8 @@ class ScoresClient : public IScoresClient {
   bool Enabled() const override { return !_options.baseUrl.empty(); }
   void Submit(const std::string& date, const std::string& replay, const std::string& name) override;
   void Poll(const std::function<void(const ScoresResult&)>& take) override;
+  void FetchTop(const std::string& date, int limit) override;
+  void PollBoards(const std::function<void(const ScoresBoard&)>& take) override;
 
   // The base64 of `bytes` (the wire form of a replay).
   static std::string Base64(const std::string& bytes);
@@ -75,6 +102,7 @@ class ScoresClient : public IScoresClient {
   void SendNext();
   void Answered(const http::HttpResponse& response);
   void Deliver(ScoresResult result);
+  std::string BaseUrl() const;
 
   ScoresOptions _options;
   std::vector<Entry> _outbox;
@@ -86,6 +114,7 @@ class ScoresClient : public IScoresClient {
 
   std::mutex _mutex;
   std::deque<ScoresResult> _results;
+  std::deque<ScoresBoard> _boards;
 
   common::KitWorker _worker;  // last: stopped first
 };

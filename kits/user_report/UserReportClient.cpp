@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Application.hpp"
+#include "engine/core/FrameSchedule.hpp"
 #include "engine/core/Log.hpp"
 #include "kits/http/HttpClient.hpp"
 #include "kits/user_report/DeviceInfo.hpp"
@@ -197,8 +198,12 @@ void UserReportClient::Enqueue(common::KitWorker& lane, http::HttpRequest reques
 }
 
 void UserReportClient::Deliver(Call call) {
-  std::lock_guard lock(_mutex);
-  _delivered.push_back(std::move(call));
+  {
+    std::lock_guard lock(_mutex);
+    _delivered.push_back(std::move(call));
+  }
+  // Delivered by the frame: a loop asleep between frames must run one.
+  engine::FrameSchedule::Wake();
 }
 
 void UserReportClient::DeliverQueued() {

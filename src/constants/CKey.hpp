@@ -24,6 +24,9 @@ struct CKey {
   static inline const std::string DailyLastDay = "DAILY_LAST_DAY";
   // Vibration on taps and at death; on (1) unless switched off.
   static inline const std::string Haptics = "HAPTICS";
+  // The name shown on the daily boards (a clean one, see kits::scores::PlayerName); absent or
+  // empty: none, the board shows a neutral word.
+  static inline const std::string PlayerName = "PLAYER_NAME";
   // 1 once the first game ever has begun: the line that teaches the clock is not shown again.
   static inline const std::string FirstGameHintShown = "FIRST_GAME_HINT_SHOWN";
 };

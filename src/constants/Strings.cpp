@@ -78,6 +78,17 @@ const std::array<Text, Strings::Count> Table = {{
     {"Themes", "Темы"},
     {"In use", "Выбрана"},
     {"#{0} of {1}", "Место {0} из {1}"},
+    {"Today's top 10", "Лучшие за день"},
+    {"Top 10", "Топ-10"},
+    {"Loading\u2026", "Загрузка\u2026"},
+    {"No entries yet. Be the first!", "Пока никого нет. Будь первым!"},
+    {"The board is unavailable right now", "Таблица сейчас недоступна"},
+    {"Player", "Игрок"},
+    {"Your name on the daily board", "Имя в таблице дня"},
+    {"No name", "Без имени"},
+    {"At least {0} characters", "Не меньше {0} символов"},
+    {"At most {0} characters", "Не больше {0} символов"},
+    {"Only letters, digits, spaces, - and _", "Только буквы, цифры, пробел, - и _"},
 }};
 
 // Kept line for line the same as assets/CREDITS.md.

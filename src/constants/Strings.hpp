@@ -13,7 +13,7 @@ enum class Lang { English, Russian };
 // after the app is torn down, the texts are English and the share texts end with no address.
 class Strings {
  public:
-  static constexpr int Count = 58;
+  static constexpr int Count = 69;
   static inline const std::string HashTag = "#zobrinrungame";
   static inline const std::string EnGameName = "Zobrin Run";
   static inline const std::string RuGameName = "Зобрин";
@@ -79,6 +79,17 @@ class Strings {
   static constexpr int InUse = 56;
   // The daily boards.
   static constexpr int DailyRank = 57;  // {0} the player's rank, {1} the players of the day
+  static constexpr int BoardTitle = 58;
+  static constexpr int BoardButton = 59;  // the board's button before the rank is known
+  static constexpr int BoardLoading = 60;
+  static constexpr int BoardEmpty = 61;
+  static constexpr int BoardUnavailable = 62;
+  static constexpr int BoardNoName = 63;  // a player who gave no name
+  static constexpr int NameTitle = 64;
+  static constexpr int NameHint = 65;
+  static constexpr int NameTooShort = 66;  // {0} the fewest characters
+  static constexpr int NameTooLong = 67;   // {0} the most characters
+  static constexpr int NameBadCharacter = 68;
 
   // The text of `stringId` (one of the constants above) in the current language. An id outside
   // the table throws std::out_of_range.

@@ -6,6 +6,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
+#include "kits/scores/PlayerName.hpp"
 #include "src/constants/CAnim.hpp"
 #include "src/constants/CContent.hpp"
 #include "src/constants/CGame.hpp"
@@ -124,11 +125,12 @@ void Game::Reset(bool revived) {
 
 void Game::Update() {
   _scores->Poll([this](const kits::scores::ScoresResult& r) {
-    if (!r.accepted) return;
-    engine::Log::Debug("Scores: " + r.date + ": " + std::to_string(r.score) + ", #" + std::to_string(r.rank) +
-                       " of " + std::to_string(r.total));
-    _gameOver->ShowDailyRank(r.date, r.rank, r.total);
+    if (r.accepted)
+      engine::Log::Debug("Scores: " + r.date + ": " + std::to_string(r.score) + ", #" + std::to_string(r.rank) +
+                         " of " + std::to_string(r.total));
+    _gameOver->OnScoresResult(r);
   });
+  _scores->PollBoards([this](const kits::scores::ScoresBoard& b) { _gameOver->OnScoresBoard(b); });
   if (_watching) {
     PlayRecordedFrames();
     return;
@@ -251,8 +253,12 @@ void Game::MakeGameOver(Replay::EndCause cause) {
     _lastReplay = _recording;
     ReplayFiles::Keep(_recording, _recording.mode == Replay::Mode::Normal && _statistics->IsNewBestScore());
     // The service re-plays the run and ranks its own score, not ours.
-    if (_recording.mode == Replay::Mode::Daily && _scores->Enabled())
-      _scores->Submit(_recording.date, _recording.Encode(), std::string());
+    if (_recording.mode == Replay::Mode::Daily && _scores->Enabled()) {
+      // A stored name the service would refuse (an edited store) would lose the run: none goes.
+      const auto name = kits::scores::PlayerName::Clean(engine::PlayerPrefs::GetString(Constants::CKey::PlayerName));
+      _scores->Submit(_recording.date, _recording.Encode(), name.value_or(std::string()));
+      _gameOver->OnDailySubmitted();
+    }
   }
   // The die animation plays out before the game-over flow takes over.
   Invoke("ShowGameOver", Constants::CAnim::DieTime);

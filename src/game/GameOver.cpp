@@ -11,6 +11,7 @@
 #include "src/game/Game.hpp"
 #include "src/game/ReplayFiles.hpp"
 #include "src/modules/Module.hpp"
+#include "src/modules/external/KitClients.hpp"
 
 namespace Game {
 
@@ -31,6 +32,13 @@ void GameOver::Start() {
   _proposal = Modules::Module::GetProposal();
   _sceneLoader = Modules::Module::GetSceneLoader();
   _daily = Modules::Module::GetDaily();
+  _scores = &Modules::External::KitClients::Scores();
+}
+
+void GameOver::Update() {
+  if (dailyBoard && dailyBoard->GetGameObject().ActiveInHierarchy() &&
+      engine::Input::GetKeyDown(engine::KeyCode::Escape))
+    HideBoard();
 }
 
 void GameOver::OnGameOver() {
@@ -63,21 +71,54 @@ void GameOver::OnGameOver() {
 void GameOver::ShowDailyResults() {
   const bool daily = _daily->IsDailyGame();
   if (dailyPanel) dailyPanel->SetActive(daily);
+  const bool boards = daily && _scores->Enabled();
+  if (shareButton) shareButton->SetActive(!boards);
+  if (dailyShareButton) dailyShareButton->SetActive(boards);
+  if (boardButton) boardButton->SetActive(boards);
   if (!daily) return;
   bestTitleText->text = Strings::Get(Strings::BestToday);
   bestText->text = std::to_string(_daily->GetDailyBest());
   dailyText->text = Strings::Fill(Strings::Get(Strings::DailyOfDate), {_daily->GetToday()}) + "  \u00b7  " +
                     Strings::Fill(Strings::Get(Strings::Streak), {std::to_string(_daily->GetStreak())});
-  if (!_rankText.empty() && _rankDate == _daily->GetToday()) dailyText->text += "  \u00b7  " + _rankText;
+  if (boardButtonText)
+    boardButtonText->text =
+        !_rankText.empty() && _rankDate == _daily->GetToday() ? _rankText : Strings::Get(Strings::BoardButton);
 }
 
-void GameOver::ShowDailyRank(const std::string& date, long long rank, long long total) {
-  if (rank <= 0) return;
-  // Kept: the answer usually comes while the die animation still plays, before the results are
-  // filled in. It is the rank of the player's best of the day, so later games keep showing it.
-  _rankDate = date;
-  _rankText = Strings::Fill(Strings::Get(Strings::DailyRank), {std::to_string(rank), std::to_string(total)});
-  ShowDailyResults();
+void GameOver::OnDailySubmitted() {
+  if (dailyBoard) dailyBoard->SetLoading();
+}
+
+void GameOver::OnScoresResult(const kits::scores::ScoresResult& r) {
+  if (r.accepted && r.rank > 0) {
+    // Kept: the answer usually comes while the die animation still plays, before the results
+    // are filled in. It is the rank of the player's best of the day, so later games keep it.
+    _rankDate = r.date;
+    _rankText = Strings::Fill(Strings::Get(Strings::DailyRank), {std::to_string(r.rank), std::to_string(r.total)});
+    _ownRank = r.rank;
+    _ownBest = r.best;
+    ShowDailyResults();
+  }
+  // Whatever became of the run (ranked, refused, waiting to go again), the board is asked for
+  // after it, so that a ranked run is on it and a board out of reach says so.
+  if (r.date == _daily->GetToday()) _scores->FetchTop(r.date, DailyBoard::Lines);
+}
+
+void GameOver::OnScoresBoard(const kits::scores::ScoresBoard& board) {
+  if (!dailyBoard || board.date != _daily->GetToday()) return;
+  dailyBoard->Show(board, _rankDate == board.date ? _ownRank : 0, _ownBest);
+}
+
+void GameOver::ShowBoard() {
+  _sounds->PlayMenuSound();
+  statsWindow->SetActive(false);
+  dailyBoard->GetGameObject().SetActive(true);
+}
+
+void GameOver::HideBoard() {
+  _sounds->PlayMenuSound();
+  dailyBoard->GetGameObject().SetActive(false);
+  statsWindow->SetActive(true);
 }
 
 void GameOver::WatchReplay() {
@@ -179,6 +220,8 @@ void GameOver::ShowRevivePanel() {
 
 void GameOver::ShowStatsPanel() {
   // The score share attaches this file; every showing takes a fresh one.
+  if (dailyBoard) dailyBoard->GetGameObject().SetActive(false);
+  if (statsWindow) statsWindow->SetActive(true);
   engine::Application::CaptureScreenshot(engine::Application::SharedFilesPath() + "/" +
                                          Constants::CShare::ShareScoreScreenshotName);
   statsPanel->SetActive(true);

@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/ui/Text.hpp"
+#include "kits/scores/ScoresClient.hpp"
+#include "src/game/DailyBoard.hpp"
 #include "src/modules/IAdLoader.hpp"
 #include "src/modules/IDaily.hpp"
 #include "src/modules/IProposal.hpp"
@@ -41,12 +43,24 @@ class GameOver : public engine::Component {
   // On the stats panel, shown in a daily game only: the date and the streak.
   engine::GameObject* dailyPanel = nullptr;
   engine::Text* dailyText = nullptr;
+  // With the daily boards on, a daily game's results share by a square button and open the
+  // day's board (its caption is the player's rank) beside it, in place of the wide share button.
+  engine::GameObject* statsWindow = nullptr;
+  engine::GameObject* shareButton = nullptr;
+  engine::GameObject* dailyShareButton = nullptr;
+  engine::GameObject* boardButton = nullptr;
+  engine::Text* boardButtonText = nullptr;
+  DailyBoard* dailyBoard = nullptr;
 
   static GameOver* Find();
 
   void OnGameOver();
-  // The service's rank of the day's run, on the daily results ("#3 of 57").
-  void ShowDailyRank(const std::string& date, long long rank, long long total);
+  // A daily run went to the boards: the board shown is out of date until the answer.
+  void OnDailySubmitted();
+  // The service's answers, on the main thread: a run's (its rank goes on the daily results,
+  // "#3 of 57", and the day's board is asked for) and a board's.
+  void OnScoresResult(const kits::scores::ScoresResult& result);
+  void OnScoresBoard(const kits::scores::ScoresBoard& board);
   void Revive();
   void CheckRevive();
   void Congratulate();
@@ -64,8 +78,12 @@ class GameOver : public engine::Component {
   // Stats panel, in the browser: save the game's replay, open a replay file.
   void SaveReplay();
   void OpenReplay();
+  // Stats panel, daily boards on: the day's board in place of the results, and back.
+  void ShowBoard();
+  void HideBoard();
 
   void Start() override;
+  void Update() override;
 
   // Read-only views for tests and tools: a revive was paid for and the game goes on; this
   // game already used its revive.
@@ -97,6 +115,9 @@ class GameOver : public engine::Component {
   // The service's last rank of the day (ShowDailyRank), for the daily results.
   std::string _rankDate;
   std::string _rankText;
+  long long _ownRank = 0;
+  long long _ownBest = 0;
+  kits::scores::IScoresClient* _scores = nullptr;
 };
 
 }  // namespace Game

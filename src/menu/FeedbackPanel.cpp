@@ -1,5 +1,6 @@
 #include "src/menu/FeedbackPanel.hpp"
 
+#include "engine/core/FrameSchedule.hpp"
 #include "engine/core/Lifetime.hpp"
 #include "engine/core/Time.hpp"
 #include "src/constants/CFeedback.hpp"
@@ -113,7 +114,10 @@ void FeedbackPanel::ShowResult(bool sent) {
 void FeedbackPanel::Update() {
   if (!_awaitingResult) return;
   _secondsWithoutWord += engine::Time::DeltaTime();
-  if (_secondsWithoutWord < ResultWaitSeconds) return;
+  if (_secondsWithoutWord < ResultWaitSeconds) {
+    engine::FrameSchedule::RequestIn(ResultWaitSeconds - _secondsWithoutWord);
+    return;
+  }
   // No answer: a way out. A late answer to this submission still updates the text.
   _awaitingResult = false;
   closeResultButton->SetActive(true);

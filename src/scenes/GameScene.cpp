@@ -16,6 +16,7 @@
 #include "src/game/BottomThreat.hpp"
 #include "src/game/CameraFix.hpp"
 #include "src/game/Character.hpp"
+#include "src/game/DailyBoard.hpp"
 #include "src/game/Game.hpp"
 #include "src/game/GameOver.hpp"
 #include "src/game/Mainstay.hpp"
@@ -218,6 +219,9 @@ class GameOverBuilder {
     UiFactory::CreateImage(&share->GetGameObject(), "ShareIcon", "icon_share", {-210, 6}, {88, 88});
     _g->shareText = UiFactory::CreateText(&share->GetGameObject(), "ShareText", "", {45, 6}, {400, 134}, 56,
                                           Palette::OnButton(), true);
+    _g->shareButton = &share->GetGameObject();
+    _g->statsWindow = window;
+    BuildBoardRow(window);
 
     // Below the character's row: home on the left, play again beside it.
     const float y = Layout::StatsButtonsY;
@@ -253,6 +257,64 @@ class GameOverBuilder {
     _g->dailyText =
         UiFactory::CreateText(_g->dailyPanel, "DailyResultText", "", {0, 0}, {780, 80}, 42, Palette::Title(), true);
     _g->dailyText->wrap = false;
+    BuildBoardWindow();
+  }
+
+  // A daily game's row with the boards on, in the shape of the home and play row below: share
+  // as a square, and the day's board behind the player's rank ("Место 12 из 345" fits at 52).
+  void BuildBoardRow(GameObject* window) {
+    engine::Button* share =
+        SquareButton(window, "DailyShareButton", {-330, -290}, 170, &Game::GameOver::ShareScore);
+    UiFactory::CreateImage(&share->GetGameObject(), "DailyShareIcon", "icon_share", {0, 6}, {100, 100});
+    _g->dailyShareButton = &share->GetGameObject();
+    _g->dailyShareButton->SetActive(false);
+    engine::Button* board = Button(window, "BoardButton", {115, -290}, {640, 160}, &Game::GameOver::ShowBoard);
+    UiFactory::CreateImage(&board->GetGameObject(), "BoardIcon", "icon_board", {-255, 6}, {84, 84});
+    _g->boardButtonText = UiFactory::CreateText(&board->GetGameObject(), "BoardText", "", {40, 6}, {500, 134}, 52,
+                                                Palette::OnButton(), true);
+    _g->boardButtonText->wrap = false;
+    _g->boardButton = &board->GetGameObject();
+    _g->boardButton->SetActive(false);
+  }
+
+  // The day's top ten: a window of its own in place of the results' one (the home, play and
+  // watch rows stay), closed by its badge or the back key.
+  void BuildBoardWindow() {
+    engine::Image* window =
+        UiFactory::CreateImage(_g->statsPanel, "BoardWindow", "panel", Layout::StatsPosition, Layout::StatsSize);
+    GameObject* object = &window->GetGameObject();
+    object->SetActive(false);
+    auto* board = object->AddComponent<Game::DailyBoard>([](Game::DailyBoard& b) {
+      b.nameColor = Palette::Light();
+      b.rankColor = Palette::Muted();
+      b.ownColor = Palette::Title();
+    });
+    board->titleText =
+        UiFactory::CreateText(object, "BoardTitleText", "", {0, 335}, {600, 96}, 60, Palette::Title(), true);
+    board->titleText->wrap = false;
+    const Vector2 corner{Layout::StatsSize.x * 0.5f - 60, Layout::StatsSize.y * 0.5f - 60};
+    engine::Button* close =
+        SquareButton(object, "BoardCloseButton", corner, Layout::CloseBadgeSide, &Game::GameOver::HideBoard);
+    UiFactory::CreateCaption(close, "BoardCloseText", "\u00d7", 110);
+    board->statusText =
+        UiFactory::CreateText(object, "BoardStatusText", "", {0, -20}, {760, 240}, 50, Palette::Muted(), false);
+    for (int i = 0; i < Game::DailyBoard::Lines; ++i) {
+      const std::string n = std::to_string(i + 1);
+      Game::DailyBoard::Line& line = board->lines[static_cast<std::size_t>(i)];
+      line.row = GameObject::Create("BoardLine" + n, object);
+      line.row->GetTransform().SetLocalPosition({0, 235 - 64.0f * static_cast<float>(i), 0});
+      line.mark = &UiFactory::CreateImage(line.row, "BoardMark" + n, "toast", {0, 0}, {830, 62})->GetGameObject();
+      line.rank = UiFactory::CreateText(line.row, "BoardRank" + n, "", {-350, 0}, {90, 56}, 40, Palette::Muted(), true);
+      line.rank->align = engine::TextAlign::Right;
+      // Other players' names: one line of plain text, drawn smaller rather than past the score.
+      line.name = UiFactory::CreateText(line.row, "BoardName" + n, "", {-30, 0}, {510, 56}, 40, Palette::Light(), false);
+      line.name->align = engine::TextAlign::Left;
+      line.name->wrap = false;
+      line.score = UiFactory::CreateText(line.row, "BoardScore" + n, "", {320, 0}, {150, 56}, 40, Palette::Title(), true);
+      line.score->align = engine::TextAlign::Right;
+      line.row->SetActive(false);
+    }
+    _g->dailyBoard = board;
   }
 
   void BuildToast() {

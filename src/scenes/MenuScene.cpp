@@ -13,6 +13,7 @@
 #include "src/menu/HapticsSwitch.hpp"
 #include "src/menu/HomePanel.hpp"
 #include "src/menu/SettingsPanel.hpp"
+#include "src/modules/external/KitClients.hpp"
 #include "src/menu/StorePanel.hpp"
 #include "src/modules/Module.hpp"
 #include "src/modules/external/UReport.hpp"
@@ -274,18 +275,23 @@ class MenuBuilder {
     GameObject* window = nullptr;
     _settings = CreatePanel<Menu::SettingsPanel>("SettingsPanel", window, "SettingsWindow", {0, 40}, {900, 1000});
     Menu::SettingsPanel* settings = _settings;
-    UiFactory::CreateImage(window, "SettingsIcon", "icon_settings", {0, 340}, {150, 150});
+    // With the daily boards on, the rows move up to make room for the name at the bottom.
+    const bool names = Modules::External::KitClients::Scores().Enabled();
+    const float iconY = names ? 375 : 340, firstY = names ? 165 : 80, secondY = names ? -80 : -200;
+    UiFactory::CreateImage(window, "SettingsIcon", "icon_settings", {0, iconY}, {150, 150});
     constexpr float side = 200;
-    _settings->soundsButton = Square(window, "SoundsButton", "icon_sound", {-330, 80}, side,
+    _settings->soundsButton = Square(window, "SoundsButton", "icon_sound", {-330, firstY}, side,
                                      [settings] { settings->TurnSounds(); });
     _settings->musicButton =
-        Square(window, "MusicButton", "icon_music", {-110, 80}, side, [settings] { settings->TurnMusic(); });
-    BuildHapticsSwitch(window, {110, 80}, side);
-    engine::Button* language = UiFactory::CreateButton(window, "LanguageButton", UiFactory::SquareButtonSprite,
-                                                       {330, 80}, {side, side}, [settings] { settings->ChangeLanguage(); });
+        Square(window, "MusicButton", "icon_music", {-110, firstY}, side, [settings] { settings->TurnMusic(); });
+    BuildHapticsSwitch(window, {110, firstY}, side);
+    engine::Button* language =
+        UiFactory::CreateButton(window, "LanguageButton", UiFactory::SquareButtonSprite, {330, firstY}, {side, side},
+                                [settings] { settings->ChangeLanguage(); });
     _settings->langText = UiFactory::CreateCaption(language, "LangText", "", 80);
-    Square(window, "CreditsButton", "icon_credits", {-130, -200}, side, [settings] { settings->ShowCredits(); });
-    Square(window, "ReportButton", "icon_report", {130, -200}, side, [settings] { settings->GoToReport(); });
+    Square(window, "CreditsButton", "icon_credits", {-130, secondY}, side, [settings] { settings->ShowCredits(); });
+    Square(window, "ReportButton", "icon_report", {130, secondY}, side, [settings] { settings->GoToReport(); });
+    if (names) BuildNameRow(window);
     Square(window, "SettingsBackButton", "icon_close", {390, 440}, CloseBadgeSide, [settings] { settings->Back(); });
     _settings->soundsSprite = engine::Assets::GetSprite("icon_sound");
     _settings->noSoundsSprite = engine::Assets::GetSprite("icon_no_sound");
@@ -320,6 +326,20 @@ class MenuBuilder {
     _settings->creditsPanel = credits;
     Square(creditsWindow, "CreditsCloseButton", "icon_close", {430, 560}, CloseBadgeSide,
            [settings] { settings->Back(); });
+  }
+
+  // The name on the daily boards: a field, the button that keeps it, and why it is refused.
+  void BuildNameRow(GameObject* window) {
+    Menu::SettingsPanel* settings = _settings;
+    settings->nameTitleText =
+        UiFactory::CreateText(window, "NameTitleText", "", {0, -240}, {840, 60}, 42, Palette::Muted(), false);
+    settings->nameField = UiFactory::CreateInputField(window, "NameField", {-110, -330}, {620, 110}, 44, 0, false);
+    settings->nameSaveButton = UiFactory::CreateButton(window, "NameSaveButton", UiFactory::WideButtonSprite,
+                                                       {330, -330}, {200, 120}, [settings] { settings->ConfirmName(); });
+    settings->nameSaveText = UiFactory::CreateCaption(settings->nameSaveButton, "NameSaveText", "", 52);
+    settings->nameMessageText =
+        UiFactory::CreateText(window, "NameMessageText", "", {0, -418}, {840, 52}, 36, Palette::Title(), false);
+    settings->nameMessageText->wrap = false;
   }
 
   void BuildFeedback() {

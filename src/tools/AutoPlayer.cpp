@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "engine/core/FrameSchedule.hpp"
 #include "engine/core/Lifetime.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
@@ -136,6 +137,8 @@ void AutoPlayer::Start() {
 void AutoPlayer::Update() {
   State& s = S();
   if (!s.enabled || s.done) return;
+  // The bot's waits run on frame time.
+  engine::FrameSchedule::RequestFrame();
   if (!s.clockStarted) {
     s.clockStarted = true;
     s.firstFrame = engine::Time::FrameCount();

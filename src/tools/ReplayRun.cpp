@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/FrameSchedule.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/Time.hpp"
 #include "src/constants/CGame.hpp"
@@ -97,7 +98,10 @@ void ReplayRun::Update() {
   State& s = Current();
   if (!s.ended || s.done) return;
   _hold += engine::Time::DeltaTime();
-  if (!s.fast && _hold < HoldSeconds) return;
+  if (!s.fast && _hold < HoldSeconds) {
+    engine::FrameSchedule::RequestIn(HoldSeconds - _hold);
+    return;
+  }
   s.done = true;
   if (s.inApp) {
     // Back to the game as it was before the file was opened.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/src/game/DailyStemPins.hpp"
+#include "tests/support/GameProcess.hpp"
 #include "tests/support/Process.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -18,15 +19,8 @@ using sdl_tests::ProcessResult;
 
 // The daily challenge, replays and haptics through the game binary, as a player and a support
 // engineer reach them: offscreen, a fixed frame time, one data folder across runs.
-class DailyReplayFlowTest : public ::testing::Test {
+class DailyReplayFlowTest : public testing_support::GameProcessTest {
  protected:
-  ProcessResult Run(const std::string& script, std::vector<std::string> extra = {}) {
-    sdl_tests::WriteFile(dir.File("flow.txt"), script);
-    std::vector<std::string> args = {ZOBRIN_GAME_BIN, "--headless", "--size", "270x480", "--fixed-dt", "0.0166667",
-                                     "--data-dir", dir.File("data"), "--script", "flow.txt", "--dump", "end.json"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return sdl_tests::RunProcess(args, dir.Path(), {}, 240);
-  }
   ProcessResult Tool(std::vector<std::string> args) {
     args.insert(args.begin(), ZOBRIN_GAME_BIN);
     return sdl_tests::RunProcess(args, dir.Path(), {}, 120);
@@ -35,14 +29,6 @@ class DailyReplayFlowTest : public ::testing::Test {
     std::ifstream in(dir.File("end.json"));
     return nlohmann::json::parse(in);
   }
-  std::vector<std::string> EventNames() {
-    std::vector<std::string> names;
-    std::ifstream in(dir.File("data/analytics_outbox.jsonl"));
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty()) names.push_back(nlohmann::json::parse(line)["name"]);
-    return names;
-  }
-  testing_support::TempDir dir;
 };
 
 std::string Letters(const nlohmann::json& rows) {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/kits/Poll.hpp"
 #include "tests/support/Process.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -36,9 +37,22 @@ class DataFolderTest : public ::testing::Test {
     extra.insert(extra.begin(), {"--fixed-dt", "0.0166667", "--script", "run.txt"});
     return Game(extra, timeoutSeconds);
   }
-  // One game played by the bot: it writes the store, the outbox, the install id and the share
-  // screenshot.
+  // One game played by the bot: it writes the store, the outbox and the share screenshot (and
+  // mostly the install id, see RunUntilRegularFile).
   ProcessResult Autoplay(int timeoutSeconds = 60) { return Game({"--autoplay", "--games", "1"}, timeoutSeconds); }
+  // The game started on the data folder and kept running, its script waiting for input, until
+  // `path` is a regular file: the analytics worker makes the install id at its first upload, in
+  // its own time, which a short game can end before on a busy machine.
+  bool RunUntilRegularFile(const std::string& path) {
+    sdl_tests::Conversation game(
+        {ZOBRIN_GAME_BIN, "--headless", "--data-dir", Data(), "--settings", dir.File("settings.json"), "--script", "-"},
+        dir.Path());
+    game.Send("frames 1");  // the app, and the kits with it, start with the first frame
+    const bool made =
+        kits_tests::PollUntil([&] { return fs::is_regular_file(fs::symlink_status(path)); }, std::chrono::seconds(30));
+    EXPECT_EQ(game.Finish(), 0) << game.Errors();
+    return made;
+  }
   ProcessResult Game(std::vector<std::string> extra, int timeoutSeconds) {
     std::vector<std::string> args = {
         ZOBRIN_GAME_BIN,          "--headless", "--size", "270x480", "--seed", "5", "--data-dir", Data(), "--settings",
@@ -138,10 +152,12 @@ TEST_F(DataFolderTest, SymlinksInTheDataFolderNeverLeadWritesOutOfIt) {
   EXPECT_FALSE(fs::exists(Data("share/share_screenshot.jpg.tmp-Zz9Yy8")));
   EXPECT_FALSE(fs::exists(Data("replays/last.zrr.tmp-q7W8e9")));
   EXPECT_TRUE(fs::is_symlink(Data("analytics_outbox.jsonl.tmp")));
-  for (const char* name :
-       {"prefs.db", "analytics_outbox.jsonl", "analytics_install_id", "share/share_screenshot.jpg"}) {
+  for (const char* name : {"prefs.db", "analytics_outbox.jsonl", "share/share_screenshot.jpg"}) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Data(name)))) << name;
   }
+  EXPECT_TRUE(RunUntilRegularFile(Data("analytics_install_id")));
+  EXPECT_TRUE(fs::is_symlink(Data("analytics_install_id.tmp")));
+  EXPECT_EQ(sdl_tests::ReadFile(victim), "precious\n");
 
   // The outbox and the install id as links: read through neither, replaced by files of their own.
   for (const char* name : {"analytics_outbox.jsonl", "analytics_install_id"}) {
@@ -150,10 +166,9 @@ TEST_F(DataFolderTest, SymlinksInTheDataFolderNeverLeadWritesOutOfIt) {
   }
   r = Autoplay();
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Data("analytics_outbox.jsonl"))));
+  EXPECT_TRUE(RunUntilRegularFile(Data("analytics_install_id")));
   EXPECT_EQ(sdl_tests::ReadFile(victim), "precious\n");
-  for (const char* name : {"analytics_outbox.jsonl", "analytics_install_id"}) {
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Data(name)))) << name;
-  }
 }
 
 // A data folder reached through a symlinked folder (a home on another disk) is the player's
@@ -181,6 +196,7 @@ TEST_F(DataFolderTest, ANewDataFolderAndItsFilesArePrivate) {
   WriteSettings();
   ProcessResult r = Autoplay();
   ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(RunUntilRegularFile(Data("analytics_install_id")));
   EXPECT_EQ(Mode(Data()), "700");
   EXPECT_EQ(Mode(Data("share")), "700");
   EXPECT_EQ(Mode(Data("replays")), "700");
@@ -258,7 +274,8 @@ TEST_F(DataFolderTest, SigtermAndSigintEndTheGameWithTheStoreClosedCleanly) {
       ASSERT_TRUE(fs::exists(Data("prefs.db-wal")));
       if (c.framesRunning) {
         game.Send("frames 100000000");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the line read, the frames begun
+        // Once the line is out of the pipe the frames run: a signal now cuts them short.
+        ASSERT_TRUE(game.WaitUntilRead()) << game.Errors();
       }
       game.Signal(c.signal);
       EXPECT_EQ(game.Wait(20), c.status) << game.Errors();

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/DataFolderLock.hpp"
+#include "tests/support/GameProcess.hpp"
 #include "tests/support/Process.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -18,25 +19,9 @@ namespace {
 using sdl_tests::ProcessResult;
 
 // The game itself, offscreen at a small size, a fixed frame time and a fixed seed.
-class GameFlowTest : public ::testing::Test {
+class GameFlowTest : public testing_support::GameProcessTest {
  protected:
-  ProcessResult Run(const std::string& script, std::vector<std::string> extra = {}) {
-    sdl_tests::WriteFile(dir.File("flow.txt"), script);
-    std::vector<std::string> args = {ZOBRIN_GAME_BIN, "--headless", "--size", "270x480", "--fixed-dt", "0.0166667",
-                                     "--seed", "5", "--data-dir", dir.File("data"), "--script", "flow.txt",
-                                     "--dump", "end.json"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return sdl_tests::RunProcess(args, dir.Path(), {}, 240);
-  }
-  // Analytics events written so far (one JSON line each in the outbox).
-  std::vector<std::string> EventNames() {
-    std::vector<std::string> names;
-    std::ifstream in(dir.File("data/analytics_outbox.jsonl"));
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty()) names.push_back(nlohmann::json::parse(line)["name"]);
-    return names;
-  }
-  testing_support::TempDir dir;
+  GameFlowTest() : GameProcessTest({"--seed", "5"}) {}
 };
 
 // Menu, play, a time-out, the revive paid by the house ad watched to the end, a second game

@@ -376,13 +376,19 @@ TEST_F(AnalyticsUploadTest, EachKindOfRefusalGetsItsOwnWarningOncePerInterval) {
 }
 
 TEST_F(AnalyticsUploadTest, AtExitTheUploadInFlightMayFinishWithinTheGraceAndNoLonger) {
-  // A gate of each case's own: a held handler goes on once its case opens it.
-  std::vector<std::unique_ptr<kits_tests::Gate>> gates;
-  std::atomic<kits_tests::Gate*> gate{nullptr};
-  std::atomic<int> requests{0};
-  server.Server().Post("/batch/", [&](const httplib::Request&, httplib::Response& res) {
-    ++requests;
-    gate.load()->Wait();
+  // A gate of each case's own: a held handler goes on once its case opens it. The handler owns
+  // them with the test, since its thread can still be leaving a gate when the test body ends.
+  struct Held {
+    std::vector<std::unique_ptr<kits_tests::Gate>> gates;
+    std::atomic<kits_tests::Gate*> gate{nullptr};
+    std::atomic<int> requests{0};
+  };
+  auto held = std::make_shared<Held>();
+  std::atomic<kits_tests::Gate*>& gate = held->gate;
+  std::atomic<int>& requests = held->requests;
+  server.Server().Post("/batch/", [held](const httplib::Request&, httplib::Response& res) {
+    ++held->requests;
+    held->gate.load()->Wait();
     res.status = 200;
   });
   server.Start();
@@ -399,8 +405,8 @@ TEST_F(AnalyticsUploadTest, AtExitTheUploadInFlightMayFinishWithinTheGraceAndNoL
     SCOPED_TRACE(c.what);
     std::filesystem::remove(OutboxPath());
     requests = 0;
-    gates.push_back(std::make_unique<kits_tests::Gate>());
-    gate = gates.back().get();
+    held->gates.push_back(std::make_unique<kits_tests::Gate>());
+    gate = held->gates.back().get();
     AnalyticsOptions options = UploadOptions();
     options.exitGrace = c.grace;
     {

@@ -30,10 +30,18 @@ TEST(KitWorkerTest, JobsAndDueTimersRunInOrderOnOneThreadThatIsNotTheCallers) {
       threads.push_back(std::this_thread::get_id());
     };
   };
-  worker.After(60ms, record(4));
+  // The worker is held until everything is queued, so that a stall of this thread between two
+  // calls cannot let a timer fall due before the jobs are posted; the later timer is set first
+  // and far enough apart that such a stall cannot swap the two either.
+  std::atomic<bool> queued{false};
+  worker.Post([&] {
+    while (!queued) std::this_thread::sleep_for(1ms);
+  });
+  worker.After(300ms, record(4));
   worker.After(30ms, record(3));
   worker.Post(record(1));
   worker.Post(record(2));
+  queued = true;
   ASSERT_TRUE(PollUntil([&] {
     std::lock_guard lock(mutex);
     return order.size() == 4;

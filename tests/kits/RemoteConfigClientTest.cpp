@@ -260,6 +260,8 @@ struct BadResponse {
   std::string body;
 };
 
+void PrintTo(const BadResponse& c, std::ostream* os) { *os << c.what; }
+
 class RemoteConfigBadResponseTest : public RemoteConfigFetchTest,
                                     public ::testing::WithParamInterface<BadResponse> {};
 

@@ -428,6 +428,97 @@ TEST(ScoresTlsTest, ServesHttpsWithTheGivenCertificate) {
   EXPECT_FALSE(plain.Get(("/v1/daily/" + Day(0) + "/top").c_str()));
 }
 
+// CORS: only the pages of the origins given by --allow-origin may read the answers, and a
+// browser's preflight for the game's JSON post is answered for them alone.
+TEST(ScoresCorsTest, OnlyTheAllowedOriginsMayCallFromAPage) {
+  const std::string game = "http://127.0.0.1:5555";
+  const std::string other = "https://game.example.com";
+  std::unique_ptr<Deployment> d = StartSingle([&](Deployment& dep) {
+    dep.extraFlags = {"--allow-origin", game, "--allow-origin", other};
+    return true;
+  });
+  ASSERT_TRUE(d);
+  std::unique_ptr<Deployment> closed = StartSingle();
+  ASSERT_TRUE(closed);
+  const std::string date = Day(0);
+  const std::string top = "/v1/daily/" + date + "/top";
+  const std::string runs = "/v1/daily/" + date + "/runs";
+  const json run = {
+      {"replay", Base64(DailyRun(date, 4, Replay::EndCause::Obstacle).Encode())}, {"id", NewId()}, {"secret", Secret}};
+  const httplib::Headers preflight = {{"Access-Control-Request-Method", "POST"},
+                                      {"Access-Control-Request-Headers", "content-type"}};
+  const struct {
+    const char* what;
+    Deployment* service;
+    const char* method;
+    std::string path;
+    std::string origin;  // "" sends none
+    int status;
+    bool allowed;
+  } cases[] = {
+      {"preflight, allowed", d.get(), "OPTIONS", runs, game, 204, true},
+      {"preflight, the second allowed", d.get(), "OPTIONS", runs, other, 204, true},
+      {"preflight, another port", d.get(), "OPTIONS", runs, "http://127.0.0.1:5556", 403, false},
+      {"preflight, a longer host", d.get(), "OPTIONS", runs, other + ".evil.example", 403, false},
+      {"preflight, another scheme", d.get(), "OPTIONS", runs, "http://game.example.com", 403, false},
+      {"preflight, none allowed", closed.get(), "OPTIONS", runs, game, 403, false},
+      {"options without an origin", d.get(), "OPTIONS", runs, "", 204, false},
+      {"post, allowed", d.get(), "POST", runs, game, 200, true},
+      {"get, allowed", d.get(), "GET", top, other, 200, true},
+      {"get, not allowed", d.get(), "GET", top, "https://evil.example", 200, false},
+      {"get, none allowed", closed.get(), "GET", top, game, 200, false},
+      {"get, no origin", d.get(), "GET", top, "", 200, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    httplib::Client client("127.0.0.1", c.service->port);
+    client.set_read_timeout(20, 0);
+    httplib::Headers headers;
+    if (!c.origin.empty()) headers.emplace("Origin", c.origin);
+    const bool isPreflight = std::string(c.method) == "OPTIONS";
+    const httplib::Result r = [&] {
+      if (isPreflight) {
+        httplib::Request req;
+        req.method = "OPTIONS";
+        req.path = c.path;
+        req.headers = headers;
+        if (!c.origin.empty()) req.headers.insert(preflight.begin(), preflight.end());
+        return client.send(req);
+      }
+      if (std::string(c.method) == "POST") return client.Post(c.path.c_str(), headers, run.dump(), "application/json");
+      return client.Get(c.path.c_str(), headers);
+    }();
+    ASSERT_TRUE(r) << httplib::to_string(r.error());
+    EXPECT_EQ(r->status, c.status) << r->body;
+    EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), c.allowed ? c.origin : "");
+    EXPECT_FALSE(r->has_header("Access-Control-Allow-Credentials"));
+    if (c.allowed && isPreflight) {
+      EXPECT_THAT(r->get_header_value("Access-Control-Allow-Methods"), testing::HasSubstr("POST"));
+      EXPECT_THAT(r->get_header_value("Access-Control-Allow-Headers"), testing::HasSubstr("Content-Type"));
+    }
+    if (c.allowed && !isPreflight) {
+      EXPECT_THAT(r->get_header_value("Access-Control-Expose-Headers"), testing::HasSubstr("Retry-After"));
+    }
+    // An answer that depends on the origin says so to the caches between.
+    if (c.service == d.get()) {
+      EXPECT_EQ(r->get_header_value("Vary"), "Origin");
+    }
+  }
+}
+
+TEST(ScoresCorsTest, AnOriginFlagNamesOneExactOrigin) {
+  testing_support::TempDir dir;
+  for (const char* origin :
+       {"*", "https://game.example.com/", "https://game.example.com/play", "game.example.com", "ftp://game.example.com",
+        "https://Game.example.com", "https://game.example.com:", "https://game.example.com:99999", "https://:8080"}) {
+    SCOPED_TRACE(origin);
+    const sdl_tests::ProcessResult r = sdl_tests::RunProcess(
+        {ZOBRIN_SCORES_BIN, "--redis", "127.0.0.1:1", "--allow-origin", origin}, dir.Path(), {}, 20);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.err, testing::HasSubstr("--allow-origin"));
+  }
+}
+
 // The game's client of the boards, as the game makes it, on a data folder of the test's own.
 kits::scores::ScoresOptions ClientOptions(const std::string& folder, int port, const std::string& caFile) {
   kits::scores::ScoresOptions o;
@@ -442,7 +533,19 @@ kits::scores::ScoresOptions ClientOptions(const std::string& folder, int port, c
 std::vector<kits::scores::ScoresResult> Answers(kits::scores::ScoresClient& client, std::size_t count) {
   std::vector<kits::scores::ScoresResult> got;
   for (int i = 0; i < 3000 && got.size() < count; ++i) {
-    client.Poll([&](const kits::scores::ScoresResult& r) { got.push_back(r); });
+    client.Poll([&](const kits::scores::ScoresResult& r) {
+      if (!r.queued) got.push_back(r);
+    });
+    if (got.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return got;
+}
+
+// The boards asked for, as the main thread takes them (at most 30 s).
+std::vector<kits::scores::ScoresBoard> Boards(kits::scores::IScoresClient& client, std::size_t count) {
+  std::vector<kits::scores::ScoresBoard> got;
+  for (int i = 0; i < 3000 && got.size() < count; ++i) {
+    client.PollBoards([&](const kits::scores::ScoresBoard& b) { got.push_back(b); });
     if (got.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return got;
@@ -551,46 +654,170 @@ TEST_F(ScoresClientTest, ARefusedRunIsDroppedAndTheNextGoes) {
   EXPECT_EQ(answers[2].score, good.score);
 }
 
-// The game itself, headless: a daily game reaches the service over TLS, and the daily results
-// show the service's rank in the game's language.
-TEST_F(ScoresClientTest, TheGameShowsTheServicesRankOnTheDailyResults) {
-  // The results without a rank, and the rank's form; each language's run is a player of its own
-  // (a data folder of its own), so the second is one of two.
+// The top of the board comes back best first with the names as sent, cut to the size asked
+// for, after the runs queued before it; a day nobody played is an empty board, and a service
+// that is not there gives no board.
+TEST_F(ScoresClientTest, TheTopOfTheBoardComesBackBestFirst) {
+  const struct {
+    const char* name;
+    int points;
+  } players[] = {{"Ann", 5}, {"", 9}, {"\u0417\u043e\u0431\u0440\u0438\u043d", 14}, {"  Bob_2  ", 3}};
+  std::vector<std::unique_ptr<testing_support::TempDir>> folders;
+  std::vector<kits::scores::ScoresResult> answers;
+  for (const auto& p : players) {
+    folders.push_back(std::make_unique<testing_support::TempDir>());
+    kits::scores::ScoresClient client(ClientOptions(folders.back()->Path(), d->port, caFile));
+    client.Submit(date, DailyRun(date, p.points, Replay::EndCause::Obstacle).Encode(), p.name);
+    const auto got = Answers(client, 1);
+    ASSERT_EQ(got.size(), 1u) << d->service->Errors();
+    ASSERT_TRUE(got[0].accepted) << got[0].reason;
+    EXPECT_EQ(got[0].best, got[0].score);
+    answers.push_back(got[0]);
+  }
+  // The last player asks for the top right behind its run: the run is on it.
+  kits::scores::ScoresClient client(ClientOptions(folders.back()->Path(), d->port, caFile));
+  client.Submit(date, DailyRun(date, 20, Replay::EndCause::Obstacle).Encode(), "Bob_2");
+  client.FetchTop(date, 3);
+  client.FetchTop(Day(1), 10);
+  const auto boards = Boards(client, 2);
+  ASSERT_EQ(boards.size(), 2u);
+  const kits::scores::ScoresBoard& top = boards[0];
+  ASSERT_TRUE(top.ok);
+  EXPECT_EQ(top.date, date);
+  EXPECT_EQ(top.total, 4);
+  ASSERT_EQ(top.entries.size(), 3u);
+  for (std::size_t i = 0; i < top.entries.size(); ++i) {
+    EXPECT_EQ(top.entries[i].rank, static_cast<long long>(i) + 1);
+    if (i > 0) {
+      EXPECT_GE(top.entries[i - 1].score, top.entries[i].score);
+    }
+  }
+  EXPECT_EQ(top.entries[0].name, "Bob_2");
+  EXPECT_EQ(top.entries[1].name, players[2].name);
+  EXPECT_EQ(top.entries[1].score, answers[2].score);
+  EXPECT_EQ(top.entries[2].name, "");
+  EXPECT_TRUE(boards[1].ok);
+  EXPECT_EQ(boards[1].date, Day(1));
+  EXPECT_TRUE(boards[1].entries.empty());
+
+  kits::scores::ScoresClient away(ClientOptions(folders[0]->Path(), FreeClusterPort(), caFile));
+  away.FetchTop(date, 10);
+  const auto none = Boards(away, 1);
+  ASSERT_EQ(none.size(), 1u);
+  EXPECT_FALSE(none[0].ok);
+  EXPECT_TRUE(none[0].entries.empty());
+}
+
+// The dumped object named `name`, or null.
+json Object(const json& dump, const std::string& name) {
+  for (const json& o : dump["objects"])
+    if (o["name"] == name) return o;
+  return nullptr;
+}
+
+// The game itself, headless: a name typed into the settings and a daily game reach the service
+// over TLS; the results show the service's rank at the button's full size in the game's
+// language, and its board, with the player's own line marked under the name it typed.
+TEST_F(ScoresClientTest, TheGameShowsTheServicesRankAndBoardOnTheDailyResults) {
+  // Each language's run is a player of its own (a data folder of its own), so the second is
+  // one of two, and its board holds both names.
   const struct {
     const char* lang;
+    std::string name;  // typed with spaces around, kept trimmed
     std::string plain;
     std::string rank;
-  } cases[] = {{"EN", "Daily " + date + "  \u00b7  Streak: 1", " of 1"},
-               {"RU", "\u0417\u0430\u0434\u0430\u043d\u0438\u0435 \u0434\u043d\u044f " + date +
-                          "  \u00b7  \u0421\u0435\u0440\u0438\u044f: 1",
-                " \u0438\u0437 2"}};
+    std::size_t lines;
+  } cases[] = {{"EN", "Ann", "Daily " + date + "  \u00b7  Streak: 1", "#1 of 1", 1},
+               {"RU", "\u0417\u043e\u0431\u0440\u0438\u043d",
+                "\u0417\u0430\u0434\u0430\u043d\u0438\u0435 \u0434\u043d\u044f " + date +
+                    "  \u00b7  \u0421\u0435\u0440\u0438\u044f: 1",
+                " \u0438\u0437 2", 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lang);
     testing_support::TempDir game;
     const json settings = {{"scoresUrl", "https://127.0.0.1:" + std::to_string(d->port)}, {"caFile", caFile}};
     std::ofstream(game.File("settings.json")) << settings.dump();
-    // Frames run as fast as the machine allows: the answer is waited for by frames, not time.
-    std::ofstream(game.File("flow.txt")) << "pref-text LANG " << c.lang
-                                         << "\nframes 2\npress DailyButton\nframes 2\ntap-left\ntap-left\ntap-right\n"
-                                            "tap-right\nwait-until game.over == true 2000\nframes 120\n"
-                                            "wait-until objects.DailyResultText.text != \""
-                                         << c.plain << "\" 100000\n";
+    // Frames run as fast as the machine allows: the answers are waited for by frames, not time.
+    std::ofstream(game.File("flow.txt"))
+        << "pref-text LANG " << c.lang
+        << "\nframes 2\npress SettingsButton\nframes 2\npress NameField\ntype NameField \"  " << c.name
+        << "  \"\nkey enter\nexpect prefs.PLAYER_NAME " << c.name
+        << "\nkey back\nframes 2\npress DailyButton\nframes 2\ntap-left\ntap-left\ntap-right\ntap-right\n"
+           "wait-until game.over == true 2000\nwait-until objects.StatsPanel.active == true 2000\n"
+           "wait-until objects.BoardText.text != \""
+        << (std::string(c.lang) == "EN" ? "Top 10" : "\u0422\u043e\u043f-10")
+        << "\" 100000\nframes 2\ndump rank.json\npress BoardButton\n"
+           "wait-until objects.BoardStatusText.active == false 100000\nframes 2\n";
     const sdl_tests::ProcessResult r = sdl_tests::RunProcess(
-        {ZOBRIN_GAME_BIN, "--headless", "--size", "270x480", "--fixed-dt", "0.0166667", "--data-dir",
+        {ZOBRIN_GAME_BIN, "--headless", "--size", "540x960", "--fixed-dt", "0.0166667", "--data-dir",
          game.File("data"), "--settings", game.File("settings.json"), "--script", game.File("flow.txt"), "--date",
          date, "--dump", game.File("end.json")},
         game.Path(), {}, 120);
     ASSERT_EQ(r.status, 0) << r.err;
+    const json atRank = json::parse(Slurp(game.File("rank.json")));
+    EXPECT_EQ(Object(atRank, "DailyResultText")["text"], c.plain);
+    const json rank = Object(atRank, "BoardText");
+    EXPECT_NE(rank["text"].get<std::string>().find(c.rank), std::string::npos) << rank["text"];
+    // Not squeezed: the caption's own size.
+    EXPECT_EQ(rank["drawn"]["fontSize"], 52.0) << rank["text"];
+
     const json dump = json::parse(Slurp(game.File("end.json")));
-    std::string text;
-    for (const json& o : dump["objects"])
-      if (o["name"] == "DailyResultText") text = o.value("text", "");
-    ASSERT_EQ(text.rfind(c.plain, 0), 0u) << text;
-    EXPECT_NE(text.find(c.rank, c.plain.size()), std::string::npos) << text;
+    std::size_t shown = 0;
+    std::string marked;
+    for (int i = 1; i <= 10; ++i) {
+      const std::string n = std::to_string(i);
+      if (!Object(dump, "BoardLine" + n)["active"].get<bool>()) continue;
+      ++shown;
+      EXPECT_EQ(Object(dump, "BoardRank" + n)["text"], n);
+      if (Object(dump, "BoardMark" + n)["active"].get<bool>()) marked += Object(dump, "BoardName" + n)["text"];
+    }
+    EXPECT_EQ(shown, c.lines);
+    EXPECT_EQ(marked, c.name);
+
     const std::string secret = json::parse(Slurp(game.File("data/scores_player")))["secret"];
-    EXPECT_EQ(r.err.find(secret), std::string::npos);
-    EXPECT_EQ(r.out.find(secret), std::string::npos);
-    EXPECT_EQ(Slurp(game.File("end.json")).find(secret), std::string::npos);
+    for (const std::string& output : {r.err, r.out, Slurp(game.File("end.json")), Slurp(game.File("rank.json"))})
+      EXPECT_EQ(output.find(secret), std::string::npos);
+  }
+  // The names are the board's own, as the service keeps them.
+  httplib::SSLClient tls("127.0.0.1", d->port);
+  tls.set_ca_cert_path(caFile.c_str());
+  tls.enable_server_certificate_verification(true);
+  const httplib::Result top = tls.Get(("/v1/daily/" + date + "/top").c_str());
+  ASSERT_TRUE(top);
+  std::vector<std::string> names;
+  ASSERT_EQ(top->status, 200) << top->body;
+  const json board = json::parse(top->body);
+  for (const json& e : board["entries"]) names.push_back(e["name"]);
+  EXPECT_THAT(names, testing::UnorderedElementsAre(cases[0].name, cases[1].name));
+}
+
+// With the service out of reach the results still come, and the board says it is unavailable
+// in the game's language; the run waits in the outbox.
+TEST(ScoresGameOfflineTest, TheBoardSaysItIsUnavailable) {
+  const struct {
+    const char* lang;
+    std::string status;
+  } cases[] = {{"EN", "The board is unavailable right now"},
+               {"RU", "\u0422\u0430\u0431\u043b\u0438\u0446\u0430 \u0441\u0435\u0439\u0447\u0430\u0441 "
+                      "\u043d\u0435\u0434\u043e\u0441\u0442\u0443\u043f\u043d\u0430"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    testing_support::TempDir game;
+    const json settings = {{"scoresUrl", "https://127.0.0.1:" + std::to_string(FreeClusterPort())}};
+    std::ofstream(game.File("settings.json")) << settings.dump();
+    std::ofstream(game.File("flow.txt")) << "pref-text LANG " << c.lang
+                                         << "\nframes 2\npress DailyButton\nframes 2\ntap-left\ntap-right\n"
+                                            "wait-until game.over == true 2000\n"
+                                            "wait-until objects.StatsPanel.active == true 2000\n"
+                                            "press BoardButton\nwait-until objects.BoardStatusText.text == \""
+                                         << c.status << "\" 100000\n";
+    const sdl_tests::ProcessResult r = sdl_tests::RunProcess(
+        {ZOBRIN_GAME_BIN, "--headless", "--size", "540x960", "--fixed-dt", "0.0166667", "--data-dir",
+         game.File("data"), "--settings", game.File("settings.json"), "--script", game.File("flow.txt"), "--date",
+         Day(0)},
+        game.Path(), {}, 120);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(json::parse(Slurp(game.File("data/scores_outbox"))).size(), 1u);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +110,18 @@ void Conversation::Send(const std::string& line) {
   if (_in >= 0 && write(_in, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
     close(_in);
     _in = -1;
+  }
+}
+
+bool Conversation::WaitUntilRead(int timeoutSeconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  for (;;) {
+    // Both ends of a pipe report the bytes it still holds.
+    int pending = 0;
+    if (_in < 0 || ioctl(_in, FIONREAD, &pending) != 0) return false;
+    if (pending == 0) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
 

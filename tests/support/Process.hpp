@@ -25,6 +25,9 @@ class Conversation {
   Conversation& operator=(const Conversation&) = delete;
 
   void Send(const std::string& line);
+  // Waits until the program has taken everything sent so far out of its input pipe (it may
+  // still be working on it); false when `timeoutSeconds` pass first.
+  bool WaitUntilRead(int timeoutSeconds = 30);
   // The next line of output, without its line feed; empty once the output ends or
   // `timeoutSeconds` pass.
   std::string Receive(int timeoutSeconds = 30);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/Application.hpp"
+#include "engine/core/FrameSchedule.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
@@ -291,7 +292,9 @@ void SceneRenderer::DrawCaret() {
   InputField* field = InputField::Focused();
   if (!field) return;
   // Blinks on game time, so a run with a fixed frame time always looks the same.
-  if (std::fmod(Time::GameTime(), 1.0) >= 0.5) return;
+  const double phase = std::fmod(Time::GameTime(), 1.0);
+  FrameSchedule::RequestIn(0.5 - std::fmod(phase, 0.5));
+  if (phase >= 0.5) return;
   Color color = _caretText ? _caretText->color : Color::Black();
   if (!_caretPlaced) {
     Rect r = field->ScreenRect();

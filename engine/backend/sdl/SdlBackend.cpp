@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #ifdef __GLIBC__
@@ -12,9 +13,11 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Application.hpp"
+#include "engine/core/FrameSchedule.hpp"
 #include "engine/Engine.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/core/Log.hpp"
@@ -25,6 +28,11 @@ namespace engine {
 namespace {
 
 constexpr auto kFrameBudget = std::chrono::microseconds(16667);
+// A frame's time in the whole milliseconds of the frame clock.
+constexpr long long kFrameMs = 17;
+// The longest sleep of a still screen with nothing due: a safety net for what changes with time
+// without saying so, at a cost of four steps a second.
+constexpr auto kLongestSleep = std::chrono::milliseconds(250);
 // The longest side drawn at full resolution (a 4K screen's); larger windows are drawn smaller
 // and scaled up.
 constexpr int kMaxDrawnSide = 4096;
@@ -56,7 +64,8 @@ SdlBackend::~SdlBackend() {
     std::snprintf(last, sizeof last, "%.3f",
                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     Log::Debug("SDL: " + std::to_string(_presented) + " frames presented, " + std::to_string(_unchanged) +
-               " unchanged and not presented; " + std::to_string(_scene->Sprites().LoadCount()) +
+               " unchanged and not presented, " + std::to_string(_idleSleeps) +
+               " sleeps with nothing due; " + std::to_string(_scene->Sprites().LoadCount()) +
                " sprite textures made; " + std::to_string(_scene->Layers().LayersMade()) + " layers made; " +
                std::to_string(_slowFrames) + " frames over 16.7 ms (worst " + worst + " ms), " +
                std::to_string(_slowCpuFrames) + " over 16.7 ms of the thread's CPU time (worst " + worstCpu +
@@ -185,6 +194,8 @@ bool SdlBackend::Init() {
     OpenAudio();
   }
 
+  if (!_offscreen && !_options.hostPacesFrames) InstallWaker();
+
   // Desktop SDL starts with text input on; it follows the focused input field instead.
   SDL_StopTextInput();
   // Making the renderer may hide and show the window again: that is no trip to the background.
@@ -243,6 +254,22 @@ void SdlBackend::UpdatePixelSize() {
   Application::OnScreenSizeChanged(w, h);
 }
 
+void SdlBackend::InstallWaker() {
+  const Uint32 type = SDL_RegisterEvents(1);
+  if (type == static_cast<Uint32>(-1)) {
+    Log::Warning("SDL: no event left to register; a still screen keeps stepping every frame");
+    return;
+  }
+  _wakeEvent = type;
+  FrameSchedule::SetWaker([type, queued = _wakeQueued] {
+    // One queued at a time: a worker reporting progress does not fill SDL's queue.
+    if (queued->exchange(true)) return;
+    SDL_Event event{};
+    event.type = type;
+    if (SDL_PushEvent(&event) != 1) queued->store(false);
+  });
+}
+
 void SdlBackend::PumpEvents() {
   if (!_ok) return;
   UpdatePixelSize();
@@ -251,6 +278,11 @@ void SdlBackend::PumpEvents() {
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& event) {
+  if (_wakeEvent != 0 && event.type == _wakeEvent) {
+    // What the worker queued is taken by this frame's step.
+    _wakeQueued->store(false);
+    return;
+  }
   if (_input.Handle(event)) return;
   switch (event.type) {
     case SDL_QUIT:
@@ -344,24 +376,30 @@ bool SdlBackend::RunFrame(float fixedDt) {
   if (_audio->IsExpected() && _presented > 0) OpenAudio();
   auto start = std::chrono::steady_clock::now();
   const double startCpuMs = ThreadCpuMs();
-  PumpEvents();
   _phases = {};
-  _phases.eventsMs = MsBetween(start, std::chrono::steady_clock::now());
   float dt = 1.0f / 60.0f;
   // Measured frame times are whole milliseconds of a millisecond clock (what a short frame
   // leaves goes into the next one, so no time is lost): a replay of the game keeps them in a
   // few bits a frame.
   const auto startMs = std::chrono::time_point_cast<std::chrono::milliseconds>(start);
+  long long elapsedMs = -1;
   if (fixedDt >= 0) dt = fixedDt;
-  else if (_clockStarted) dt = static_cast<float>((startMs - _lastFrame).count()) / 1000.0f;
+  else if (_clockStarted) elapsedMs = (startMs - _lastFrame).count();
   _lastFrame = startMs;
   _clockStarted = true;
+  if (elapsedMs >= 0 && std::exchange(_sleptIdle, false) && elapsedMs > kFrameMs) {
+    // The time slept passes in a step of its own, before the input that may have ended the
+    // sleep: a tap then comes in a frame of the usual length, as it would have without the
+    // sleep (an animation it starts does not jump ahead by the time the screen stood still).
+    StepEngine(static_cast<float>(elapsedMs - kFrameMs) / 1000.0f);
+    elapsedMs = kFrameMs;
+  }
+  if (elapsedMs >= 0) dt = static_cast<float>(elapsedMs) / 1000.0f;
+  const auto eventsStart = std::chrono::steady_clock::now();
+  PumpEvents();
+  _phases.eventsMs = MsBetween(eventsStart, std::chrono::steady_clock::now());
   const int loadsBefore = SceneManager::LoadCount();
-  _inStep = true;
-  const auto stepStart = std::chrono::steady_clock::now();
-  Engine::Step(dt);
-  _phases.stepMs = MsBetween(stepStart, std::chrono::steady_clock::now());
-  _inStep = false;
+  StepEngine(dt);
   // A scene loaded at the end of this step has not started yet (no Start, no Update): drawn now
   // it would show half-dressed objects for a frame. The screen keeps the last frame instead and
   // the new scene's first frame is drawn after the next step.
@@ -393,6 +431,14 @@ bool SdlBackend::RunFrame(float fixedDt) {
     if (!_offscreen && !_options.hostPacesFrames && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }
   return !IsQuitRequested();
+}
+
+void SdlBackend::StepEngine(float dt) {
+  _inStep = true;
+  const auto stepStart = std::chrono::steady_clock::now();
+  Engine::Step(dt);
+  _phases.stepMs += MsBetween(stepStart, std::chrono::steady_clock::now());
+  _inStep = false;
 }
 
 double SdlBackend::ThreadCpuMs() {
@@ -441,18 +487,32 @@ bool SdlBackend::ResizeWindow(int width, int height) {
 }
 
 void SdlBackend::WaitRestOfFrame(std::chrono::steady_clock::time_point start, bool wakeOnEvent) {
-  auto left = kFrameBudget - (std::chrono::steady_clock::now() - start);
-  if (left <= std::chrono::milliseconds(0)) return;
+  const auto now = std::chrono::steady_clock::now();
   if (!wakeOnEvent) {
     // Without vsync a window would spin: hold it near 60 frames a second.
-    std::this_thread::sleep_for(left);
+    if (now - start < kFrameBudget) std::this_thread::sleep_for(kFrameBudget - (now - start));
     return;
   }
   // Nothing changed on screen: sleep until input arrives or the next frame is due, whichever
-  // is first; input is handled at once and the next frame then starts without delay.
-  int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, ms)) HandleEvent(event);
+  // is first. With nothing moving the next frame is the next work due (a delayed call, a
+  // caret's blink, a worker's answer wakes the loop at once), so a still screen sleeps on.
+  auto until = start + kFrameBudget;
+  const double due = _wakeEvent != 0 ? Engine::SecondsUntilDue() : 0;
+  const bool idle = due > std::chrono::duration<double>(kFrameBudget).count();
+  if (idle) {
+    // A millisecond over, so that the frame clock's whole milliseconds reach the due time.
+    const auto dueMs = due >= std::chrono::duration<double>(kLongestSleep).count()
+                           ? kLongestSleep
+                           : std::chrono::milliseconds(static_cast<long long>(std::ceil(due * 1000.0)) + 1);
+    until = start + std::min(dueMs, kLongestSleep);
+  }
+  const long long ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+  if (ms <= 0) return;
+  _sleptIdle = idle;
+  if (idle) ++_idleSleeps;
+  // The event that ends the wait stays queued: the next frame takes it, after stepping the
+  // time slept.
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
 }
 
 bool SdlBackend::ShowsSameFrame() const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -84,6 +85,9 @@ class SdlBackend {
   // Also a quit not handled yet (a SIGTERM or SIGINT, which SDL turns into a quit event), for a
   // wait between frames; the event stays queued for the next frame.
   bool QuitPending() const;
+  // Frames stepped after sleeping past a frame's time because nothing moved and nothing was
+  // due (a still menu), counted by the frame that began the sleep.
+  long long IdleSleeps() const { return _idleSleeps; }
   // Frames presented so far, and frames left unpresented because nothing on screen changed.
   long long PresentedFrames() const { return _presented; }
   long long UnchangedFrames() const { return _unchanged; }
@@ -128,6 +132,8 @@ class SdlBackend {
   void CountFrameTime(std::chrono::steady_clock::time_point start, double startCpuMs);
   static double ThreadCpuMs();
   void WaitRestOfFrame(std::chrono::steady_clock::time_point start, bool wakeOnEvent);
+  void InstallWaker();
+  void StepEngine(float dt);
   void EnterBackground();
   void LeaveBackground();
   void OpenAudio();
@@ -159,6 +165,7 @@ class SdlBackend {
   long long _presented = 0;
   std::chrono::steady_clock::time_point _firstPresent;
   long long _unchanged = 0;
+  long long _idleSleeps = 0;
   long long _slowFrames = 0;
   double _worstFrameMs = 0;
   long long _slowCpuFrames = 0;
@@ -183,6 +190,12 @@ class SdlBackend {
   bool _inStep = false;
   std::chrono::time_point<std::chrono::steady_clock, std::chrono::milliseconds> _lastFrame;
   bool _clockStarted = false;
+  // Set while the loop sleeps past a frame (nothing on screen moves and nothing is due); the
+  // next frame steps the time slept first.
+  bool _sleptIdle = false;
+  // A registered event that workers push to wake the loop, and whether one is queued.
+  Uint32 _wakeEvent = 0;
+  std::shared_ptr<std::atomic<bool>> _wakeQueued = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace engine

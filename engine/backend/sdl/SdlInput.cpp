@@ -81,13 +81,10 @@ void SdlInput::HandleKey(const SDL_KeyboardEvent& key) {
     switch (code) {
       case SDLK_BACKSPACE: field->Backspace(); break;
       case SDLK_RETURN:
-      case SDLK_KP_ENTER:
-        if (field->multiLine) field->NewLine();
-        else InputField::ClearFocus();
-        break;
+      case SDLK_KP_ENTER: field->Enter(); break;
       case SDLK_ESCAPE:
       case SDLK_AC_BACK:
-        if (!key.repeat) InputField::ClearFocus();
+        if (!key.repeat) field->Cancel();
         break;
       case SDLK_v:
         if (key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) field->InsertText(Application::GetClipboardText());

@@ -114,6 +114,8 @@ struct NeverShowCase {
   bool videoAdsOn;
 };
 
+void PrintTo(const NeverShowCase& c, std::ostream* os) { *os << "stored " << c.stored; }
+
 class AdLoaderNeverShowTest : public AdLoaderTest, public ::testing::WithParamInterface<NeverShowCase> {};
 
 TEST_P(AdLoaderNeverShowTest, OnlyOneSwitchesVideoAdsOffAndTheReviveStaysOffered) {

@@ -245,7 +245,7 @@ TEST_F(StringsTest, ShareTextsEndWithABlankAndTheStorePageOfTheSettings) {
   EXPECT_EQ(Strings::Fill(Strings::Get(Strings::ShareDaily), {"57", "3", "2027-01-02"}),
             "Zobrin Run daily 2027-01-02: 57, streak 3 #zobrinrungame https://store.example/zobrin");
   EXPECT_EQ(Strings::Fill(Strings::Get(Strings::DailyRank), {"3", "57"}), "#3 of 57");
-  EXPECT_EQ(Strings::Count, 58);
+  EXPECT_EQ(Strings::Count, 69);
   EXPECT_EQ(Strings::ShareGame, 7);
   EXPECT_EQ(Strings::ShareScore, 8);
 }

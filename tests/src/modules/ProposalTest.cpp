@@ -194,6 +194,11 @@ struct RateCase {
   bool shown;
 };
 
+void PrintTo(const RateCase& c, std::ostream* os) {
+  *os << c.total << " points " << (c.fromGame ? "from a game" : "at start") << " after " << c.launchesBefore
+      << " launches";
+}
+
 class RateGameTest : public ProposalTest, public ::testing::WithParamInterface<RateCase> {};
 
 TEST_P(RateGameTest, ShownFromTheThirdLaunchWithEnoughLifetimeScoreOnComingBackFromAGame) {

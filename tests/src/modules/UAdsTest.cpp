@@ -57,6 +57,9 @@ struct EndCase {
   const char* line;  // logged, or empty
 };
 
+// Names the case in the test's name (ctest lists it), not its bytes.
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.placement << ' ' << kits::ads::ToString(c.result); }
+
 class UAdsEndTest : public UAdsTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(UAdsEndTest, MarksTheEndByPlacementAndReportsOnce) {

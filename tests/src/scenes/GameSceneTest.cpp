@@ -297,6 +297,10 @@ engine::AudioSource* MainTheme() {
 
 enum class PauseWay { BackKey, HudButton, FocusLost };
 
+void PrintTo(PauseWay way, std::ostream* os) {
+  *os << (way == PauseWay::BackKey ? "BackKey" : way == PauseWay::HudButton ? "HudButton" : "FocusLost");
+}
+
 class PauseTest : public ScenesTest, public ::testing::WithParamInterface<PauseWay> {
  public:
   void Back() {
@@ -524,6 +528,8 @@ struct ThemeCase {
   float sunX;
   float threatAlpha;
 };
+
+void PrintTo(const ThemeCase& c, std::ostream* os) { *os << c.background; }
 
 class ThemeTest : public ScenesTest, public ::testing::WithParamInterface<ThemeCase> {};
 

@@ -23,6 +23,8 @@ struct ScreenCase {
   float cameraSize;
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.width << 'x' << c.height; }
+
 // The play scene on portrait screens of several shapes, run as in the editor, where the tap
 // zones take the presses.
 class ScreenFitTest : public ScenesTest, public ::testing::WithParamInterface<ScreenCase> {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "engine/core/Log.hpp"
@@ -25,23 +27,44 @@ class DeploymentSettingsTest : public ::testing::Test {
   engine::LogCapture log;
 };
 
+using Settings = DeploymentSettings;
+std::string Text(float value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+// Every field: its name, its value as text, the built-in default and what the good file below sets.
+struct Field {
+  const char* name;
+  std::string (*read)(const Settings&);
+  std::string builtIn;
+  std::string inGoodFile;
+};
+const Field kFields[] = {
+    {"storeUrl", [](const Settings& s) { return s.storeUrl; },
+     "https://play.google.com/store/apps/details?id=com.quorvel.zobrinrun", "https://store.example.invalid/zr"},
+    {"adGameId", [](const Settings& s) { return s.adGameId; }, "3417055", "42"},
+    {"adTestMode", [](const Settings& s) { return std::string(s.adTestMode ? "true" : "false"); }, "false", "true"},
+    {"houseAds.fillRate", [](const Settings& s) { return Text(s.houseAds.fillRate); }, "1", "0.5"},
+    {"houseAds.loadSeconds", [](const Settings& s) { return Text(s.houseAds.loadSeconds); }, "2", "0"},
+    {"houseAds.videoSeconds", [](const Settings& s) { return Text(s.houseAds.videoSeconds); }, "15", "30"},
+    {"houseAds.videoSkipAfterSeconds", [](const Settings& s) { return Text(s.houseAds.videoSkipAfterSeconds); }, "5",
+     "2.5"},
+    {"houseAds.rewardedSeconds", [](const Settings& s) { return Text(s.houseAds.rewardedSeconds); }, "15", "20"},
+    {"reportDsn", [](const Settings& s) { return s.reportDsn; }, "", "https://k3y@reports.example.invalid/7"},
+    {"reportItem", [](const Settings& s) { return s.reportItem; }, "feedback", "event"},
+    {"remoteSettingsUrl", [](const Settings& s) { return s.remoteSettingsUrl; }, "",
+     "https://config.example.invalid/rc.json"},
+    {"analyticsHost", [](const Settings& s) { return s.analyticsHost; }, "", "HTTPS://analytics.example.invalid/ph/"},
+    {"analyticsApiKey", [](const Settings& s) { return s.analyticsApiKey; }, "", "phc_0123456789abcdefABCDEF"},
+    {"scoresUrl", [](const Settings& s) { return s.scoresUrl; }, "", "https://127.0.0.1:8090"},
+    {"caFile", [](const Settings& s) { return s.caFile; }, "", "/etc/zobrin/ca.pem"},
+};
+
 TEST_F(DeploymentSettingsTest, BuiltInDefaults) {
-  DeploymentSettings s;
-  EXPECT_EQ(s.storeUrl, "https://play.google.com/store/apps/details?id=com.quorvel.zobrinrun");
-  EXPECT_EQ(s.adGameId, "3417055");
-  EXPECT_FALSE(s.adTestMode);
-  EXPECT_FLOAT_EQ(s.houseAds.fillRate, 1.0f);
-  EXPECT_FLOAT_EQ(s.houseAds.loadSeconds, 2.0f);
-  EXPECT_FLOAT_EQ(s.houseAds.videoSeconds, 15.0f);
-  EXPECT_FLOAT_EQ(s.houseAds.videoSkipAfterSeconds, 5.0f);
-  EXPECT_FLOAT_EQ(s.houseAds.rewardedSeconds, 15.0f);
-  EXPECT_EQ(s.reportDsn, "");
-  EXPECT_EQ(s.reportItem, "feedback");
-  EXPECT_EQ(s.remoteSettingsUrl, "");
-  EXPECT_EQ(s.analyticsHost, "");
-  EXPECT_EQ(s.analyticsApiKey, "");
-  EXPECT_EQ(s.scoresUrl, "");
-  EXPECT_EQ(s.caFile, "");
+  const DeploymentSettings s;
+  for (const Field& field : kFields) EXPECT_EQ(field.read(s), field.builtIn) << field.name;
 }
 
 TEST_F(DeploymentSettingsTest, AnAbsentFileGivesTheDefaultsSilently) {
@@ -70,36 +93,25 @@ TEST_F(DeploymentSettingsTest, AGoodFileSetsEveryFieldAndUnknownKeysAreIgnored) 
     "caFile": "/etc/zobrin/ca.pem",
     "somethingNew": {"nested": [1, 2]}
   })"));
-  EXPECT_EQ(s.storeUrl, "https://store.example.invalid/zr");
-  EXPECT_EQ(s.adGameId, "42");
-  EXPECT_TRUE(s.adTestMode);
-  EXPECT_FLOAT_EQ(s.houseAds.fillRate, 0.5f);
-  EXPECT_FLOAT_EQ(s.houseAds.loadSeconds, 0.0f);
-  EXPECT_FLOAT_EQ(s.houseAds.videoSeconds, 30.0f);
-  EXPECT_FLOAT_EQ(s.houseAds.videoSkipAfterSeconds, 2.5f);
-  EXPECT_FLOAT_EQ(s.houseAds.rewardedSeconds, 20.0f);
-  EXPECT_EQ(s.reportDsn, "https://k3y@reports.example.invalid/7");
-  EXPECT_EQ(s.reportItem, "event");
-  EXPECT_EQ(s.remoteSettingsUrl, "https://config.example.invalid/rc.json");
-  EXPECT_EQ(s.analyticsHost, "HTTPS://analytics.example.invalid/ph/");
-  EXPECT_EQ(s.analyticsApiKey, "phc_0123456789abcdefABCDEF");
-  EXPECT_EQ(s.scoresUrl, "https://127.0.0.1:8090");
-  EXPECT_EQ(s.caFile, "/etc/zobrin/ca.pem");
+  for (const Field& field : kFields) EXPECT_EQ(field.read(s), field.inGoodFile) << field.name;
   EXPECT_EQ(Warnings(), 0);
 }
 
 TEST_F(DeploymentSettingsTest, AnUnusableFileGivesAllDefaultsWithOneWarning) {
-  const std::string cases[] = {"", "{\"adGameId\": \"42\"", "[{\"adGameId\": \"42\"}]", "\"adGameId\"",
-                               "{\"adGameId\": \"42\"} trailing", std::string(1024 * 1024 + 1, ' ')};
-  for (const std::string& content : cases) {
-    SCOPED_TRACE(content.substr(0, 30));
+  // The file's content, or none for a folder in its place.
+  const std::optional<std::string> cases[] = {"",
+                                              "{\"adGameId\": \"42\"",
+                                              "[{\"adGameId\": \"42\"}]",
+                                              "\"adGameId\"",
+                                              "{\"adGameId\": \"42\"} trailing",
+                                              std::string(1024 * 1024 + 1, ' '),
+                                              std::nullopt};
+  for (const std::optional<std::string>& content : cases) {
+    SCOPED_TRACE(content ? content->substr(0, 30) : "a folder, not a file");
     log.Clear();
-    EXPECT_EQ(DeploymentSettings::Load(Write(content)), DeploymentSettings{});
+    EXPECT_EQ(DeploymentSettings::Load(content ? Write(*content) : dir.Path()), DeploymentSettings{});
     EXPECT_EQ(Warnings(), 1);
   }
-  log.Clear();
-  EXPECT_EQ(DeploymentSettings::Load(dir.Path()), DeploymentSettings{});  // a folder, not a file
-  EXPECT_EQ(Warnings(), 1);
 }
 
 TEST_F(DeploymentSettingsTest, ABadFieldKeepsItsDefaultWhileTheOthersApply) {
