@@ -110,19 +110,29 @@ void RedisProcess::Stop() {
 
 std::string RedisProcess::Log() const { return sdl_tests::ReadFile(_dir + "/redis.log"); }
 
-std::unique_ptr<RedisProcess> StartClusterNode(const std::string& dir, std::string& address) {
+std::unique_ptr<RedisProcess> StartClusterNode(const std::string& dir, int& port,
+                                               const std::vector<std::string>& extra) {
   for (int attempt = 0; attempt < 20; ++attempt) {
-    const int port = FreeClusterPort();
+    port = FreeClusterPort();
     if (port < 0) return nullptr;
     // A fresh folder: an attempt that lost its bus port has written its nodes.conf already.
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    address = "127.0.0.1:" + std::to_string(port);
-    auto node = std::make_unique<RedisProcess>(
-        dir,
-        std::vector<std::string>{"--port", std::to_string(port), "--bind", "127.0.0.1", "--cluster-enabled", "yes",
-                                 "--cluster-config-file", dir + "/nodes.conf", "--appendonly", "yes", "--save", ""});
-    switch (node->Start(address)) {
+    std::vector<std::string> args{"--port",
+                                  std::to_string(port),
+                                  "--bind",
+                                  "127.0.0.1",
+                                  "--cluster-enabled",
+                                  "yes",
+                                  "--cluster-config-file",
+                                  dir + "/nodes.conf",
+                                  "--appendonly",
+                                  "yes",
+                                  "--save",
+                                  ""};
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto node = std::make_unique<RedisProcess>(dir, std::move(args));
+    switch (node->Start("127.0.0.1:" + std::to_string(port))) {
       case RedisProcess::Outcome::Answering:
         return node;
       case RedisProcess::Outcome::Exited:

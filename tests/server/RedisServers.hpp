@@ -35,10 +35,11 @@ class RedisProcess {
   int _pid = -1;
 };
 
-// A cluster-enabled node on 127.0.0.1, in `dir`, on a port found free; when another process
-// takes that port (or its bus port, + 10000) before the node binds it, the node exits and
-// another port is tried. Null when none started; `address` is "127.0.0.1:PORT".
-std::unique_ptr<RedisProcess> StartClusterNode(const std::string& dir, std::string& address);
+// A cluster-enabled node on 127.0.0.1:`port`, in `dir`, with `extra` arguments, on a port found
+// free; when another process takes that port (or its bus port, + 10000) before the node binds
+// it, the node exits and another port is tried. Null when none started.
+std::unique_ptr<RedisProcess> StartClusterNode(const std::string& dir, int& port,
+                                               const std::vector<std::string>& extra = {});
 
 // A port on 127.0.0.1 where nothing listens for as long as this lives: bound but not listening,
 // so connections are refused and no other process can take the port meanwhile.

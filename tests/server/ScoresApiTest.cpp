@@ -103,14 +103,14 @@ std::unique_ptr<Deployment> StartCluster() {
   std::vector<std::string> create = {"/usr/bin/redis-cli", "--cluster", "create"};
   std::vector<std::string> nodes;
   for (int i = 0; i < 3; ++i) {
-    std::string address;
-    auto p = StartClusterNode(d->dir.File("node" + std::to_string(i)), address);
+    int port = 0;
+    auto p = StartClusterNode(d->dir.File("node" + std::to_string(i)), port);
     if (!p) {
       ADD_FAILURE() << "no cluster node started";
       return nullptr;
     }
     d->redis.push_back(std::move(p));
-    nodes.push_back(address);
+    nodes.push_back("127.0.0.1:" + std::to_string(port));
   }
   d->redisAddress = nodes[0];
   create.insert(create.end(), nodes.begin(), nodes.end());
