@@ -7,6 +7,8 @@ CLANG_BUILD   ?= build-clang
 WEB_BUILD     ?= build-web
 WEB_DIST      ?= build-web-dist
 WEB_PORT      ?= 8080
+# The deployment settings (a settings.json) the web site ships; none: the built-in ones.
+WEB_SETTINGS  ?=
 SCORES_PORT   ?= 8090
 # Seconds each fuzz harness runs for in `make fuzz`; FUZZERS picks harnesses (default: all).
 FUZZ_SECONDS  ?= 60
@@ -47,12 +49,13 @@ play: play-deps
 	$(BUILD)/app/zobrin $(ARGS)
 
 # The daily boards on this machine: a redis-server on a socket in a temporary folder and the
-# service on 127.0.0.1:$(SCORES_PORT); prints the scoresUrl for settings.json.
+# service on 127.0.0.1:$(SCORES_PORT); prints the scoresUrl for settings.json. The pages of
+# `make web-serve` may call it.
 scores-serve:
 	@scripts/install-deps scores
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target zobrin-scores
-	scripts/scores-serve $(BUILD)/server/zobrin-scores $(SCORES_PORT)
+	scripts/scores-serve $(BUILD)/server/zobrin-scores $(SCORES_PORT) http://127.0.0.1:$(WEB_PORT) http://localhost:$(WEB_PORT)
 
 # Builds everything and runs the whole test suite, showing a progress line and the verdict; on a
 # failure everything (QUIET=0: everything always). The whole output is kept in $(BUILD)/*.log.
@@ -98,7 +101,7 @@ lint: deps
 # The game for the browser (WebAssembly) in $(WEB_BUILD)/: index.html, zobrin.js/.wasm/.data.
 # The libraries are built once per machine and cached outside the checkout (scripts/build-web-deps).
 web: deps
-	scripts/build-web $(WEB_BUILD) $(JOBS)
+	WEB_SETTINGS="$(WEB_SETTINGS)" scripts/build-web $(WEB_BUILD) $(JOBS)
 
 # Serves the web build's site on 127.0.0.1 and prints the address.
 web-serve: web
@@ -109,13 +112,16 @@ web-serve: web
 web-dist: web
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target zobrin
-	scripts/web-dist $(WEB_BUILD) $(WEB_DIST) $(BUILD)/app/zobrin
+	WEB_SETTINGS="$(WEB_SETTINGS)" scripts/web-dist $(WEB_BUILD) $(WEB_DIST) $(BUILD)/app/zobrin
 
 # Checks the daily stems as the browser's compiler draws them, then loads the site in headless
-# Chromium, installs it, plays online and offline, updates it (scripts/web-smoke-test.mjs).
+# Chromium, installs it, plays online and offline, updates it (scripts/web-smoke-test.mjs), and
+# plays daily games onto the boards of a scores service of its own (scripts/web-scores-test.mjs).
 web-test: web-dist
+	cmake --build $(BUILD) -j $(JOBS) --target zobrin-scores
 	node $(WEB_BUILD)/daily_stem_check.js
 	node scripts/web-smoke-test.mjs $(WEB_DIST) $(WEB_BUILD)
+	node scripts/web-scores-test.mjs $(WEB_BUILD) $(BUILD)/server/zobrin-scores
 
 # Benchmarks (numbers, never pass/fail).
 bench: build

@@ -18,18 +18,14 @@
 // Screenshots of the menu, play and results go to ZOBRIN_WEB_SHOTS (a folder) when it is set.
 //
 //   node scripts/web-smoke-test.mjs SITE_DIR [BUILD_DIR]
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import http from 'node:http';
 import https from 'node:https';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 
-// Node 22 has a WebSocket client built in, node 20 behind --experimental-websocket, Debian 12's
-// node 18 none: Debian's node-ws then.
-const WebSocketClient = globalThis.WebSocket || createRequire(import.meta.url)('/usr/share/nodejs/ws');
+import { failedCheck, gamePage, launchChromium, until as untilOr } from './web-chromium.mjs';
 
 let root = path.resolve(process.argv[2] || 'build-web/site');
 const buildDir = process.argv[3] ? path.resolve(process.argv[3]) : '';
@@ -99,88 +95,32 @@ const endpoints = https.createServer({ key: fs.readFileSync(path.join(profile, '
 });
 await new Promise((r) => endpoints.listen(0, '127.0.0.1', r));
 const endpointBase = `https://127.0.0.1:${endpoints.address().port}`;
-const browser = spawn('chromium', ['--headless', '--no-sandbox', '--remote-debugging-port=0',
-  `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required',
-  '--no-first-run', '--disable-gpu', '--enable-unsafe-swiftshader', '--ignore-certificate-errors',
-  ...(process.env.ZOBRIN_WEB_CHROMIUM_FLAGS || '').split(' ').filter(Boolean), 'about:blank'],
-  // Its own process group, so that its helper processes end with it.
-  { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
-let browserLog = '';
-browser.stderr.on('data', (d) => { browserLog += d; });
-
 let failed = false;
 function fail(message) {
   console.error(`web-smoke-test: FAIL: ${message}`);
   failed = true;
-  throw new Error(message);
+  throw failedCheck(message);
 }
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const until = (what, test, ms) => untilOr(what, test, fail, ms);
 
-// A page that navigates (a reload, a new build taking over) drops the evaluations in flight;
-// those are asked again on the next page rather than taken as a failure.
-const lostToNavigation = (e) => !failed && /Execution context was destroyed|Cannot find (default )?(execution )?context|Inspected target navigated/.test(String(e?.message));
-
-async function until(what, test, ms = 20000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    let value;
-    try {
-      value = await test();
-    } catch (e) {
-      if (!lostToNavigation(e)) throw e;
-    }
-    if (value) return value;
-    if (Date.now() > end) fail(`timed out waiting for ${what}`);
-    await sleep(50);
-  }
-}
-
-let ws;
+let chromium;
 try {
-  const portFile = path.join(profile, 'DevToolsActivePort');
-  await until('Chromium to start', () => fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8').includes('\n'));
-  const [port, browserPath] = fs.readFileSync(portFile, 'utf8').trim().split('\n');
-  ws = new WebSocketClient(`ws://127.0.0.1:${port}${browserPath}`);
-  await new Promise((r, j) => { ws.onopen = r; ws.onerror = j; });
-
-  let nextId = 1;
-  const waiting = new Map();
   const errors = [];
-  ws.onmessage = (m) => {
-    const msg = JSON.parse(m.data);
-    if (msg.id && waiting.has(msg.id)) {
-      const { resolve, reject } = waiting.get(msg.id);
-      waiting.delete(msg.id);
-      if (msg.error) reject(new Error(JSON.stringify(msg.error)));
-      else resolve(msg.result);
-      return;
-    }
-    const p = msg.params || {};
-    if (msg.method === 'Runtime.exceptionThrown') errors.push(p.exceptionDetails.exception?.description || p.exceptionDetails.text);
-    if (msg.method === 'Runtime.consoleAPICalled' && process.env.ZOBRIN_WEB_VERBOSE) {
+  chromium = await launchChromium(profile, ['--ignore-certificate-errors',
+    ...(process.env.ZOBRIN_WEB_CHROMIUM_FLAGS || '').split(' ').filter(Boolean)], (method, p) => {
+    if (method === 'Runtime.exceptionThrown') errors.push(p.exceptionDetails.exception?.description || p.exceptionDetails.text);
+    if (method === 'Runtime.consoleAPICalled' && process.env.ZOBRIN_WEB_VERBOSE) {
       console.log(`console.${p.type} @${p.timestamp.toFixed(0)}: ${p.args.map((a) => a.value ?? a.description).join(" ")}`);
     }
-    if (msg.method === 'Runtime.consoleAPICalled' && p.type === 'error') errors.push(p.args.map((a) => a.value ?? a.description).join(' '));
-    if (msg.method === 'Log.entryAdded' && p.entry.level === 'error') errors.push(`${p.entry.text} ${p.entry.url || ''}`);
-  };
-  const call = (method, params = {}, sessionId) => new Promise((resolve, reject) => {
-    const id = nextId++;
-    waiting.set(id, { resolve, reject });
-    ws.send(JSON.stringify({ id, method, params, sessionId }));
-  });
+    if (method === 'Runtime.consoleAPICalled' && p.type === 'error') errors.push(p.args.map((a) => a.value ?? a.description).join(' '));
+    if (method === 'Log.entryAdded' && p.entry.level === 'error') errors.push(`${p.entry.text} ${p.entry.url || ''}`);
+  }, fail);
+  const { call } = chromium;
 
   const { targetId } = await call('Target.createTarget', { url: 'about:blank' });
   const { sessionId } = await call('Target.attachToTarget', { targetId, flatten: true });
-  const page = (method, params) => call(method, params, sessionId);
-  const evaluate = async (expression) => {
-    const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
-    if (r.exceptionDetails) {
-      const description = r.exceptionDetails.exception?.description || r.exceptionDetails.text;
-      if (lostToNavigation({ message: description })) throw new Error(description);
-      fail(`page: ${expression}: ${description}`);
-    }
-    return r.result.value;
-  };
+  const { page, evaluate, frames, state, find, waitFrames, tap, tapDesign, press, tapOnFreeSide, declineToResults } =
+    gamePage(call, sessionId, fail);
   await page('Runtime.enable');
   await page('Log.enable');
   await page('Page.enable');
@@ -199,10 +139,6 @@ try {
   const { userAgent } = await call('Browser.getVersion');
   await page('Emulation.setUserAgentOverride', { userAgent, acceptLanguage: language });
 
-  const frames = () => evaluate('window.Module && Module.zobrinFrames ? Module.zobrinFrames() : 0');
-  const state = () => evaluate('window.zobrinState()');
-  const find = (s, name) => s.objects.find((o) => (o.path === name || o.name === name) && o.activeInHierarchy);
-  const waitFrames = async (n) => { const f = await frames(); await until(`${n} frames`, async () => (await frames()) >= f + n); };
   // A reload, waited on until the new page runs (the old one answers until it is gone).
   const reload = async (params = {}) => {
     await evaluate('window.zobrinOldPage = true');
@@ -215,27 +151,6 @@ try {
     const { data } = await page('Page.captureScreenshot', { format: 'png' });
     fs.writeFileSync(path.join(shots, name), Buffer.from(data, 'base64'));
   };
-  // A tap at a point of the 1080 x 1920 design (centre origin, y up), as the UI lays it out.
-  const tapDesign = async (x, y) => {
-    const at = await evaluate(`(() => {
-      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
-      const k = Math.min(c.width / 1080, c.height / 1920);
-      const px = c.width / 2 + ${x} * k, py = c.height / 2 - ${y} * k;
-      return [r.left + px * r.width / c.width, r.top + py * r.height / c.height];
-    })()`);
-    await tap(at[0], at[1]);
-  };
-  // A mouse reaches a point before it presses there (SDL takes the press's position from the
-  // last move).
-  const tap = async (x, y) => {
-    await page('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
-    await waitFrames(1);
-    await page('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
-    await waitFrames(2);
-    await page('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
-    await waitFrames(2);
-  };
-
   // The first load.
   await page('Page.navigate', { url: pageUrl });
   await until('the first frame', async () => (await frames()) > 0);
@@ -290,37 +205,15 @@ try {
     await until('the game scene', async () => (await state()).scene === 'GameScene');
     await waitFrames(30);
 
-    // Taps on the free side, as a player would: the character's row and the one that comes down
-    // onto it must not hold an obstacle on the tapped side.
-    const safeSide = (st) => {
-      const look = find(st, 'PlayField/Character/Look');
-      const rows = st.objects.filter((o) => o.activeInHierarchy && /segment/.test(o.sprite || '') &&
-                                            o.position.y >= look.position.y - 0.5)
-        .sort((a, b) => a.position.y - b.position.y).slice(0, 2);
-      return rows.some((o) => /_left$/.test(o.sprite)) ? 'right' : 'left';
-    };
-    let score = 0;
-    const canvasRect = await evaluate('(() => { const r = document.getElementById("canvas").getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()');
-    for (let i = 0; i < 8; ++i) {
-      const st = await state();
-      if (!find(st, 'Hud/Score') || !find(st, 'PlayField/Character/Look')) break;  // the game is over
-      const side = safeSide(st);
-      await tap(canvasRect[0] + canvasRect[2] * (side === 'right' ? 0.75 : 0.25), canvasRect[1] + canvasRect[3] * 0.6);
-      await waitFrames(6);
-      score = Math.max(score, Number(find(await state(), 'Hud/Score')?.text || 0));
+    const score = await tapOnFreeSide(8, async (i) => {
       if (i === 3 && shotNames) await shot(shotNames.play);
       if (i === 2 && checks?.awake) await checkAwakeAndHidden();
-    }
+    });
     if (score < 1) fail('taps scored no points');
     console.log(`web-smoke-test: scored ${score}`);
 
     // No more taps: the game ends; the revive offer is declined and the results show.
-    await until('the results panel', async () => {
-      const st = await state();
-      const noRevive = find(st, 'GameOver/RevivePanel/Window/NoReviveButton');
-      if (noRevive) await tapDesign(noRevive.position.x, noRevive.position.y);
-      return !!find(st, 'GameOver/StatsPanel/Window/ScoreText');
-    }, 30000);
+    await declineToResults();
     await waitFrames(30);
     if (shotNames) await shot(shotNames.results);
     if (checks?.awake && await evaluate('Module.zobrinScreenKeptOn()')) fail('the screen is still kept on on the results');
@@ -389,10 +282,6 @@ try {
   if (bytes[0] !== 0xff || bytes[1] !== 0xd8) fail(`the downloaded ${picture} is no JPEG`);
   console.log(`web-smoke-test: shared: text copied, ${picture} downloaded (${bytes.length} bytes)`);
 
-  const press = async (name) => {
-    const target = await until(`${name} on screen`, async () => find(await state(), name));
-    await tapDesign(target.position.x, target.position.y);
-  };
   // The game's replay: saved as a download, then opened from a file as a player picks one (the
   // page's file input gets it through DevTools); it plays, and the menu comes back after it.
   await press('SaveReplayButton');
@@ -654,15 +543,11 @@ try {
     if (!failed) console.error(`web-smoke-test: FAIL: ${e.stack || e}`);
     failed = true;
   }
-  if (browserLog && process.env.ZOBRIN_WEB_VERBOSE) console.error(browserLog);
+  if (chromium && process.env.ZOBRIN_WEB_VERBOSE) console.error(chromium.log());
 } finally {
-  try { ws?.close(); } catch { /* closing anyway */ }
-  const exited = new Promise((r) => (browser.exitCode !== null ? r() : browser.on('exit', r)));
-  try { process.kill(-browser.pid, 'SIGTERM'); } catch { /* already gone */ }
+  await chromium?.close();
   server.close();
   endpoints.close();
-  await exited;
-  await sleep(300);  // its helpers leave the profile
   try {
     fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   } catch (e) {

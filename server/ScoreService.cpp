@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -71,6 +72,30 @@ RedisClient& ThreadRedis(const ServiceOptions& options) {
 }
 
 }  // namespace
+
+bool IsOrigin(const std::string& text) {
+  std::size_t at = 0;
+  if (text.rfind("https://", 0) == 0) {
+    at = 8;
+  } else if (text.rfind("http://", 0) == 0) {
+    at = 7;
+  } else {
+    return false;
+  }
+  const std::size_t colon = text.find(':', at);
+  const std::size_t hostEnd = colon == std::string::npos ? text.size() : colon;
+  if (hostEnd == at) return false;
+  for (std::size_t i = at; i < hostEnd; ++i) {
+    const char c = text[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.')) return false;
+  }
+  if (colon == std::string::npos) return true;
+  const std::string port = text.substr(colon + 1);
+  if (port.empty() || port.size() > 5 || port[0] == '0') return false;
+  for (char c : port)
+    if (c < '0' || c > '9') return false;
+  return std::stoi(port) <= 65535;
+}
 
 void ScoreService::Install(httplib::Server& server) {
   if (!today) today = SystemToday;
@@ -191,14 +216,32 @@ void ScoreService::Install(httplib::Server& server) {
     Answer(res, 200, json{{"best", s.best}, {"rank", s.rank}, {"total", s.total}});
   }));
 
-  // The web build's page posts JSON from its own origin. The boards are public and a
-  // submission proves itself by its secret, not by a cookie, so any origin may ask.
-  server.Options(R"(/v1/.*)", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
-  server.set_post_routing_handler([&o](const httplib::Request& req, httplib::Response& res) {
-    res.set_header("Access-Control-Allow-Origin", "*");
+  // The web build's page calls the API from its own origin. Only the origins named by the
+  // deployment may read the answers: any other page in the player's browser is refused by it.
+  auto allowed = [&o](const httplib::Request& req) {
+    const std::string origin = req.get_header_value("Origin");
+    return !origin.empty() &&
+           std::find(o.allowedOrigins.begin(), o.allowedOrigins.end(), origin) != o.allowedOrigins.end();
+  };
+  server.Options(R"(/v1/.*)", [allowed](const httplib::Request& req, httplib::Response& res) {
+    if (!req.has_header("Origin")) {
+      res.set_header("Allow", "GET, POST, OPTIONS");
+      res.status = 204;
+      return;
+    }
+    if (!allowed(req)) return Refuse(res, {403, "this origin may not call the boards"});
+    res.set_header("Access-Control-Allow-Methods", "GET, POST");
     res.set_header("Access-Control-Allow-Headers", "Content-Type");
-    res.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
-    res.set_header("Access-Control-Expose-Headers", "Retry-After");
+    // A browser asks again at most every ten minutes, not before each submission.
+    res.set_header("Access-Control-Max-Age", "600");
+    res.status = 204;
+  });
+  server.set_post_routing_handler([&o, allowed](const httplib::Request& req, httplib::Response& res) {
+    if (!o.allowedOrigins.empty()) res.set_header("Vary", "Origin");
+    if (allowed(req)) {
+      res.set_header("Access-Control-Allow-Origin", req.get_header_value("Origin"));
+      res.set_header("Access-Control-Expose-Headers", "Retry-After");
+    }
     // Method, path and status only: a body holds the secret and the replay.
     if (o.accessLog) std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
   });

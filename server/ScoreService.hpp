@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "server/RedisClient.hpp"
 
@@ -25,7 +26,13 @@ struct ServiceOptions {
   // The replays' game version accepted.
   std::string gameVersion;
   bool accessLog = false;
+  // Web pages' origins ("https://game.example.com") whose scripts may call the API (CORS); none by
+  // default, so a browser lets no page read the answers.
+  std::vector<std::string> allowedOrigins;
 };
+
+// An origin as browsers send it: http or https, a host, an optional port, nothing after.
+bool IsOrigin(const std::string& text);
 
 // The daily boards' HTTP API. Stateless: everything lives in Redis, so any number of copies can
 // serve behind a load balancer. Each worker thread keeps its own Redis connections.

@@ -24,7 +24,8 @@ int Usage(const char* why) {
                "zobrin-scores: %s\n"
                "usage: zobrin-scores --redis HOST:PORT|unix:PATH [--listen HOST:PORT] [--threads N]\n"
                "  [--per-id N] [--per-address N] [--trusted-proxy ADDR] [--max-replay-bytes N]\n"
-               "  [--max-replay-steps N] [--redis-timeout-ms N] [--access-log] [--tls-cert FILE --tls-key FILE]\n",
+               "  [--max-replay-steps N] [--redis-timeout-ms N] [--access-log] [--tls-cert FILE --tls-key FILE]\n"
+               "  [--allow-origin ORIGIN]...\n",
                why);
   return 2;
 }
@@ -63,6 +64,11 @@ int main(int argc, char** argv) {
       tlsCert = value;
     } else if (flag == "--tls-key") {
       tlsKey = value;
+    } else if (flag == "--allow-origin") {
+      // Exact origins only: a wildcard would let any page read the answers to the player's posts.
+      if (!scores::IsOrigin(value))
+        return Usage("--allow-origin takes an origin such as https://game.example.com (lower case, no path, no *)");
+      options.allowedOrigins.push_back(value);
     } else if (flag == "--trusted-proxy") {
       options.trustedProxy = value;
     } else if (flag == "--threads" && Number(value, 1, 256, threads)) {

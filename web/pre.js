@@ -5,6 +5,26 @@
   var DATA = '/data';
   Module['arguments'] = Module['arguments'] || ['--data-dir', DATA];
 
+  // The deployment's settings ship beside the page as settings.json (scripts/pack-web), kept by
+  // the service worker with the build so that an offline start has them too. A settings.json in
+  // the data folder goes first, as on the desktop.
+  var SETTINGS = '/deployment/settings.json';
+  var deployed = typeof fetch === 'function'
+    ? fetch('settings.json', { credentials: 'same-origin' })
+      .then(function (response) { return response.ok ? response.text() : null; })
+      .catch(function () { return null; })
+    : Promise.resolve(null);
+  function useDeployed(text) {
+    if (text === null) {
+      console.warn('Zobrin Run: the site has no settings.json; the built-in settings are used');
+      return;
+    }
+    if (FS.analyzePath(DATA + '/settings.json').exists) return;
+    FS.mkdirTree('/deployment');
+    FS.writeFile(SETTINGS, text);
+    Module['arguments'].push('--settings', SETTINGS);
+  }
+
   var changed = false;
   var saving = false;
   var warned = false;
@@ -75,8 +95,11 @@
     function load() {
       FS.syncfs(true, function (error) {
         if (error) console.warn('Zobrin Run: no saved progress could be read (' + error + ')');
-        watch();
-        removeRunDependency('zobrin-data');
+        deployed.then(function (text) {
+          useDeployed(text);
+          watch();
+          removeRunDependency('zobrin-data');
+        });
       });
     }
     // The page has usually opened the database already (index.html).

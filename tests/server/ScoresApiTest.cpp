@@ -428,6 +428,97 @@ TEST(ScoresTlsTest, ServesHttpsWithTheGivenCertificate) {
   EXPECT_FALSE(plain.Get(("/v1/daily/" + Day(0) + "/top").c_str()));
 }
 
+// CORS: only the pages of the origins given by --allow-origin may read the answers, and a
+// browser's preflight for the game's JSON post is answered for them alone.
+TEST(ScoresCorsTest, OnlyTheAllowedOriginsMayCallFromAPage) {
+  const std::string game = "http://127.0.0.1:5555";
+  const std::string other = "https://game.example.com";
+  std::unique_ptr<Deployment> d = StartSingle([&](Deployment& dep) {
+    dep.extraFlags = {"--allow-origin", game, "--allow-origin", other};
+    return true;
+  });
+  ASSERT_TRUE(d);
+  std::unique_ptr<Deployment> closed = StartSingle();
+  ASSERT_TRUE(closed);
+  const std::string date = Day(0);
+  const std::string top = "/v1/daily/" + date + "/top";
+  const std::string runs = "/v1/daily/" + date + "/runs";
+  const json run = {
+      {"replay", Base64(DailyRun(date, 4, Replay::EndCause::Obstacle).Encode())}, {"id", NewId()}, {"secret", Secret}};
+  const httplib::Headers preflight = {{"Access-Control-Request-Method", "POST"},
+                                      {"Access-Control-Request-Headers", "content-type"}};
+  const struct {
+    const char* what;
+    Deployment* service;
+    const char* method;
+    std::string path;
+    std::string origin;  // "" sends none
+    int status;
+    bool allowed;
+  } cases[] = {
+      {"preflight, allowed", d.get(), "OPTIONS", runs, game, 204, true},
+      {"preflight, the second allowed", d.get(), "OPTIONS", runs, other, 204, true},
+      {"preflight, another port", d.get(), "OPTIONS", runs, "http://127.0.0.1:5556", 403, false},
+      {"preflight, a longer host", d.get(), "OPTIONS", runs, other + ".evil.example", 403, false},
+      {"preflight, another scheme", d.get(), "OPTIONS", runs, "http://game.example.com", 403, false},
+      {"preflight, none allowed", closed.get(), "OPTIONS", runs, game, 403, false},
+      {"options without an origin", d.get(), "OPTIONS", runs, "", 204, false},
+      {"post, allowed", d.get(), "POST", runs, game, 200, true},
+      {"get, allowed", d.get(), "GET", top, other, 200, true},
+      {"get, not allowed", d.get(), "GET", top, "https://evil.example", 200, false},
+      {"get, none allowed", closed.get(), "GET", top, game, 200, false},
+      {"get, no origin", d.get(), "GET", top, "", 200, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    httplib::Client client("127.0.0.1", c.service->port);
+    client.set_read_timeout(20, 0);
+    httplib::Headers headers;
+    if (!c.origin.empty()) headers.emplace("Origin", c.origin);
+    const bool isPreflight = std::string(c.method) == "OPTIONS";
+    const httplib::Result r = [&] {
+      if (isPreflight) {
+        httplib::Request req;
+        req.method = "OPTIONS";
+        req.path = c.path;
+        req.headers = headers;
+        if (!c.origin.empty()) req.headers.insert(preflight.begin(), preflight.end());
+        return client.send(req);
+      }
+      if (std::string(c.method) == "POST") return client.Post(c.path.c_str(), headers, run.dump(), "application/json");
+      return client.Get(c.path.c_str(), headers);
+    }();
+    ASSERT_TRUE(r) << httplib::to_string(r.error());
+    EXPECT_EQ(r->status, c.status) << r->body;
+    EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), c.allowed ? c.origin : "");
+    EXPECT_FALSE(r->has_header("Access-Control-Allow-Credentials"));
+    if (c.allowed && isPreflight) {
+      EXPECT_THAT(r->get_header_value("Access-Control-Allow-Methods"), testing::HasSubstr("POST"));
+      EXPECT_THAT(r->get_header_value("Access-Control-Allow-Headers"), testing::HasSubstr("Content-Type"));
+    }
+    if (c.allowed && !isPreflight) {
+      EXPECT_THAT(r->get_header_value("Access-Control-Expose-Headers"), testing::HasSubstr("Retry-After"));
+    }
+    // An answer that depends on the origin says so to the caches between.
+    if (c.service == d.get()) {
+      EXPECT_EQ(r->get_header_value("Vary"), "Origin");
+    }
+  }
+}
+
+TEST(ScoresCorsTest, AnOriginFlagNamesOneExactOrigin) {
+  testing_support::TempDir dir;
+  for (const char* origin :
+       {"*", "https://game.example.com/", "https://game.example.com/play", "game.example.com", "ftp://game.example.com",
+        "https://Game.example.com", "https://game.example.com:", "https://game.example.com:99999", "https://:8080"}) {
+    SCOPED_TRACE(origin);
+    const sdl_tests::ProcessResult r = sdl_tests::RunProcess(
+        {ZOBRIN_SCORES_BIN, "--redis", "127.0.0.1:1", "--allow-origin", origin}, dir.Path(), {}, 20);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.err, testing::HasSubstr("--allow-origin"));
+  }
+}
+
 // The game's client of the boards, as the game makes it, on a data folder of the test's own.
 kits::scores::ScoresOptions ClientOptions(const std::string& folder, int port, const std::string& caFile) {
   kits::scores::ScoresOptions o;
