@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/DurableWrites.hpp"
 #include "engine/core/FrameSchedule.hpp"
 #include "engine/core/Input.hpp"
 #include "engine/core/Lifetime.hpp"
@@ -48,6 +49,8 @@ void Engine::SetPaused(bool paused) { g_paused = paused; }
 bool Engine::IsPaused() { return g_paused; }
 
 void Engine::Shutdown() {
+  // Files the game was shown keeping (a replay, a capture) are written before anything goes.
+  DurableWrites::Stop();
   Scheduler::Clear();
   World::UnloadScene(true);
   EventSystem::Reset();

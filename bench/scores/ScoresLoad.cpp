@@ -150,7 +150,7 @@ int main() {
   RedisProcess redis(dir.Path(), {"--port", "0", "--unixsocket", socket, "--appendonly", "yes", "--appendfsync",
                                   "everysec", "--save", ""});
   Service service;
-  if (!redis.Start(single) || !service.Start(single, dir.Path())) {
+  if (redis.Start(single) != RedisProcess::Outcome::Answering || !service.Start(single, dir.Path())) {
     std::printf("bench_scores_load: redis-server or the service did not start\n");
     return 0;
   }
@@ -196,15 +196,11 @@ int main() {
   std::vector<std::string> create = {"/usr/bin/redis-cli", "--cluster", "create"};
   std::vector<int> ports;
   for (int i = 0; i < 6; ++i) {
-    const int port = scores_tests::FreeClusterPort();
-    const std::string folder = dir.File("node" + std::to_string(i));
-    std::filesystem::create_directory(folder);
-    nodes.push_back(std::make_unique<RedisProcess>(
-        folder, std::vector<std::string>{"--port", std::to_string(port), "--bind", "127.0.0.1", "--cluster-enabled",
-                                         "yes", "--cluster-config-file", folder + "/nodes.conf",
-                                         "--cluster-node-timeout", "1000", "--appendonly", "yes", "--save", ""}));
-    if (!nodes.back()->Start("127.0.0.1:" + std::to_string(port))) {
-      std::printf("bench_scores_load: cluster node on port %d did not start\n", port);
+    int port = 0;
+    nodes.push_back(
+        scores_tests::StartClusterNode(dir.File("node" + std::to_string(i)), port, {"--cluster-node-timeout", "1000"}));
+    if (!nodes.back()) {
+      std::printf("bench_scores_load: cluster node %d did not start\n", i);
       return 0;
     }
     create.push_back("127.0.0.1:" + std::to_string(port));

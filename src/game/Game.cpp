@@ -251,12 +251,13 @@ void Game::MakeGameOver(Replay::EndCause cause) {
     _recording.score = _statistics->GetCurrentScore();
     _recording.endCause = cause;
     _lastReplay = _recording;
-    ReplayFiles::Keep(_recording, _recording.mode == Replay::Mode::Normal && _statistics->IsNewBestScore());
+    const auto bytes =
+        ReplayFiles::Keep(_recording, _recording.mode == Replay::Mode::Normal && _statistics->IsNewBestScore());
     // The service re-plays the run and ranks its own score, not ours.
     if (_recording.mode == Replay::Mode::Daily && _scores->Enabled()) {
       // A stored name the service would refuse (an edited store) would lose the run: none goes.
       const auto name = kits::scores::PlayerName::Clean(engine::PlayerPrefs::GetString(Constants::CKey::PlayerName));
-      _scores->Submit(_recording.date, _recording.Encode(), name.value_or(std::string()));
+      _scores->Submit(_recording.date, *bytes, name.value_or(std::string()));
       _gameOver->OnDailySubmitted();
     }
   }

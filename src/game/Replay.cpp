@@ -354,10 +354,6 @@ bool Replay::Parse(std::string_view bytes, Replay& replay, std::string& error) {
   return true;
 }
 
-bool Replay::Save(const std::string& path, std::string& error) const {
-  return kits::common::TextFile::WriteAtomically(path, Encode(), error);
-}
-
 bool Replay::Load(const std::string& path, Replay& replay, std::string& error) {
   kits::common::TextFile::ReadResult read = kits::common::TextFile::Read(path, MaxFileBytes);
   if (read.status == kits::common::TextFile::Status::Absent) return Fail(error, path + ": no such file");

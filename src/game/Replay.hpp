@@ -43,7 +43,6 @@ struct Replay {
   // False, with a reason for a person, for anything that is not a well-formed replay.
   static bool Parse(std::string_view bytes, Replay& replay, std::string& error);
 
-  bool Save(const std::string& path, std::string& error) const;
   static bool Load(const std::string& path, Replay& replay, std::string& error);
 
   static const char* ModeName(Mode mode) { return mode == Mode::Daily ? "daily" : "normal"; }

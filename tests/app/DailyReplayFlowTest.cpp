@@ -25,10 +25,6 @@ class DailyReplayFlowTest : public testing_support::GameProcessTest {
     args.insert(args.begin(), ZOBRIN_GAME_BIN);
     return sdl_tests::RunProcess(args, dir.Path(), {}, 120);
   }
-  nlohmann::json Dump() {
-    std::ifstream in(dir.File("end.json"));
-    return nlohmann::json::parse(in);
-  }
 };
 
 std::string Letters(const nlohmann::json& rows) {

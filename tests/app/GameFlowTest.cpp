@@ -72,8 +72,7 @@ frames 2
 expect scene MenuScene
 )");
   ASSERT_EQ(r.status, 0) << r.err;
-  std::ifstream in(dir.File("end.json"));
-  nlohmann::json dump = nlohmann::json::parse(in);
+  const nlohmann::json dump = Dump();
   EXPECT_EQ(dump["prefs"]["LAUNCHES"], 1);
   // Three game overs, the second one after the revive: three scores reached; the share was
   // reported when the chooser's target was picked (SDK level 30).

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/GameProcess.hpp"
 #include "tests/support/Process.hpp"
-#include "tests/support/TempDir.hpp"
 
 namespace {
 
@@ -12,20 +11,9 @@ using sdl_tests::ProcessResult;
 
 // The menu of the real game, offscreen at a small size, driven by scripts; every check is an
 // `expect` on the state dump, so a failing one names its line.
-class MenuFlowTest : public ::testing::Test {
+class MenuFlowTest : public testing_support::GameProcessTest {
  protected:
-  ProcessResult Run(const std::string& script) {
-    sdl_tests::WriteFile(dir.File("menu.txt"), script);
-    return sdl_tests::RunProcess({ZOBRIN_GAME_BIN, "--headless", "--size", "270x480", "--fixed-dt", "0.0166667",
-                                  "--seed", "3", "--data-dir", dir.File("data"), "--script", "menu.txt", "--dump",
-                                  "end.json"},
-                                 dir.Path(), {}, 240);
-  }
-  nlohmann::json Dump() {
-    std::ifstream in(dir.File("end.json"));
-    return nlohmann::json::parse(in);
-  }
-  testing_support::TempDir dir;
+  MenuFlowTest() : GameProcessTest({"--seed", "3"}) {}
 };
 
 // The back key: the store closes with a click; the settings panel closes its credits, then

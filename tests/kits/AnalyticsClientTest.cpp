@@ -194,6 +194,17 @@ class AnalyticsUploadTest : public AnalyticsClientTest {
     });
     server.Start();
   }
+  // The server sits on every upload until the returned gate opens. The handler shares the gate,
+  // since it may still be leaving Wait() when the test ends.
+  std::shared_ptr<kits_tests::Gate> HoldUploads() {
+    auto gate = std::make_shared<kits_tests::Gate>();
+    server.Server().Post("/batch/", [gate](const httplib::Request&, httplib::Response& res) {
+      gate->Wait();
+      res.status = 200;
+    });
+    server.Start();
+    return gate;
+  }
   std::vector<Received> Requests() {
     std::lock_guard lock(mutex);
     return received;
@@ -520,13 +531,7 @@ TEST_F(AnalyticsUploadTest, UnreachableOrUntrustedServersKeepTheEvents) {
 }
 
 TEST_F(AnalyticsUploadTest, ShutdownAbortsAnUploadTheServerSitsOn) {
-  // Shared with the server's handler, which may still be leaving Wait() when the test ends.
-  auto gate = std::make_shared<kits_tests::Gate>();
-  server.Server().Post("/batch/", [gate](const httplib::Request&, httplib::Response& res) {
-    gate->Wait();
-    res.status = 200;
-  });
-  server.Start();
+  const auto gate = HoldUploads();
   AnalyticsOptions options = UploadOptions();
   options.requestTimeout = std::chrono::minutes(10);
   auto client = std::make_unique<AnalyticsClient>(options);
@@ -548,13 +553,7 @@ TEST_F(AnalyticsUploadTest, ShutdownAbortsAnUploadTheServerSitsOn) {
 }
 
 TEST_F(AnalyticsUploadTest, AnEventLoggedDuringASlowUploadIsOnDiskBeforeTheUploadEnds) {
-  // Shared with the server's handler, which may still be leaving Wait() when the test ends.
-  auto gate = std::make_shared<kits_tests::Gate>();
-  server.Server().Post("/batch/", [gate](const httplib::Request&, httplib::Response& res) {
-    gate->Wait();
-    res.status = 200;
-  });
-  server.Start();
+  const auto gate = HoldUploads();
   AnalyticsOptions options = UploadOptions();
   options.requestTimeout = std::chrono::minutes(10);
   AnalyticsClient client(options);

@@ -43,6 +43,17 @@ std::string NewId() {
 const std::string Secret(64, 'a');
 const std::string OtherSecret(64, 'b');
 
+// Waits until `done` holds, looking again every 10 ms for at most `seconds`; whether it held.
+// Generous: on a loaded machine the other processes and threads may be far behind.
+bool WaitFor(const std::function<bool()>& done, int seconds = 120) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 // One Redis (single or cluster) and one service on it.
 struct Deployment {
   testing_support::TempDir dir;
@@ -56,9 +67,12 @@ struct Deployment {
     std::vector<std::string> argv{ZOBRIN_SCORES_BIN, "--redis", redisAddress, "--listen", "127.0.0.1:0",
                                   "--threads", "4", "--per-id", "5", "--per-address", "1000", "--trusted-proxy",
                                   "127.0.0.1", "--max-replay-bytes", "4096", "--max-replay-steps", "4000"};
+    // A Redis that is slow to answer on a loaded machine is not away: only one that is not
+    // there at all answers 503 here.
+    argv.insert(argv.end(), {"--redis-timeout-ms", "30000"});
     argv.insert(argv.end(), extraFlags.begin(), extraFlags.end());
     service = std::make_unique<sdl_tests::Conversation>(argv, dir.Path());
-    const std::string line = service->Receive(20);
+    const std::string line = service->Receive(120);
     const std::size_t at = line.find("://127.0.0.1:");
     if (at == std::string::npos) return false;
     port = std::atoi(line.c_str() + at + 13);
@@ -76,43 +90,52 @@ std::unique_ptr<Deployment> StartSingle(std::function<bool(Deployment&)> prepare
       d->dir.Path(), std::vector<std::string>{"--port", "0", "--unixsocket", socket, "--appendonly", "yes",
                                               "--appendfsync", "everysec", "--save", ""}));
   d->redisAddress = "unix:" + socket;
-  if (!d->redis[0]->Start(d->redisAddress) || !d->StartService()) return nullptr;
+  if (d->redis[0]->Start(d->redisAddress) != RedisProcess::Outcome::Answering) {
+    ADD_FAILURE() << "redis-server: " << d->redis[0]->Log();
+    return nullptr;
+  }
+  if (!d->StartService()) return nullptr;
   return d;
 }
 
 std::unique_ptr<Deployment> StartCluster() {
   auto d = std::make_unique<Deployment>();
   std::vector<std::string> create = {"/usr/bin/redis-cli", "--cluster", "create"};
+  std::vector<std::string> nodes;
   for (int i = 0; i < 3; ++i) {
-    const int port = FreeClusterPort();
-    const std::string node = d->dir.File("node" + std::to_string(i));
-    std::filesystem::create_directory(node);
-    auto p = std::make_unique<RedisProcess>(
-        node, std::vector<std::string>{"--port", std::to_string(port), "--bind", "127.0.0.1", "--cluster-enabled",
-                                       "yes", "--cluster-config-file", node + "/nodes.conf", "--appendonly", "yes",
-                                       "--save", ""});
-    if (!p->Start("127.0.0.1:" + std::to_string(port))) return nullptr;
+    int port = 0;
+    auto p = StartClusterNode(d->dir.File("node" + std::to_string(i)), port);
+    if (!p) {
+      ADD_FAILURE() << "no cluster node started";
+      return nullptr;
+    }
     d->redis.push_back(std::move(p));
-    create.push_back("127.0.0.1:" + std::to_string(port));
-    if (i == 0) d->redisAddress = "127.0.0.1:" + std::to_string(port);
+    nodes.push_back("127.0.0.1:" + std::to_string(port));
   }
+  d->redisAddress = nodes[0];
+  create.insert(create.end(), nodes.begin(), nodes.end());
   create.insert(create.end(), {"--cluster-replicas", "0", "--cluster-yes"});
   std::string output;
-  if (RunCommand(create, output, 60) != 0) {
+  if (RunCommand(create, output, 300) != 0) {
     ADD_FAILURE() << output;
     return nullptr;
   }
-  // Every node sees the whole cluster up before the service starts (at most 30 s).
-  for (std::size_t node = 1; node < create.size(); ++node) {
+  // Every node sees the whole cluster up before the service starts.
+  for (const std::string& node : nodes) {
     scores::RedisEndpoint endpoint;
-    if (!scores::RedisEndpoint::Parse(create[node], endpoint)) continue;
-    bool ok = false;
-    for (int i = 0; i < 300 && !ok; ++i) {
-      scores::RedisClient c(endpoint, 500);
-      ok = c.Command({"CLUSTER", "INFO"}, "").str.find("cluster_state:ok") != std::string::npos;
-      if (!ok) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    scores::RedisEndpoint::Parse(node, endpoint);
+    const bool up = WaitFor([&] {
+      try {
+        scores::RedisClient c(endpoint, 5000);
+        return c.Command({"CLUSTER", "INFO"}, "").str.find("cluster_state:ok") != std::string::npos;
+      } catch (const scores::RedisUnavailable&) {
+        return false;
+      }
+    });
+    if (!up) {
+      ADD_FAILURE() << node << " never saw the cluster up";
+      return nullptr;
     }
-    if (!ok) return nullptr;
   }
   if (!d->StartService()) return nullptr;
   return d;
@@ -343,7 +366,7 @@ TEST_P(ScoresApiTest, ADaysKeysLiveOnOneShardAndExpireAfterThirtyDays) {
   ASSERT_EQ(Submit(date, DailyRun(date, 3, Replay::EndCause::Obstacle), NewId(), Secret, "Shard").status, 200);
   scores::RedisEndpoint endpoint;
   scores::RedisEndpoint::Parse(deployment->redisAddress, endpoint);
-  scores::RedisClient redis(endpoint, 1000);
+  scores::RedisClient redis(endpoint, 30000);
   const int day = DailyCalendar::ParseDate(date).value();
   for (const std::string& key : {"zr:{" + date + "}:best", "zr:{" + date + "}:names"}) {
     SCOPED_TRACE(key);
@@ -387,7 +410,7 @@ TEST(ScoresRestartTest, ARedisRestartAnswers503AndLosesNoBoard) {
   EXPECT_EQ(down->status, 503);
   EXPECT_FALSE(down->get_header_value("Retry-After").empty());
   EXPECT_EQ(post(), 503);
-  ASSERT_TRUE(d->redis[0]->Start(d->redisAddress));
+  ASSERT_EQ(d->redis[0]->Start(d->redisAddress), RedisProcess::Outcome::Answering) << d->redis[0]->Log();
   const httplib::Result back = client.Get(("/v1/daily/" + date + "/top").c_str());
   ASSERT_TRUE(back);
   ASSERT_EQ(back->status, 200);
@@ -405,7 +428,7 @@ std::unique_ptr<Deployment> StartTls(std::string& caFile) {
     std::string output;
     if (RunCommand({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
                     "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", caFile},
-                   output, 60) != 0)
+                   output, 300) != 0)
       return false;
     dep.extraFlags = {"--tls-cert", caFile, "--tls-key", key};
     return true;
@@ -529,25 +552,27 @@ kits::scores::ScoresOptions ClientOptions(const std::string& folder, int port, c
   return o;
 }
 
-// Polls as the main thread does, until an answer comes (at most 30 s).
-std::vector<kits::scores::ScoresResult> Answers(kits::scores::ScoresClient& client, std::size_t count) {
+// Polls as the main thread does, until `count` answers came (fewer when they do not): the final
+// ones, or with `queued` the ones that say a run waits.
+std::vector<kits::scores::ScoresResult> Answers(kits::scores::ScoresClient& client, std::size_t count,
+                                                bool queued = false) {
   std::vector<kits::scores::ScoresResult> got;
-  for (int i = 0; i < 3000 && got.size() < count; ++i) {
+  WaitFor([&] {
     client.Poll([&](const kits::scores::ScoresResult& r) {
-      if (!r.queued) got.push_back(r);
+      if (r.queued == queued) got.push_back(r);
     });
-    if (got.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return got.size() >= count;
+  });
   return got;
 }
 
-// The boards asked for, as the main thread takes them (at most 30 s).
+// The boards asked for, as the main thread takes them.
 std::vector<kits::scores::ScoresBoard> Boards(kits::scores::IScoresClient& client, std::size_t count) {
   std::vector<kits::scores::ScoresBoard> got;
-  for (int i = 0; i < 3000 && got.size() < count; ++i) {
+  WaitFor([&] {
     client.PollBoards([&](const kits::scores::ScoresBoard& b) { got.push_back(b); });
-    if (got.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return got.size() >= count;
+  });
   return got;
 }
 
@@ -607,11 +632,13 @@ TEST_F(ScoresClientTest, AnOfflineRunWaitsAndGoesOutLater) {
   const Replay run = DailyRun(date, 12, Replay::EndCause::TimeOut);
   const int livePort = d->port;
   {
-    // Nothing listens there: the service is "away".
-    kits::scores::ScoresClient client(ClientOptions(data.Path(), FreeClusterPort(), caFile));
+    // Nothing listens there: the service is "away", and the client says the run waits.
+    const RefusedPort away;
+    kits::scores::ScoresClient client(ClientOptions(data.Path(), away.Port(), caFile));
     client.Submit(date, run.Encode(), "");
-    for (int i = 0; i < 500 && Slurp(data.File("scores_outbox")).find(date) == std::string::npos; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto waits = Answers(client, 1, true);
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_EQ(waits[0].date, date);
   }
   const json waiting = json::parse(Slurp(data.File("scores_outbox")));
   ASSERT_EQ(waiting.size(), 1u);
@@ -700,13 +727,20 @@ TEST_F(ScoresClientTest, TheTopOfTheBoardComesBackBestFirst) {
   EXPECT_EQ(boards[1].date, Day(1));
   EXPECT_TRUE(boards[1].entries.empty());
 
-  kits::scores::ScoresClient away(ClientOptions(folders[0]->Path(), FreeClusterPort(), caFile));
+  const RefusedPort nothing;
+  kits::scores::ScoresClient away(ClientOptions(folders[0]->Path(), nothing.Port(), caFile));
   away.FetchTop(date, 10);
   const auto none = Boards(away, 1);
   ASSERT_EQ(none.size(), 1u);
   EXPECT_FALSE(none[0].ok);
   EXPECT_TRUE(none[0].entries.empty());
 }
+
+// The game's frames run as fast as the machine allows, and a loaded machine runs through any
+// count of them sooner than the service answers: a script's wait on the service is bounded by
+// the run's time limit instead, its frame limit being out of reach.
+constexpr const char* ServiceWaitFrames = "1000000000";
+constexpr int GameSeconds = 240;
 
 // The dumped object named `name`, or null.
 json Object(const json& dump, const std::string& name) {
@@ -737,7 +771,6 @@ TEST_F(ScoresClientTest, TheGameShowsTheServicesRankAndBoardOnTheDailyResults) {
     testing_support::TempDir game;
     const json settings = {{"scoresUrl", "https://127.0.0.1:" + std::to_string(d->port)}, {"caFile", caFile}};
     std::ofstream(game.File("settings.json")) << settings.dump();
-    // Frames run as fast as the machine allows: the answers are waited for by frames, not time.
     std::ofstream(game.File("flow.txt"))
         << "pref-text LANG " << c.lang
         << "\nframes 2\npress SettingsButton\nframes 2\npress NameField\ntype NameField \"  " << c.name
@@ -745,14 +778,14 @@ TEST_F(ScoresClientTest, TheGameShowsTheServicesRankAndBoardOnTheDailyResults) {
         << "\nkey back\nframes 2\npress DailyButton\nframes 2\ntap-left\ntap-left\ntap-right\ntap-right\n"
            "wait-until game.over == true 2000\nwait-until objects.StatsPanel.active == true 2000\n"
            "wait-until objects.BoardText.text != \""
-        << (std::string(c.lang) == "EN" ? "Top 10" : "\u0422\u043e\u043f-10")
-        << "\" 100000\nframes 2\ndump rank.json\npress BoardButton\n"
-           "wait-until objects.BoardStatusText.active == false 100000\nframes 2\n";
-    const sdl_tests::ProcessResult r = sdl_tests::RunProcess(
-        {ZOBRIN_GAME_BIN, "--headless", "--size", "540x960", "--fixed-dt", "0.0166667", "--data-dir",
-         game.File("data"), "--settings", game.File("settings.json"), "--script", game.File("flow.txt"), "--date",
-         date, "--dump", game.File("end.json")},
-        game.Path(), {}, 120);
+        << (std::string(c.lang) == "EN" ? "Top 10" : "\u0422\u043e\u043f-10") << "\" " << ServiceWaitFrames
+        << "\nframes 2\ndump rank.json\npress BoardButton\n"
+        << "wait-until objects.BoardStatusText.active == false " << ServiceWaitFrames << "\nframes 2\n";
+    const sdl_tests::ProcessResult r =
+        sdl_tests::RunProcess({ZOBRIN_GAME_BIN, "--headless", "--size", "540x960", "--fixed-dt", "0.0166667",
+                               "--data-dir", game.File("data"), "--settings", game.File("settings.json"), "--script",
+                               game.File("flow.txt"), "--date", date, "--dump", game.File("end.json")},
+                              game.Path(), {}, GameSeconds);
     ASSERT_EQ(r.status, 0) << r.err;
     const json atRank = json::parse(Slurp(game.File("rank.json")));
     EXPECT_EQ(Object(atRank, "DailyResultText")["text"], c.plain);
@@ -803,19 +836,19 @@ TEST(ScoresGameOfflineTest, TheBoardSaysItIsUnavailable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lang);
     testing_support::TempDir game;
-    const json settings = {{"scoresUrl", "https://127.0.0.1:" + std::to_string(FreeClusterPort())}};
+    const RefusedPort away;
+    const json settings = {{"scoresUrl", "https://127.0.0.1:" + std::to_string(away.Port())}};
     std::ofstream(game.File("settings.json")) << settings.dump();
     std::ofstream(game.File("flow.txt")) << "pref-text LANG " << c.lang
                                          << "\nframes 2\npress DailyButton\nframes 2\ntap-left\ntap-right\n"
                                             "wait-until game.over == true 2000\n"
                                             "wait-until objects.StatsPanel.active == true 2000\n"
                                             "press BoardButton\nwait-until objects.BoardStatusText.text == \""
-                                         << c.status << "\" 100000\n";
+                                         << c.status << "\" " << ServiceWaitFrames << "\n";
     const sdl_tests::ProcessResult r = sdl_tests::RunProcess(
-        {ZOBRIN_GAME_BIN, "--headless", "--size", "540x960", "--fixed-dt", "0.0166667", "--data-dir",
-         game.File("data"), "--settings", game.File("settings.json"), "--script", game.File("flow.txt"), "--date",
-         Day(0)},
-        game.Path(), {}, 120);
+        {ZOBRIN_GAME_BIN, "--headless", "--size", "540x960", "--fixed-dt", "0.0166667", "--data-dir", game.File("data"),
+         "--settings", game.File("settings.json"), "--script", game.File("flow.txt"), "--date", Day(0)},
+        game.Path(), {}, GameSeconds);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(json::parse(Slurp(game.File("data/scores_outbox"))).size(), 1u);
   }

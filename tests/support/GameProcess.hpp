@@ -29,6 +29,11 @@ class GameProcessTest : public ::testing::Test {
     args.insert(args.end(), extra.begin(), extra.end());
     return sdl_tests::RunProcess(args, dir.Path(), {}, 240);
   }
+  // The state dump the last run wrote at its end.
+  nlohmann::json Dump() const {
+    std::ifstream in(dir.File("end.json"));
+    return nlohmann::json::parse(in);
+  }
   // The analytics events written so far (one JSON line each in the outbox), by name.
   std::vector<std::string> EventNames() const {
     std::vector<std::string> names;

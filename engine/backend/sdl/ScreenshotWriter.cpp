@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <chrono>
 #include <cstring>
+#include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -13,42 +13,6 @@
 #include "engine/core/Log.hpp"
 
 namespace engine {
-
-ScreenshotWriter::~ScreenshotWriter() {
-  {
-    std::lock_guard lock(_mutex);
-    _stopping = true;
-  }
-  _changed.notify_all();
-  if (_worker.joinable()) _worker.join();
-}
-
-void ScreenshotWriter::Queue(std::vector<std::uint8_t> rgb, int width, int height, std::vector<std::string> paths,
-                             Uint32 format) {
-#ifdef __EMSCRIPTEN__
-  for (const auto& path : paths) Write(rgb, width, height, path, format);
-#else
-  std::lock_guard lock(_mutex);
-  _jobs.push_back({std::move(rgb), width, height, std::move(paths), format});
-  if (!_worker.joinable()) _worker = std::thread([this] { Loop(); });
-  _changed.notify_all();
-#endif
-}
-
-bool ScreenshotWriter::Wait(double seconds) {
-  std::unique_lock lock(_mutex);
-  return _changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return _jobs.empty() && !_writing; });
-}
-
-void ScreenshotWriter::Finish() {
-  std::unique_lock lock(_mutex);
-  _changed.wait(lock, [&] { return _jobs.empty() && !_writing; });
-}
-
-bool ScreenshotWriter::Busy() const {
-  std::lock_guard lock(_mutex);
-  return !_jobs.empty() || _writing;
-}
 
 namespace {
 
@@ -75,28 +39,26 @@ void ToRgbInPlace(std::vector<std::uint8_t>& pixels, int width, int height, Uint
 
 }  // namespace
 
-void ScreenshotWriter::Loop() {
-  std::unique_lock lock(_mutex);
-  for (;;) {
-    // Queued files are written even when stopping: a capture asked for is a file promised.
-    _changed.wait(lock, [&] { return _stopping || !_jobs.empty(); });
-    if (_jobs.empty()) return;
-    Job job = std::move(_jobs.front());
-    _jobs.pop_front();
-    _writing = true;
-    lock.unlock();
-    ToRgbInPlace(job.rgb, job.width, job.height, job.format);
-    for (const auto& path : job.paths) Write(job.rgb, job.width, job.height, path, job.format);
-    job = {};
+ScreenshotWriter::~ScreenshotWriter() { DurableWrites::Finish(_last); }
+
+void ScreenshotWriter::Queue(std::vector<std::uint8_t> rgb, int width, int height, std::vector<std::string> paths,
+                             Uint32 format) {
+  _last = DurableWrites::Queue([rgb = std::move(rgb), width, height, paths = std::move(paths), format]() mutable {
+    ToRgbInPlace(rgb, width, height, format);
+    for (const auto& path : paths) Write(rgb, width, height, path, format);
+    std::vector<std::uint8_t>().swap(rgb);
 #ifdef __GLIBC__
     // The capture's megabytes were freed in the middle of the heap: hand them back.
     malloc_trim(0);
 #endif
-    lock.lock();
-    _writing = false;
-    _changed.notify_all();
-  }
+  });
 }
+
+bool ScreenshotWriter::Wait(double seconds) { return DurableWrites::Wait(_last, seconds); }
+
+void ScreenshotWriter::Finish() { DurableWrites::Finish(_last); }
+
+bool ScreenshotWriter::Busy() const { return !DurableWrites::IsDone(_last); }
 
 bool ScreenshotWriter::Write(const std::vector<std::uint8_t>& rgb, int w, int h, const std::string& path,
                              Uint32 format) {

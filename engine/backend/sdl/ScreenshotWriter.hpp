@@ -1,20 +1,18 @@
 #pragma once
 #include <SDL.h>
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "engine/core/DurableWrites.hpp"
 
 namespace engine {
 
 // Screen captures as JPEG files: encoded in memory, written aside, flushed and renamed into
 // place, so a reader never sees half a file and a failed write keeps the previous one.
 // Encoding a full screen and flushing it to disk takes a frame's time or more: Queue hands that
-// to a worker thread (in the browser, which has no threads here, it is done at once), and Wait
+// to the durable-writes worker (DurableWrites; in the browser it is done at once), and Wait
 // tells when every file asked for is complete. Files queued are written before the writer goes.
 class ScreenshotWriter {
  public:
@@ -28,7 +26,7 @@ class ScreenshotWriter {
   // converts it for the encoder).
   void Queue(std::vector<std::uint8_t> rgb, int width, int height, std::vector<std::string> paths,
              Uint32 format = SDL_PIXELFORMAT_RGB24);
-  // True once every file queued is written (or has failed, which is logged), waiting up to
+  // True once every file queued here is written (or has failed, which is logged), waiting up to
   // `seconds` for it.
   bool Wait(double seconds);
   // Waits for every file queued, however long that takes.
@@ -40,21 +38,7 @@ class ScreenshotWriter {
                     Uint32 format = SDL_PIXELFORMAT_RGB24);
 
  private:
-  struct Job {
-    std::vector<std::uint8_t> rgb;
-    int width = 0;
-    int height = 0;
-    std::vector<std::string> paths;
-    Uint32 format = SDL_PIXELFORMAT_RGB24;
-  };
-  void Loop();
-
-  mutable std::mutex _mutex;
-  std::condition_variable _changed;
-  std::deque<Job> _jobs;
-  bool _writing = false;
-  bool _stopping = false;
-  std::thread _worker;
+  DurableWrites::Ticket _last = DurableWrites::kNone;
 };
 
 }  // namespace engine

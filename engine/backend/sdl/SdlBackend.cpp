@@ -17,6 +17,7 @@
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Application.hpp"
+#include "engine/core/DurableWrites.hpp"
 #include "engine/core/FrameSchedule.hpp"
 #include "engine/Engine.hpp"
 #include "engine/core/Input.hpp"
@@ -357,7 +358,8 @@ void SdlBackend::EnterBackground() {
   _audio->PauseAll();
   // Android may end a background app without warning.
   PlayerPrefs::Flush();
-  Log::Debug("App in the background: drawing, audio and game time stop; the store is flushed");
+  DurableWrites::Finish();
+  Log::Debug("App in the background: drawing, audio and game time stop; the store and the files are flushed");
 }
 
 void SdlBackend::LeaveBackground() {

@@ -1,12 +1,12 @@
-// One suite over both bridges: the game's share (Android::Share) and what it needs behave the
-// same on the desktop model and on real JNI with the stand-in Android classes.
+// One suite over both bridges: the calls the game's share makes, and the stand-in Android classes
+// it makes them on, behave the same on the desktop model and on real JNI. The share itself is
+// checked in tests/src/modules/AndroidShareTest.cpp.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/java/IJavaBridge.hpp"
-#include "src/modules/external/Android.hpp"
 #include "tests/support/java/BridgeFixture.hpp"
 
 namespace java_tests {
@@ -15,7 +15,6 @@ namespace {
 using engine::java::IJavaBridge;
 using engine::java::JavaException;
 using engine::java::LocalRef;
-using Modules::External::Android;
 
 constexpr const char* UriForFile = "(Landroid/content/Context;Ljava/lang/String;Ljava/io/File;)Landroid/net/Uri;";
 
@@ -32,97 +31,6 @@ class BridgeContract : public testing_support::BridgeFixture {
     return jni().ToString(uri);
   }
 };
-
-TEST_P(BridgeContract, TextShareOnNewSystemOpensChooserThatReportsToTheReceiver) {
-  Android::Share("Play with me", {}, "text/plain", "Share via");
-  EXPECT_EQ(jni().LiveLocalRefs(), 0);
-
-  Started s = LastShare();
-  ASSERT_TRUE(s.chooser);
-  EXPECT_EQ(Getter(jni(), s.chooser, "getAction"), "android.intent.action.CHOOSER");
-  {
-    LocalRef title = jni().CallObjectMethod(s.chooser, "getCharSequenceExtra",
-                                            "(Ljava/lang/String;)Ljava/lang/CharSequence;", {ExtraTitle});
-    EXPECT_EQ(jni().ToString(title), "Share via");
-  }
-  ASSERT_TRUE(s.target);
-  EXPECT_EQ(Getter(jni(), s.target, "getAction"), "android.intent.action.SEND");
-  EXPECT_EQ(Getter(jni(), s.target, "getType"), "text/plain");
-  EXPECT_EQ(StringExtra(jni(), s.target, ExtraText), "Play with me");
-  EXPECT_FALSE(jni().CallBooleanMethod(s.target, "hasExtra", "(Ljava/lang/String;)Z", {ExtraStream}));
-  EXPECT_EQ(Flags(s.target), 0);
-
-  // The sender's broadcast is explicit: this app's receiver, with "sent" = "sent".
-  LocalRef sender = ParcelableExtra(jni(), s.chooser, ExtraSender);
-  ASSERT_TRUE(sender);
-  LocalRef pending = jni().CallObjectMethod(sender, "getPendingIntent", "()Landroid/app/PendingIntent;");
-  EXPECT_EQ(jni().CallIntMethod(pending, "getRequestCode", "()I"), 0);
-  EXPECT_EQ(jni().CallIntMethod(pending, "getFlags", "()I"), 134217728 | 67108864);
-  LocalRef receiverIntent = jni().CallObjectMethod(pending, "getIntent", "()Landroid/content/Intent;");
-  EXPECT_EQ(StringExtra(jni(), receiverIntent, "sent"), "sent");
-  LocalRef component = jni().CallObjectMethod(receiverIntent, "getComponent", "()Landroid/content/ComponentName;");
-  EXPECT_EQ(Getter(jni(), component, "getClassName"), "com.quorvel.androidmodules.Broadcast");
-  EXPECT_EQ(Getter(jni(), component, "getPackageName"), setup.packageName);
-}
-
-TEST_P(BridgeContract, PickingATargetPostsOnShareAppChosenToTheRegistryObject) {
-  Android::Share("text", {}, "text/plain", "Share via");
-  EXPECT_TRUE(harness->PickChooserTarget());
-  EXPECT_EQ(recorder->calls, 0);  // delivered on the main thread, next frame
-  backend->Step();
-  EXPECT_EQ(recorder->calls, 1);
-  EXPECT_TRUE(harness->PickChooserTarget());
-  backend->Step();
-  EXPECT_EQ(recorder->calls, 2);  // each report counts
-}
-
-TEST_P(BridgeContract, OldSystemOpensPlainChooserWithoutSender) {
-  UseSdk(21);
-  Android::Share("text", {}, "text/plain", "Share via");
-  Started s = LastShare();
-  ASSERT_TRUE(s.chooser);
-  EXPECT_TRUE(s.target);
-  EXPECT_FALSE(jni().CallBooleanMethod(s.chooser, "hasExtra", "(Ljava/lang/String;)Z", {ExtraSender}));
-  EXPECT_FALSE(harness->PickChooserTarget());
-  backend->Step();
-  EXPECT_EQ(recorder->calls, 0);
-}
-
-TEST_P(BridgeContract, AttachedFileTravelsAsContentUriWithReadGrant) {
-  const std::string path = WriteFile("share_screenshot.jpg");
-  Android::Share("My score", {path, "/ignored/second.jpg"}, "image/*", "Share via");
-  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
-  Started s = LastShare();
-  ASSERT_TRUE(s.target);
-  EXPECT_EQ(Getter(jni(), s.target, "getType"), "image/*");
-  EXPECT_EQ(Flags(s.target) & 1, 1);
-  EXPECT_EQ(Flags(s.chooser) & 1, 1);  // the chooser passes the grant on
-  LocalRef uri = ParcelableExtra(jni(), s.target, ExtraStream);
-  EXPECT_EQ(jni().ToString(uri), "content://com.quorvel.zobrinrun.provider/share/share_screenshot.jpg");
-}
-
-TEST_P(BridgeContract, FailedAttachFallsBackToPlainTextAndReleasesEverything) {
-  engine::LogCapture capture;
-  Android::Share("My score", {"/etc/hostname"}, "image/*", "Share via");
-  EXPECT_EQ(jni().LiveLocalRefs(), 0);
-  EXPECT_EQ(capture.Count(engine::LogLevel::Error, "cannot attach /etc/hostname: java.lang.IllegalArgumentException"),
-            1);
-  EXPECT_TRUE(capture.Contains("class androidx.core.content.FileProvider"));
-  Started s = LastShare();
-  ASSERT_TRUE(s.target);
-  EXPECT_EQ(Getter(jni(), s.target, "getType"), "text/plain");
-  EXPECT_EQ(StringExtra(jni(), s.target, ExtraText), "My score");
-  EXPECT_FALSE(jni().CallBooleanMethod(s.target, "hasExtra", "(Ljava/lang/String;)Z", {ExtraStream}));
-  EXPECT_EQ(Flags(s.target), 0);
-}
-
-TEST_P(BridgeContract, AbsentFirstPathSharesTextWithCallersType) {
-  Android::Share("text", {std::nullopt, "/also/ignored.jpg"}, "text/plain", "Share via");
-  Started s = LastShare();
-  ASSERT_TRUE(s.target);
-  EXPECT_EQ(Getter(jni(), s.target, "getType"), "text/plain");
-  EXPECT_FALSE(jni().CallBooleanMethod(s.target, "hasExtra", "(Ljava/lang/String;)Z", {ExtraStream}));
-}
 
 TEST_P(BridgeContract, ProviderServesOnlyFilesBelowTheSharedFolder) {
   const std::string shared = SharedDir();
@@ -384,37 +292,11 @@ TEST_P(BridgeContract, FailuresBecomeJavaExceptionsAndLeaveNoReference) {
   EXPECT_EQ(jni().GetString(s), "still fine");
 }
 
-// Checks that each release is of the newest live reference.
-void ExpectNested(const std::vector<engine::java::RefEvent>& trace) {
-  std::vector<std::uint64_t> live;
-  for (const auto& e : trace) {
-    if (e.acquired) {
-      live.push_back(e.serial);
-    } else {
-      ASSERT_FALSE(live.empty());
-      EXPECT_EQ(e.serial, live.back()) << "released out of order";
-      live.pop_back();
-    }
-  }
-  EXPECT_TRUE(live.empty());
-}
-
-TEST_P(BridgeContract, ShareReleasesInReverseOrderOnSuccessAndOnFailure) {
+// A Java exception thrown in the middle of a sequence of calls passes out of it, releasing its
+// references on the way, newest first.
+TEST_P(BridgeContract, AJavaExceptionUnwindsTheReferencesNewestFirst) {
+  UseSdk(31);  // refuses a pending intent without a mutability flag
   jni().SetRefTracing(true);
-  Android::Share("text", {WriteFile("shot.jpg")}, "image/*", "Share via");
-  ExpectNested(jni().RefTrace());
-  EXPECT_GT(jni().RefTrace().size(), 20u);
-
-  jni().ClearRefTrace();
-  Android::Share("text", {"/etc/hostname"}, "image/*", "Share via");  // fails inside the guarded attach
-  ExpectNested(jni().RefTrace());
-
-  // A failure outside the guard passes out of the sequence, its references released on the way.
-  jni().ClearRefTrace();
-  {
-    LocalRef version = jni().FindClass("android.os.Build$VERSION");
-    jni().SetStaticIntField(version, "SDK_INT", 31);
-  }
   try {
     LocalRef intentClass = jni().FindClass("android.content.Intent");
     LocalRef intent = jni().NewObject(intentClass, "()V");
@@ -430,7 +312,8 @@ TEST_P(BridgeContract, ShareReleasesInReverseOrderOnSuccessAndOnFailure) {
   } catch (const JavaException&) {
   }
   EXPECT_EQ(jni().LiveLocalRefs(), 0);
-  ExpectNested(jni().RefTrace());
+  EXPECT_GT(jni().RefTrace().size(), 10u);
+  testing_support::ExpectReleasedNewestFirst(jni().RefTrace());
 }
 
 INSTANTIATE_TEST_SUITE_P(Bridges, BridgeContract,

@@ -27,7 +27,39 @@ constexpr int FlagUpdateCurrent = 134217728;
 constexpr int FlagImmutable = 67108864;
 constexpr int FlagGrantRead = 1;
 
-class AndroidShareTest : public testing_support::BridgeFixture {};
+class AndroidShareTest : public testing_support::BridgeFixture {
+ protected:
+  // A text share opens a chooser whose sender reports the pick to this app's own receiver.
+  void ExpectChooserReportingToTheReceiver() {
+    Android::Share("Play with me \xF0\x9F\x8E\xAE", {}, "text/plain", "Share with:");
+    EXPECT_EQ(jni().LiveLocalRefs(), 0);
+    Started s = LastShare();
+    ASSERT_TRUE(s.chooser);
+    EXPECT_EQ(Getter(jni(), s.chooser, "getAction"), "android.intent.action.CHOOSER");
+    {
+      LocalRef title = jni().CallObjectMethod(s.chooser, "getCharSequenceExtra",
+                                              "(Ljava/lang/String;)Ljava/lang/CharSequence;", {ExtraTitle});
+      EXPECT_EQ(jni().ToString(title), "Share with:");
+    }
+    ASSERT_TRUE(s.target);
+    EXPECT_EQ(Getter(jni(), s.target, "getAction"), "android.intent.action.SEND");
+    EXPECT_EQ(Getter(jni(), s.target, "getType"), "text/plain");
+    EXPECT_EQ(StringExtra(jni(), s.target, ExtraText), "Play with me \xF0\x9F\x8E\xAE");
+    EXPECT_FALSE(HasExtra(s.target, ExtraStream));
+    EXPECT_EQ(Flags(s.target), 0);
+
+    // The sender's broadcast is explicit: this app's receiver, with "sent" = "sent".
+    LocalRef sender = ParcelableExtra(jni(), s.chooser, ExtraSender);
+    ASSERT_TRUE(sender);
+    LocalRef pending = jni().CallObjectMethod(sender, "getPendingIntent", "()Landroid/app/PendingIntent;");
+    EXPECT_EQ(jni().CallIntMethod(pending, "getRequestCode", "()I"), 0);
+    LocalRef receiverIntent = jni().CallObjectMethod(pending, "getIntent", "()Landroid/content/Intent;");
+    EXPECT_EQ(StringExtra(jni(), receiverIntent, "sent"), "sent");
+    LocalRef component = jni().CallObjectMethod(receiverIntent, "getComponent", "()Landroid/content/ComponentName;");
+    EXPECT_EQ(Getter(jni(), component, "getClassName"), "com.quorvel.androidmodules.Broadcast");
+    EXPECT_EQ(Getter(jni(), component, "getPackageName"), setup.packageName);
+  }
+};
 
 TEST_P(AndroidShareTest, SdkLevelIsReadOnEveryCall) {
   EXPECT_TRUE(Android::Is22OrHigher());
@@ -44,40 +76,24 @@ TEST_P(AndroidShareTest, SdkLevelIsReadOnEveryCall) {
 }
 
 TEST_P(AndroidShareTest, NewSystemsGetAChooserThatReportsToTheAppsReceiver) {
-  UseSdk(22);
-  Android::Share("Play with me \xF0\x9F\x8E\xAE", {}, "text/plain", "Share with:");
-  Started s = LastShare();
-  ASSERT_TRUE(s.chooser);
-  EXPECT_EQ(Getter(jni(), s.chooser, "getAction"), "android.intent.action.CHOOSER");
-  {
-    LocalRef title = jni().CallObjectMethod(s.chooser, "getCharSequenceExtra",
-                                            "(Ljava/lang/String;)Ljava/lang/CharSequence;", {ExtraTitle});
-    EXPECT_EQ(jni().ToString(title), "Share with:");
+  // The first level with a reporting chooser, and the harness's own device; the pending
+  // intent's flags per level are checked below.
+  for (int sdk : {22, 30}) {
+    SCOPED_TRACE(sdk);
+    UseSdk(sdk);
+    ExpectChooserReportingToTheReceiver();
   }
-  ASSERT_TRUE(s.target);
-  EXPECT_EQ(Getter(jni(), s.target, "getAction"), "android.intent.action.SEND");
-  EXPECT_EQ(Getter(jni(), s.target, "getType"), "text/plain");
-  EXPECT_EQ(StringExtra(jni(), s.target, ExtraText), "Play with me \xF0\x9F\x8E\xAE");
-  EXPECT_FALSE(HasExtra(s.target, ExtraStream));
-  EXPECT_EQ(Flags(s.target), 0);
+}
 
-  LocalRef sender = ParcelableExtra(jni(), s.chooser, ExtraSender);
-  ASSERT_TRUE(sender);
-  LocalRef pending = jni().CallObjectMethod(sender, "getPendingIntent", "()Landroid/app/PendingIntent;");
-  EXPECT_EQ(jni().CallIntMethod(pending, "getRequestCode", "()I"), 0);
-  // Below 23 there is no FLAG_IMMUTABLE.
-  EXPECT_EQ(jni().CallIntMethod(pending, "getFlags", "()I"), FlagUpdateCurrent);
-  LocalRef receiverIntent = jni().CallObjectMethod(pending, "getIntent", "()Landroid/content/Intent;");
-  EXPECT_EQ(StringExtra(jni(), receiverIntent, "sent"), "sent");
-  LocalRef component = jni().CallObjectMethod(receiverIntent, "getComponent", "()Landroid/content/ComponentName;");
-  EXPECT_EQ(Getter(jni(), component, "getClassName"), "com.quorvel.androidmodules.Broadcast");
-  EXPECT_EQ(Getter(jni(), component, "getPackageName"), setup.packageName);
-
-  // The pick reaches the registry object on the next frame.
+TEST_P(AndroidShareTest, EachPickedTargetReachesTheRegistryObjectOnTheNextFrame) {
+  Android::Share("text", {}, "text/plain", "Share with:");
   ASSERT_TRUE(harness->PickChooserTarget());
   EXPECT_EQ(recorder->calls, 0);
   backend->Step();
   EXPECT_EQ(recorder->calls, 1);
+  ASSERT_TRUE(harness->PickChooserTarget());
+  backend->Step();
+  EXPECT_EQ(recorder->calls, 2);
 }
 
 struct SdkCase {
@@ -119,20 +135,24 @@ TEST_P(AndroidShareTest, OldSystemsCreateNoReceiverIntentOrPendingIntent) {
   Started s = LastShare();
   ASSERT_TRUE(s.target);
   EXPECT_EQ(StringExtra(jni(), s.target, ExtraText), "text");
+  // Nothing can report a pick, so nothing reaches the registry object.
+  EXPECT_FALSE(harness->PickChooserTarget());
+  backend->Step();
+  EXPECT_EQ(recorder->calls, 0);
 }
 
 TEST_P(AndroidShareTest, OnlyTheFirstPresentPathIsAttachedWithAReadGrant) {
   const std::string first = WriteFile("share_screenshot.jpg");
   const std::string second = WriteFile("other.jpg");
   Android::Share("score", {first, second}, "image/*", "Share with:");
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
   Started s = LastShare();
   ASSERT_TRUE(s.target);
   EXPECT_EQ(Getter(jni(), s.target, "getType"), "image/*");
   EXPECT_EQ(Flags(s.target) & FlagGrantRead, FlagGrantRead);
-  // The authority is the app's package name followed by ".provider".
-  EXPECT_EQ(Stream(s.target).rfind("content://" + setup.packageName + ".provider/", 0), 0u) << Stream(s.target);
-  EXPECT_NE(Stream(s.target).find("share_screenshot.jpg"), std::string::npos);
-  EXPECT_EQ(Stream(s.target).find("other.jpg"), std::string::npos);
+  EXPECT_EQ(Flags(s.chooser) & FlagGrantRead, FlagGrantRead);  // the chooser passes the grant on
+  // The authority is the app's package name followed by ".provider"; the shared folder is "share".
+  EXPECT_EQ(Stream(s.target), "content://" + setup.packageName + ".provider/share/share_screenshot.jpg");
   EXPECT_TRUE(log.Contains("class androidx.core.content.FileProvider"));
 }
 
@@ -168,41 +188,25 @@ TEST_P(AndroidShareTest, WithoutAFirstPathTheTextGoesAloneWithTheCallersType) {
 TEST_P(AndroidShareTest, APathTheProviderRefusesBecomesAPlainTextShare) {
   jni().SetRefTracing(true);
   Android::Share("score", {std::string("/etc/hostname")}, "image/*", "Share with:");
-  EXPECT_EQ(log.Count(engine::LogLevel::Error, "/etc/hostname"), 1);
+  EXPECT_EQ(jni().LiveLocalRefs(), 0);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "cannot attach /etc/hostname: java.lang.IllegalArgumentException"), 1);
+  EXPECT_TRUE(log.Contains("class androidx.core.content.FileProvider"));
   // Released newest first, also through the failure.
-  std::vector<std::uint64_t> live;
-  for (const auto& e : jni().RefTrace()) {
-    if (e.acquired) {
-      live.push_back(e.serial);
-    } else {
-      ASSERT_FALSE(live.empty());
-      EXPECT_EQ(e.serial, live.back()) << "released out of order";
-      live.pop_back();
-    }
-  }
-  EXPECT_TRUE(live.empty());
+  testing_support::ExpectReleasedNewestFirst(jni().RefTrace());
   jni().SetRefTracing(false);
   Started s = LastShare();
   ASSERT_TRUE(s.chooser);  // the chooser still opens
+  ASSERT_TRUE(s.target);
   EXPECT_EQ(Getter(jni(), s.target, "getType"), "text/plain");
   EXPECT_FALSE(HasExtra(s.target, ExtraStream));
+  EXPECT_EQ(Flags(s.target), 0);
   EXPECT_EQ(StringExtra(jni(), s.target, ExtraText), "score");
 }
 
 TEST_P(AndroidShareTest, ReferencesAreReleasedNewestFirstOnASuccessfulShare) {
   jni().SetRefTracing(true);
   Android::Share("score", {WriteFile("shot.jpg")}, "image/*", "Share with:");
-  std::vector<std::uint64_t> live;
-  for (const auto& e : jni().RefTrace()) {
-    if (e.acquired) {
-      live.push_back(e.serial);
-    } else {
-      ASSERT_FALSE(live.empty());
-      EXPECT_EQ(e.serial, live.back()) << "released out of order";
-      live.pop_back();
-    }
-  }
-  EXPECT_TRUE(live.empty());
+  testing_support::ExpectReleasedNewestFirst(jni().RefTrace());
   EXPECT_GT(jni().RefTrace().size(), 20u);
   EXPECT_EQ(jni().LiveLocalRefs(), 0);
 }

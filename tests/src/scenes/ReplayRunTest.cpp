@@ -27,6 +27,7 @@ TEST_F(ScenesTest, AnOpenedReplayPlaysInTheGameThenTheMenuComesBack) {
   StartApp();
   ASSERT_TRUE(backend->StepUntil([] { return Tools::AutoPlayer::IsDone(); }, 60 * 60 * 10, Frame));
   Tools::AutoPlayer::Disable();
+  ASSERT_TRUE(Game::ReplayFiles::WaitForWrites(10));
   ASSERT_TRUE(std::filesystem::exists(Game::ReplayFiles::LastPath()));
   const int total = engine::PlayerPrefs::GetInt("ALL_SCORE", 0);
 

@@ -31,6 +31,21 @@ inline void ShareOn(engine::java::IJavaBridge& bridge, const std::string& text,
   Modules::External::Android::Share(text, filePaths, mimeType, chooserTitle);
 }
 
+// Every reference of `trace` is released, each release being of the newest live one.
+inline void ExpectReleasedNewestFirst(const std::vector<engine::java::RefEvent>& trace) {
+  std::vector<std::uint64_t> live;
+  for (const auto& e : trace) {
+    if (e.acquired) {
+      live.push_back(e.serial);
+    } else {
+      ASSERT_FALSE(live.empty()) << "released more than acquired";
+      EXPECT_EQ(e.serial, live.back()) << "released out of order";
+      live.pop_back();
+    }
+  }
+  EXPECT_TRUE(live.empty());
+}
+
 // A suite over one of the two bridges (the parameter: the desktop model or JNI on the embedded
 // JVM), installed as the process's current bridge, with the device around it, a recorder as the
 // registry object and readers of what the last share started. Every test ends with no local
