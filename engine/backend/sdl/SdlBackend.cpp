@@ -377,7 +377,9 @@ bool SdlBackend::RunFrame(float fixedDt) {
   // callback returns.
   if (_audio->IsExpected() && _presented > 0) OpenAudio();
   auto start = std::chrono::steady_clock::now();
-  const double startCpuMs = ThreadCpuMs();
+  // A run that draws only for captures paces nothing: its frames' times are not counted, and
+  // the thread's CPU clock (a system call) is not read for each of its many steps.
+  const double startCpuMs = _drawOnlyForCaptures ? 0 : ThreadCpuMs();
   _phases = {};
   float dt = 1.0f / 60.0f;
   // Measured frame times are whole milliseconds of a millisecond clock (what a short frame
@@ -421,7 +423,12 @@ bool SdlBackend::RunFrame(float fixedDt) {
       SaveQueuedCaptures();
       capturesMs += MsBetween(capturesStart, std::chrono::steady_clock::now());
     };
-    if (!sceneJustLoaded && (!_drawOnlyForCaptures || _capture->HasQueued())) {
+    if (!sceneJustLoaded && _drawOnlyForCaptures && _capture->HasQueued() && SceneRenderer::HasOverlay()) {
+      // No one sees this run's frames: a capture under an overlay is the game drawn without it,
+      // read back, and neither kept as a layer nor followed by the frame with the overlay.
+      saveCaptures();
+      EndFrame();
+    } else if (!sceneJustLoaded && (!_drawOnlyForCaptures || _capture->HasQueued())) {
       // A capture under an overlay goes first where it is drawn into the layer: the frame then
       // begins with that layer instead of drawing the game under the overlay twice.
       if (_scene->Layered() && _capture->HasQueued() && SceneRenderer::HasOverlay()) saveCaptures();
@@ -457,7 +464,7 @@ void SdlBackend::CountFrameTime(std::chrono::steady_clock::time_point start, dou
   // first frame is the start's, measured on its own.
   const SpriteTextures::Costs art = _scene->Sprites().TakeCosts();
   const double textMs = _scene->Texts().TakeRenderMs();
-  if (_vsync || _presented <= 1) return;
+  if (_vsync || _presented <= 1 || _drawOnlyForCaptures) return;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   _worstFrameMs = std::max(_worstFrameMs, ms);
   // On a busy machine the clock also counts waiting for a core; the thread's own time does not.
@@ -557,6 +564,12 @@ void SdlBackend::EndFrame() {
   if (_scene->Sprites().Destroyed() != artBefore) ReleaseFreeMemory();
 }
 
+void SdlBackend::SetDrawOnlyForCaptures(bool on) {
+  _drawOnlyForCaptures = on;
+  // A layer pays off in the frames after the one that made it; such a run draws none of them.
+  if (_scene) _scene->SetLayered(_softwareRenderer && !on);
+}
+
 bool SdlBackend::RequestCapture(const std::string& path) {
   if (!_inStep) return _capture->SaveLastFrame(path);
   // Game code asks during its frame: the picture is that frame as drawn, with whatever the
@@ -567,7 +580,8 @@ bool SdlBackend::RequestCapture(const std::string& path) {
 
 void SdlBackend::SaveQueuedCaptures() {
   // Drawing the capture over an overlay destroys no texture: the shown list stays good if it was.
-  const bool restorable = _shownValid && _shownGeneration == _scene->TextureGeneration();
+  // A run drawn only for captures shows nothing, so there is nothing to restore either.
+  const bool restorable = !_drawOnlyForCaptures && _shownValid && _shownGeneration == _scene->TextureGeneration();
   if (!_capture->SaveQueued(*_scene, _pixelWidth, _pixelHeight, restorable ? &_shown : nullptr)) return;
   if (!_capture->Kept()) _shownValid = false;
   ReleaseFreeMemory();

@@ -72,7 +72,7 @@ class SdlBackend {
 
   // Frames are drawn only when a screen capture waits for one (a fast headless run that nobody
   // watches); DrawFrame still draws on request.
-  void SetDrawOnlyForCaptures(bool on) { _drawOnlyForCaptures = on; }
+  void SetDrawOnlyForCaptures(bool on);
 
   // The process ends as soon as this backend is gone (the desktop app's last step): closing
   // then leaves the audio device to the exit instead of waiting for SDL's mixing thread to

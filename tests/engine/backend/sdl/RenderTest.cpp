@@ -417,9 +417,8 @@ TEST_F(RenderTest, CaptureAskedDuringAFrameShowsWhatThatFrameSwitchedOn) {
   EXPECT_TRUE(Near(saved.At(270, 480), kRed, 24)) << saved.At(270, 480);
 }
 
-TEST_F(RenderTest, CaptureLeavesOverlaysOutAndTheWindowKeepsShowingThem) {
-  MakeCamera(4.8f);
-  MakeSprite("red_square", {0, 0, 0});
+// A canvas over everything that no capture shows (an ad, the share chooser), all blue.
+GameObject* MakeBlueOverlay() {
   GameObject* overlay = GameObject::Create("overlay");
   overlay->AddComponent<Canvas>([](Canvas& c) {
     c.sortingOrder = 1000;
@@ -429,6 +428,13 @@ TEST_F(RenderTest, CaptureLeavesOverlaysOutAndTheWindowKeepsShowingThem) {
     i.fillScreen = true;
     i.color = {0, 0, 1, 1};
   });
+  return overlay;
+}
+
+TEST_F(RenderTest, CaptureLeavesOverlaysOutAndTheWindowKeepsShowingThem) {
+  MakeCamera(4.8f);
+  MakeSprite("red_square", {0, 0, 0});
+  MakeBlueOverlay();
   Run(1);
   std::string path = dir.File("under.jpg");
   GameObject::Create("capturer")->AddComponent<ShowAndCapture>([&](ShowAndCapture& c) {
@@ -442,6 +448,41 @@ TEST_F(RenderTest, CaptureLeavesOverlaysOutAndTheWindowKeepsShowingThem) {
   std::string error;
   ASSERT_TRUE(LoadImageFile(path, saved, error)) << error;
   EXPECT_TRUE(Near(saved.At(270, 480), kRed, 24)) << saved.At(270, 480);
+}
+
+TEST_F(RenderTest, ARunDrawnOnlyForCapturesSavesTheGameUnderAnOverlayWithoutShowingIt) {
+  // A fast headless run: the capture must be the same picture as a drawn run's (the game, the
+  // overlay left out), while frames nobody sees are neither presented nor kept as layers.
+  backend->SetDrawOnlyForCaptures(true);
+  MakeCamera(4.8f);
+  MakeSprite("red_square", {0, 0, 0});
+  GameObject* overlay = MakeBlueOverlay();
+  Run(2);
+  EXPECT_EQ(backend->PresentedFrames(), 0);
+  struct Case {
+    bool overlay;
+    long long presentedAfter;
+  };
+  // Without an overlay the capture reads the frame it presents.
+  const Case cases[] = {{true, 0}, {false, 1}, {true, 1}};
+  int n = 0;
+  for (const Case& c : cases) {
+    overlay->SetActive(c.overlay);
+    std::string path = dir.File("fast" + std::to_string(n++) + ".jpg");
+    GameObject::Create("capturer")->AddComponent<ShowAndCapture>([&](ShowAndCapture& s) {
+      s.target = MakeSprite("red_square", {0, 0, 0});
+      s.path = path;
+    });
+    Run(2);
+    EXPECT_EQ(backend->PresentedFrames(), c.presentedAfter) << path;
+    ASSERT_TRUE(Application::WaitForScreenshots(10));
+    Frame saved;
+    std::string error;
+    ASSERT_TRUE(LoadImageFile(path, saved, error)) << error;
+    EXPECT_TRUE(Near(saved.At(270, 480), kRed, 24)) << path << " " << saved.At(270, 480);
+    EXPECT_TRUE(Near(saved.At(10, 10), kBlack, 24)) << path << " " << saved.At(10, 10);
+  }
+  EXPECT_EQ(backend->Scene().Layers().LayersMade(), 0);
 }
 
 struct SnapCase {
