@@ -65,7 +65,7 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
   Apply();
 }
 
-void Animator::LargestGrowth(std::unordered_map<const GameObject*, float>& out) {
+void Animator::LargestGrowth(std::unordered_map<const GameObject*, Growth>& out) {
   for (const auto& clip : states) {
     if (!clip) continue;
     for (const auto& curve : clip->curves) {
@@ -78,7 +78,8 @@ void Animator::LargestGrowth(std::unordered_map<const GameObject*, float>& out) 
       for (const Keyframe& k : curve.keys) largest = std::max(largest, std::fabs(k.value));
       // From nothing (a scale of zero) the size it will reach cannot be told from the size now.
       if (now < 1e-3f || largest <= now) continue;
-      float& factor = out[target];
+      Growth& growth = out[target];
+      float& factor = curve.property == AnimProperty::ScaleX ? growth.x : growth.y;
       factor = std::max(factor, largest / now);
     }
   }

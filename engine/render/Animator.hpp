@@ -50,9 +50,14 @@ class Animator : public Component {
   void ClearHistory() { _history.clear(); }
 
   // For each object of its tree that a state scales larger than it is now, the largest such
-  // factor (kept if larger than one already in `out`): art can be made ahead at the size it
-  // will reach.
-  void LargestGrowth(std::unordered_map<const GameObject*, float>& out);
+  // factor on each axis (kept if larger than one already in `out`): art can be made ahead at
+  // the size it will reach. The axes are apart because a squash and stretch grows one while
+  // the other shrinks: one factor for both would name a size that depends on the moment asked.
+  struct Growth {
+    float x = 1;
+    float y = 1;
+  };
+  void LargestGrowth(std::unordered_map<const GameObject*, Growth>& out);
 
   void Start() override;
   void Update() override;

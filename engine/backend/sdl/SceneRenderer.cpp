@@ -80,13 +80,16 @@ void SceneRenderer::PrefetchScene() {
   _prefetchVersion = World::ShapeVersion();
   _prefetchScene = SceneManager::LoadCount();
   // What an animation will scale up is made at the largest size it reaches, once.
-  std::unordered_map<const GameObject*, float> growth;
+  std::unordered_map<const GameObject*, Animator::Growth> growth;
   for (Component* c : World::Components())
     if (auto* a = dynamic_cast<Animator*>(c)) a->LargestGrowth(growth);
   auto grown = [&](const GameObject& object) {
-    float factor = 1;
+    Animator::Growth factor;
     for (const GameObject* o = &object; o && !growth.empty(); o = o->Parent())
-      if (auto it = growth.find(o); it != growth.end()) factor *= it->second;
+      if (auto it = growth.find(o); it != growth.end()) {
+        factor.x *= it->second.x;
+        factor.y *= it->second.y;
+      }
     return factor;
   };
   Camera* camera = Camera::Main();
@@ -96,8 +99,8 @@ void SceneRenderer::PrefetchScene() {
     if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
       if (!sr->sprite || u <= 0) continue;
       Rect wr = sr->WorldRect();
-      float g = grown(sr->GetGameObject());
-      SDL_FRect dst = SnapToPixels({0, 0, wr.width / u * g, wr.height / u * g});
+      Animator::Growth g = grown(sr->GetGameObject());
+      SDL_FRect dst = SnapToPixels({0, 0, wr.width / u * g.x, wr.height / u * g.y});
       _sprites.Prefetch(*sr->sprite, dst.w, dst.h);
     } else if (auto* image = dynamic_cast<Image*>(c)) {
       std::vector<SpriteRef> looks{image->sprite};
@@ -106,8 +109,8 @@ void SceneRenderer::PrefetchScene() {
       for (const SpriteRef& sprite : looks) {
         if (!sprite) continue;
         SDL_FRect dst = ImageRect(*image, *sprite);
-        float g = grown(image->GetGameObject());
-        _sprites.Prefetch(*sprite, dst.w * g, dst.h * g);
+        Animator::Growth g = grown(image->GetGameObject());
+        _sprites.Prefetch(*sprite, dst.w * g.x, dst.h * g.y);
       }
     }
   }

@@ -29,6 +29,9 @@ namespace engine {
 namespace {
 
 constexpr auto kFrameBudget = std::chrono::microseconds(16667);
+// Textures are made ahead only while a frame has taken less than this: one screen's worth
+// (a few milliseconds) then still fits in the frame.
+constexpr auto kMakeAheadUntil = std::chrono::milliseconds(8);
 // A frame's time in the whole milliseconds of the frame clock.
 constexpr long long kFrameMs = 17;
 // The longest sleep of a still screen with nothing due: a safety net for what changes with time
@@ -436,6 +439,9 @@ bool SdlBackend::RunFrame(float fixedDt) {
     }
     saveCaptures();
     _phases.capturesMs = capturesMs;
+    // What the workers rasterised for a panel or an ad not shown yet becomes textures in the
+    // time this frame leaves, so the frame that shows it only draws. Counted in this frame.
+    if (!_drawOnlyForCaptures) _scene->Sprites().MakeAhead(start + kMakeAheadUntil);
     CountFrameTime(start, startCpuMs);
     if (!_offscreen && !_options.hostPacesFrames && (!presented || !_vsync)) WaitRestOfFrame(start, !presented);
   }

@@ -92,6 +92,7 @@ SDL_Texture* SpriteTextures::Get(const Sprite& sprite, float width, float height
   auto& steps = _textures[sprite.path];
   int step = 0, w = 0, h = 0;
   SDL_Surface* prefetched = nullptr;
+  SDL_Texture* made = nullptr;
   bool asked = false, opaque = false;
   std::string error;
   if (svg) {
@@ -117,12 +118,13 @@ SDL_Texture* SpriteTextures::Get(const Sprite& sprite, float width, float height
     }
     // On the move, it is made once, at the largest size it was ever drawn at.
     StepSize(sprite, changing ? drawn.largest : wanted, step, w, h);
-    prefetched = TakePrefetched(sprite.path, wanted, changing, step, asked, opaque, error);
+    prefetched = TakePrefetched(sprite.path, wanted, changing, step, asked, opaque, error, made);
   }
   auto it = steps.find(step);
   if (it == steps.end()) {
     SDL_Texture* texture = nullptr;
-    if (prefetched) texture = MakeTexture(sprite, prefetched, opaque);
+    if (made) texture = made;
+    else if (prefetched) texture = MakeTexture(sprite.name, prefetched, opaque);
     else if (asked) Log::Error("Sprite '" + sprite.name + "': cannot load " + sprite.path + ": " + error);
     else texture = Load(sprite, w, h, svg);
     if (!texture) {
@@ -133,8 +135,10 @@ SDL_Texture* SpriteTextures::Get(const Sprite& sprite, float width, float height
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     it = steps.emplace(step, Entry{texture, _frame, 4LL * tw * th}).first;
-  } else if (prefetched) {
-    SDL_FreeSurface(prefetched);
+  } else {
+    // Never drawn, so no list or layer holds it.
+    if (made) SDL_DestroyTexture(made);
+    if (prefetched) SDL_FreeSurface(prefetched);
   }
   it->second.lastUsed = _frame;
   return it->second.texture;
@@ -203,16 +207,16 @@ SDL_Texture* SpriteTextures::Load(const Sprite& sprite, int width, int height, b
     Log::Error("Sprite '" + sprite.name + "': cannot load " + sprite.path + ": " + IMG_GetError());
     return nullptr;
   }
-  return MakeTexture(sprite, surface, SurfaceIsOpaque(surface));
+  return MakeTexture(sprite.name, surface, SurfaceIsOpaque(surface));
 }
 
-SDL_Texture* SpriteTextures::MakeTexture(const Sprite& sprite, SDL_Surface* surface, bool opaque) {
+SDL_Texture* SpriteTextures::MakeTexture(const std::string& name, SDL_Surface* surface, bool opaque) {
   const Uint64 start = SDL_GetPerformanceCounter();
   SDL_Texture* texture = SDL_CreateTextureFromSurface(_renderer, surface);
   _costs.uploadMs += MsSince(start);
   SDL_FreeSurface(surface);
   if (!texture) {
-    Log::Error("Sprite '" + sprite.name + "': cannot make a texture: " + SDL_GetError());
+    Log::Error("Sprite '" + name + "': cannot make a texture: " + SDL_GetError());
     return nullptr;
   }
   if (opaque) MarkOpaque(texture);
@@ -223,7 +227,7 @@ SDL_Texture* SpriteTextures::MakeTexture(const Sprite& sprite, SDL_Surface* surf
 }
 
 SDL_Surface* SpriteTextures::TakePrefetched(const std::string& path, float wanted, bool changing, int& step,
-                                            bool& asked, bool& opaque, std::string& error) {
+                                            bool& asked, bool& opaque, std::string& error, SDL_Texture*& made) {
   std::unique_lock lock(_work->mutex);
   auto first = _jobs.lower_bound({path, std::numeric_limits<int>::min()});
   auto last = _jobs.upper_bound({path, std::numeric_limits<int>::max()});
@@ -255,9 +259,35 @@ SDL_Surface* SpriteTextures::TakePrefetched(const std::string& path, float wante
   }
   error = job->error;
   opaque = job->opaque;
-  SDL_Surface* surface = job->surface;
-  job->surface = nullptr;
-  return surface;
+  made = std::exchange(job->texture, nullptr);
+  return std::exchange(job->surface, nullptr);
+}
+
+void SpriteTextures::MakeAhead(std::chrono::steady_clock::time_point deadline) {
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::shared_ptr<Job> job;
+    SDL_Surface* surface = nullptr;
+    {
+      std::lock_guard lock(_work->mutex);
+      for (auto& [key, j] : _jobs)
+        if (j->done && j->surface) {
+          job = j;
+          break;
+        }
+      if (!job) return;
+      // Done: no worker touches it again.
+      surface = std::exchange(job->surface, nullptr);
+    }
+    job->texture = MakeTexture(job->path, surface, job->opaque);
+    if (!job->texture) job->error = "cannot make a texture";
+  }
+}
+
+void SpriteTextures::FreeJob(Job& job) {
+  if (job.surface) SDL_FreeSurface(job.surface);
+  job.surface = nullptr;
+  if (job.texture) SDL_DestroyTexture(job.texture);
+  job.texture = nullptr;
 }
 
 void SpriteTextures::BeginPrefetch() {
@@ -310,8 +340,7 @@ void SpriteTextures::EndPrefetch() {
       continue;
     }
     if (!job.started) std::erase(_work->queue, it->second);
-    if (job.surface) SDL_FreeSurface(job.surface);
-    job.surface = nullptr;
+    FreeJob(job);
     it = _jobs.erase(it);
   }
 }
@@ -355,11 +384,8 @@ void SpriteTextures::StopWorkers() {
     _work->stopping = true;
     _work->queue.clear();
     // A picture under way stays its worker's; the others go now.
-    for (auto& [key, job] : _jobs) {
-      if (!job->surface || (job->started && !job->done)) continue;
-      SDL_FreeSurface(job->surface);
-      job->surface = nullptr;
-    }
+    for (auto& [key, job] : _jobs)
+      if (!job->started || job->done) FreeJob(*job);
   }
   _work->changed.notify_all();
   for (std::thread& t : _workers) {
@@ -430,8 +456,7 @@ void SpriteTextures::Clear() {
         ++it;
         continue;
       }
-      if (it->second->surface) SDL_FreeSurface(it->second->surface);
-      it->second->surface = nullptr;
+      FreeJob(*it->second);
       it = _jobs.erase(it);
     }
   }

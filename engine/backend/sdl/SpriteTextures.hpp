@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -27,8 +28,9 @@ namespace engine {
 //
 // Rasterising is slow (tens of milliseconds for a full-screen picture), so it is done ahead of
 // need where it can be: Prefetch names art the scene holds but may not show yet (a hidden panel)
-// at the size it would be drawn, and worker threads rasterise it; the frame that first draws it
-// makes the texture from the finished picture, takes a job not started yet, or waits for one
+// at the size it would be drawn, and worker threads rasterise it; a frame with time to spare
+// makes textures of finished pictures (MakeAhead), and the frame that first draws one takes that
+// texture, makes it from the finished picture, takes a job not started yet, or waits for one
 // under way, so what is drawn never depends on the workers' timing. Textures of art the last
 // round of Prefetch named are kept whatever their age. While a picture's size changes from
 // frame to frame (an animated scale), a texture made larger is used instead of rasterising
@@ -57,7 +59,11 @@ class SpriteTextures {
   void BeginPrefetch();
   void Prefetch(const Sprite& sprite, float width, float height);
   void EndPrefetch();
-  // Pictures asked for and not made into textures yet (rasterised or still to be).
+  // Makes textures of pictures the workers have finished, until `deadline` (a frame with time
+  // to spare), so that the frame that first shows them only draws: a texture of a screen's
+  // size costs milliseconds to make. Which picture a frame draws stays the same either way.
+  void MakeAhead(std::chrono::steady_clock::time_point deadline);
+  // Pictures asked for and not drawn yet (rasterised or still to be).
   size_t PrefetchedCount() const;
   // Blocks until the workers have nothing left to do (tests).
   void WaitForPrefetch();
@@ -110,18 +116,23 @@ class SpriteTextures {
     // (0: none): converted by whoever rasterises, so that making the texture is a copy.
     Uint32 format = 0;
     SDL_Surface* surface = nullptr;
+    // Made from `surface` ahead of the frame that draws it (the surface then goes).
+    SDL_Texture* texture = nullptr;
     std::string error;
   };
   using JobKey = std::pair<std::string, int>;
   // The texture size of a step, kept within what the renderer holds.
   bool StepSize(const Sprite& sprite, float wanted, int& step, int& width, int& height) const;
   SDL_Texture* Load(const Sprite& sprite, int width, int height, bool svg);
-  SDL_Texture* MakeTexture(const Sprite& sprite, SDL_Surface* surface, bool opaque);
+  SDL_Texture* MakeTexture(const std::string& name, SDL_Surface* surface, bool opaque);
+  // Lets a picture asked for go, whatever it was made into so far (under the work lock).
+  static void FreeJob(Job& job);
   // The surface of a prefetched picture of this step, rasterised here if no worker has begun it,
   // waited for if one has (chosen as textures are reused, `step` set to it); nullptr when none
   // was asked for. `asked` and `error` say whether one was, and why it failed.
+  // A texture made ahead of it comes in `made` instead.
   SDL_Surface* TakePrefetched(const std::string& path, float wanted, bool changing, int& step, bool& asked,
-                              bool& opaque, std::string& error);
+                              bool& opaque, std::string& error, SDL_Texture*& made);
   template <class Map>
   static typename Map::iterator Reusable(Map& steps, float wanted, bool changing);
   static void Rasterise(Job& job);

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -589,6 +590,11 @@ TEST_F(RenderTest, HiddenArtIsMadeAheadAndKeptWhileTheSceneHoldsIt) {
   textures.WaitForPrefetch();
   EXPECT_EQ(textures.PrefetchedCount(), 1u);
   EXPECT_EQ(textures.LoadCount(), loads);  // a picture, not yet a texture
+  textures.MakeAhead(std::chrono::steady_clock::now());
+  EXPECT_EQ(textures.LoadCount(), loads);  // no time left in the frame
+  textures.MakeAhead(std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  EXPECT_EQ(textures.LoadCount(), loads + 1);  // the texture, made before the frame that shows it
+  EXPECT_EQ(textures.PrefetchedCount(), 1u);
 
   red->GetGameObject().SetActive(true);
   Frame shown = Shot();
@@ -632,6 +638,34 @@ TEST_F(RenderTest, AnAnimatedSizeIsRasterisedOnceAtItsLargest) {
   Run(30);
   EXPECT_LE(textures.LoadCount(), loads + 1);
   EXPECT_NEAR(o.GetTransform().LocalScale().x, 3.0f, 1e-4f);
+}
+
+// A squash and stretch grows one axis while it shrinks the other. Art is made ahead at the
+// largest each axis reaches, the same size whatever moment of the motion the scene is looked at
+// in: pictures of other sizes would be made and thrown away all through the motion.
+TEST_F(RenderTest, ASquashAndStretchIsMadeAheadAtOneSizeAtEveryMoment) {
+  MakeCamera(4.8f);
+  SpriteRenderer* red = MakeSprite("red_square", {0, 0, 0});
+  GameObject& o = red->GetGameObject();
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = "hop";
+  clip->length = 0.5f;
+  clip->loop = true;
+  clip->curves.push_back({"", AnimProperty::ScaleX, {{0, 0.6f}, {0.25f, 1.6f}, {0.5f, 0.6f}}});
+  clip->curves.push_back({"", AnimProperty::ScaleY, {{0, 1.6f}, {0.25f, 0.6f}, {0.5f, 1.6f}}});
+  Run(1);
+  SpriteTextures& textures = backend->Scene().Sprites();
+  o.AddComponent<Animator>([&](Animator& a) { a.states = {clip}; });
+  o.GetComponent<Animator>()->Play("hop");
+  Run(1);
+  const long long loads = textures.LoadCount();
+  for (int moment = 0; moment < 12; ++moment) {
+    Run(moment % 5 + 1);  // a different moment of the motion each time
+    backend->Scene().PrefetchScene();
+    textures.WaitForPrefetch();
+    Run(1);  // makes textures of finished pictures ahead
+  }
+  EXPECT_LE(textures.LoadCount(), loads + 2);
 }
 
 // Art with no see-through pixel is drawn without blending at full alpha, and still blends when
