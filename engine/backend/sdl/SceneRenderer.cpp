@@ -75,12 +75,10 @@ bool SceneRenderer::HasOverlay() {
   return false;
 }
 
-void SceneRenderer::PrefetchScene(bool shownOnly) {
-  if (!shownOnly) {
-    _lastPrefetch = _draws;
-    _prefetchVersion = World::ShapeVersion();
-    _prefetchScene = SceneManager::LoadCount();
-  }
+void SceneRenderer::PrefetchScene() {
+  _lastPrefetch = _draws;
+  _prefetchVersion = World::ShapeVersion();
+  _prefetchScene = SceneManager::LoadCount();
   // What an animation will scale up is made at the largest size it reaches, once.
   std::unordered_map<const GameObject*, float> growth;
   for (Component* c : World::Components())
@@ -93,37 +91,27 @@ void SceneRenderer::PrefetchScene(bool shownOnly) {
   };
   Camera* camera = Camera::Main();
   const float u = camera ? camera->UnitsPerPixel() : 0.0f;
-  // The first frame leaves the pictures of more than a quarter of the screen to this thread,
-  // one after the other: two of them made at once would hold twice the memory.
-  int screenW = 0, screenH = 0;
-  if (shownOnly) SDL_GetRendererOutputSize(_renderer, &screenW, &screenH);
-  const float largest = shownOnly ? 0.25f * static_cast<float>(screenW) * static_cast<float>(screenH) : 0.0f;
-  auto prefetch = [&](const Sprite& sprite, float w, float h) {
-    if (!shownOnly || w * h <= largest) _sprites.Prefetch(sprite, w, h);
-  };
-  // The first frame's names are no round: what the last round named stays kept, nothing else.
-  if (!shownOnly) _sprites.BeginPrefetch();
+  _sprites.BeginPrefetch();
   for (Component* c : World::Components()) {
-    if (shownOnly && !(c->IsEnabled() && c->GetGameObject().ActiveInHierarchy())) continue;
     if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
       if (!sr->sprite || u <= 0) continue;
       Rect wr = sr->WorldRect();
       float g = grown(sr->GetGameObject());
       SDL_FRect dst = SnapToPixels({0, 0, wr.width / u * g, wr.height / u * g});
-      prefetch(*sr->sprite, dst.w, dst.h);
+      _sprites.Prefetch(*sr->sprite, dst.w, dst.h);
     } else if (auto* image = dynamic_cast<Image*>(c)) {
       std::vector<SpriteRef> looks{image->sprite};
-      if (auto* b = image->GetComponent<Button>(); !shownOnly && b && (!b->targetImage || b->targetImage == image))
+      if (auto* b = image->GetComponent<Button>(); b && (!b->targetImage || b->targetImage == image))
         looks.insert(looks.end(), {b->pressedSprite, b->disabledSprite});
       for (const SpriteRef& sprite : looks) {
         if (!sprite) continue;
         SDL_FRect dst = ImageRect(*image, *sprite);
         float g = grown(image->GetGameObject());
-        prefetch(*sprite, dst.w * g, dst.h * g);
+        _sprites.Prefetch(*sprite, dst.w * g, dst.h * g);
       }
     }
   }
-  if (!shownOnly) _sprites.EndPrefetch();
+  _sprites.EndPrefetch();
 }
 
 SDL_FRect SceneRenderer::ImageRect(const Image& image, const Sprite& sprite) {
@@ -137,13 +125,11 @@ SDL_FRect SceneRenderer::ImageRect(const Image& image, const Sprite& sprite) {
 }
 
 void SceneRenderer::Draw(bool withOverlays) {
-  // The start's first frame names only what it shows, so that the workers rasterise it
-  // alongside this thread (most of the start's time) and nothing else is made yet. From the
-  // second frame on: in the first frame of a scene (what it shows now is shared with the
-  // workers), then again when objects came or went, at most every few frames, and once a second.
+  // From the second frame on (the first is the start's, which wants nothing else): in the
+  // first frame of a scene (what it shows now is shared with the workers), then again when
+  // objects came or went, at most every few frames, and once a second.
   ++_draws;
   const long long since = _draws - _lastPrefetch;
-  if (withOverlays && _draws == 1) PrefetchScene(true);
   if (withOverlays && _draws > 1 &&
       (_prefetchScene != SceneManager::LoadCount() || since >= 60 ||
        (_prefetchVersion != World::ShapeVersion() && since >= 10)))
