@@ -14,6 +14,13 @@ constexpr int kExitFolderInUse = 3;
 // them) and runs the app. Returns the process exit status.
 int Main(int argc, char** argv, const RunHooks& hooks);
 
+// Ends the process with Main's status. On the desktop it exits at once: by then the store is
+// closed, the promised files are written and the kits' workers have stopped, so what is left
+// (destructors of the statics and of the audio stack's dozens of libraries) is skipped. Standard
+// output and error are flushed first. Sanitizer builds return the status, so that the leak check
+// at exit still runs; so do the builds whose process must not end here (browser, Android).
+int EndProcess(int status);
+
 // Starts the SDL backend (a window, or offscreen with --headless or when there is no
 // display), loads the first scene and runs the frames, the script, the screenshot and the
 // dump the options ask for. Returns the process exit status.

@@ -3,4 +3,4 @@
 #include "app/App.hpp"
 #include "app/GameRun.hpp"
 
-int main(int argc, char** argv) { return app::Main(argc, argv, app::GameRunHooks()); }
+int main(int argc, char** argv) { return app::EndProcess(app::Main(argc, argv, app::GameRunHooks())); }

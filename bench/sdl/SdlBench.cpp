@@ -599,8 +599,11 @@ bool Idle(const std::string& dir, double seconds) {
 int main(int argc, char** argv) {
   int games = 10;
   bool counts = true;
-  for (int i = 1; i < argc; ++i)
+  bool startOnly = false;
+  for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--no-callgrind") counts = false;
+    if (std::string(argv[i]) == "--start-only") startOnly = true;
+  }
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--games") games = std::max(1, std::atoi(argv[i + 1]));
     if (std::string(argv[i]) == "--game") kGame = argv[i + 1];
@@ -648,8 +651,10 @@ int main(int argc, char** argv) {
               static_cast<double>(self.ru_maxrss) / 1024.0);
 
   std::printf("zobrin against bare_sdl (whole processes, medians):\n");
-  bool ok = StartUp(dir, "540x960") && StartUp(dir, "1080x1920") && Drawing(dir, 240, 840) &&
-            (!counts || InstructionCounts(dir)) && Hitches(dir) && Games(dir, games, "540x960") && Idle(dir, 3.0);
+  // --start-only: the start-up, exit and memory lines alone (a minute instead of many).
+  bool ok = StartUp(dir, "540x960") && StartUp(dir, "1080x1920") &&
+            (startOnly || (Drawing(dir, 240, 840) && (!counts || InstructionCounts(dir)) && Hitches(dir) &&
+                           Games(dir, games, "540x960") && Idle(dir, 3.0)));
   std::filesystem::remove_all(dir);
   return ok ? 0 : 1;
 }

@@ -53,8 +53,12 @@ std::shared_ptr<const std::string> ReplayFiles::Keep(const Replay& replay, bool 
     }
     for (const std::string& path : paths) {
       std::string error;
-      if (!kits::common::TextFile::WriteAtomically(path, *bytes, error))
-        engine::Log::Warning("Cannot keep the replay " + path + ": " + error);
+      if (!kits::common::TextFile::WriteAtomically(path, *bytes, error)) {
+        std::string message = "Cannot keep the replay " + path;
+        message += ": ";
+        message += error;
+        engine::Log::Warning(message);
+      }
     }
   });
   return bytes;

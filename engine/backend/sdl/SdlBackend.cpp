@@ -58,6 +58,12 @@ SdlBackend::SdlBackend(Options options) : _options(std::move(options)), _audio(s
 }
 
 SdlBackend::~SdlBackend() {
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+  // Art being rasterised ahead of need (tens of milliseconds for a large picture) is not waited
+  // for, and what was queued is dropped before anything else shuts down: its file reads would
+  // compete with the store's last writes.
+  if (_processEndsAfter && _scene) _scene->Sprites().LeaveWorkersToExit();
+#endif
   // A capture asked for is a file promised; its encoder needs SDL.
   if (_capture) _capture->FinishWrites();
   if (_ok) {
@@ -82,10 +88,6 @@ SdlBackend::~SdlBackend() {
 #endif
   // Silenced first: the scene's sources stop as the engine shuts down, with nothing to play on.
   if (leaveAudio) _audio->SilenceForExit();
-#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
-  // Art being rasterised ahead of need (tens of milliseconds for a large picture) is not waited for.
-  if (_processEndsAfter) _scene->Sprites().LeaveWorkersToExit();
-#endif
   Engine::Shutdown();
   PlayerPrefs::Close();
   AudioSource::SetOutput(nullptr);

@@ -314,7 +314,7 @@ void SpriteTextures::Prefetch(const Sprite& sprite, float width, float height) {
   if (w * h < 256) return;
 #ifndef __EMSCRIPTEN__
   std::lock_guard lock(_work->mutex);
-  if (_jobs.count(key)) return;
+  if (_work->stopping || _jobs.count(key)) return;
   auto job = std::make_shared<Job>();
   job->path = sprite.path;
   job->width = w;
@@ -376,6 +376,11 @@ void SpriteTextures::WorkerLoop(const std::shared_ptr<Work>& work) {
     }
     work->changed.notify_all();
   }
+}
+
+void SpriteTextures::LeaveWorkersToExit() {
+  _leaveWorkers = true;
+  StopWorkers();
 }
 
 void SpriteTextures::StopWorkers() {

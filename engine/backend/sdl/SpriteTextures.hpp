@@ -67,9 +67,10 @@ class SpriteTextures {
   size_t PrefetchedCount() const;
   // Blocks until the workers have nothing left to do (tests).
   void WaitForPrefetch();
-  // The process ends once the cache is gone: a picture being rasterised is left to the exit
-  // rather than waited for.
-  void LeaveWorkersToExit() { _leaveWorkers = true; }
+  // The process is about to end: art queued ahead of need is dropped at once (no more files
+  // read while the game shuts down), a picture being rasterised is left to the exit rather than
+  // waited for, and nothing is rasterised ahead any more.
+  void LeaveWorkersToExit();
 
   void EndFrame();
   void Clear();

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,25 @@ TEST(DataFolderLockTest, OneHolderPerFolderUntilItLetsGo) {
   EXPECT_EQ(DataFolderLock(dir.Path()).GetStatus(), Status::InUse);
   first.reset();
   EXPECT_EQ(DataFolderLock(dir.Path()).GetStatus(), Status::Held);
+}
+
+// Whatever a last holder left in the file (a longer id, a shorter one, nothing), the new holder's
+// id is all it holds.
+TEST(DataFolderLockTest, TheHoldersIdReplacesWhatTheLastHolderLeft) {
+  const std::string pid = std::to_string(getpid()) + "\n";
+  for (const std::string& left : {std::string(), std::string("7\n"), std::string(pid.size(), '9'),
+                                  std::string("123456789012345678901234567890\n")}) {
+    SCOPED_TRACE("left: " + left);
+    testing_support::TempDir dir;
+    const std::string path = dir.Path() + "/" + DataFolderLock::kFileName;
+    std::ofstream(path, std::ios::binary) << left;
+    {
+      DataFolderLock lock(dir.Path());
+      ASSERT_EQ(lock.GetStatus(), Status::Held);
+      std::ifstream in(path, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), pid);
+    }
+  }
 }
 
 TEST(DataFolderLockTest, AKilledHolderReleasesTheFolder) {

@@ -617,6 +617,22 @@ TEST_F(RenderTest, HiddenArtIsMadeAheadAndKeptWhileTheSceneHoldsIt) {
   EXPECT_EQ(textures.TextureCount(), 1u);
 }
 
+// Once the process is to end, nothing more is rasterised ahead (no file read while the game
+// shuts down), and what a last frame draws still comes out, made in the frame.
+TEST_F(RenderTest, NoArtIsMadeAheadOnceTheProcessIsToEnd) {
+  MakeCamera(4.8f);
+  SpriteRenderer* red = MakeSprite("red_square", {0, 0, 0});
+  red->GetGameObject().SetActive(false);
+  Run(1);
+  SpriteTextures& textures = backend->Scene().Sprites();
+  textures.LeaveWorkersToExit();
+  backend->Scene().PrefetchScene();
+  EXPECT_EQ(textures.PrefetchedCount(), 0u);
+  red->GetGameObject().SetActive(true);
+  Frame shown = Shot();
+  EXPECT_TRUE(Near(shown.At(270, 480), kRed, 24)) << shown.At(270, 480);
+}
+
 // A sprite an animation grows is rasterised once, at the largest size the animation reaches,
 // not at every size it passes through.
 TEST_F(RenderTest, AnAnimatedSizeIsRasterisedOnceAtItsLargest) {
