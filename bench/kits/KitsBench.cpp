@@ -14,7 +14,7 @@
 #include "kits/analytics/AnalyticsClient.hpp"
 #include "kits/remote_config/RemoteConfigClient.hpp"
 #include "kits/user_report/UserReportClient.hpp"
-#include "tests/kits/Gate.hpp"
+#include "tests/support/Gate.hpp"
 #include "tests/kits/TestCertificates.hpp"
 #include "tests/kits/TestHttpsServer.hpp"
 
@@ -31,7 +31,7 @@ class HangingServer {
     _certificates = std::make_unique<kits_tests::TestCertificates>(_folder, "bench");
     _server = std::make_unique<kits_tests::TestHttpsServer>(*_certificates);
     auto hold = [this](const httplib::Request&, httplib::Response& res) {
-      std::shared_ptr<kits_tests::Gate> gate;
+      std::shared_ptr<testing_support::Gate> gate;
       {
         std::lock_guard lock(_mutex);
         gate = _gate;
@@ -52,9 +52,9 @@ class HangingServer {
   }
 
   // The next requests are held until Release.
-  std::shared_ptr<kits_tests::Gate> Hold() {
+  std::shared_ptr<testing_support::Gate> Hold() {
     std::lock_guard lock(_mutex);
-    _gate = std::make_shared<kits_tests::Gate>();
+    _gate = std::make_shared<testing_support::Gate>();
     return _gate;
   }
   void Release() {
@@ -73,7 +73,7 @@ class HangingServer {
   std::unique_ptr<kits_tests::TestCertificates> _certificates;
   std::unique_ptr<kits_tests::TestHttpsServer> _server;
   std::mutex _mutex;
-  std::shared_ptr<kits_tests::Gate> _gate;
+  std::shared_ptr<testing_support::Gate> _gate;
 };
 
 template <class Make>

@@ -18,7 +18,7 @@
 
 #include "engine/core/Log.hpp"
 #include "kits/analytics/AnalyticsClient.hpp"
-#include "tests/kits/Gate.hpp"
+#include "tests/support/Gate.hpp"
 #include "tests/kits/Poll.hpp"
 #include "tests/kits/TestCertificates.hpp"
 #include "tests/kits/TestHttpsServer.hpp"
@@ -196,8 +196,8 @@ class AnalyticsUploadTest : public AnalyticsClientTest {
   }
   // The server sits on every upload until the returned gate opens. The handler shares the gate,
   // since it may still be leaving Wait() when the test ends.
-  std::shared_ptr<kits_tests::Gate> HoldUploads() {
-    auto gate = std::make_shared<kits_tests::Gate>();
+  std::shared_ptr<testing_support::Gate> HoldUploads() {
+    auto gate = std::make_shared<testing_support::Gate>();
     server.Server().Post("/batch/", [gate](const httplib::Request&, httplib::Response& res) {
       gate->Wait();
       res.status = 200;
@@ -390,12 +390,12 @@ TEST_F(AnalyticsUploadTest, AtExitTheUploadInFlightMayFinishWithinTheGraceAndNoL
   // A gate of each case's own: a held handler goes on once its case opens it. The handler owns
   // them with the test, since its thread can still be leaving a gate when the test body ends.
   struct Held {
-    std::vector<std::unique_ptr<kits_tests::Gate>> gates;
-    std::atomic<kits_tests::Gate*> gate{nullptr};
+    std::vector<std::unique_ptr<testing_support::Gate>> gates;
+    std::atomic<testing_support::Gate*> gate{nullptr};
     std::atomic<int> requests{0};
   };
   auto held = std::make_shared<Held>();
-  std::atomic<kits_tests::Gate*>& gate = held->gate;
+  std::atomic<testing_support::Gate*>& gate = held->gate;
   std::atomic<int>& requests = held->requests;
   server.Server().Post("/batch/", [held](const httplib::Request&, httplib::Response& res) {
     ++held->requests;
@@ -416,7 +416,7 @@ TEST_F(AnalyticsUploadTest, AtExitTheUploadInFlightMayFinishWithinTheGraceAndNoL
     SCOPED_TRACE(c.what);
     std::filesystem::remove(OutboxPath());
     requests = 0;
-    held->gates.push_back(std::make_unique<kits_tests::Gate>());
+    held->gates.push_back(std::make_unique<testing_support::Gate>());
     gate = held->gates.back().get();
     AnalyticsOptions options = UploadOptions();
     options.exitGrace = c.grace;

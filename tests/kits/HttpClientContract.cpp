@@ -7,12 +7,13 @@
 #include <future>
 #include <memory>
 
-#include "tests/kits/Gate.hpp"
+#include "tests/support/Gate.hpp"
 
 // The HTTP clients' one contract, run on each client (libcurl on the desktop, HttpURLConnection
 // through JNI on Android and on the desktop JVM): each test binary instantiates it for its client.
 namespace kits_tests {
 
+using testing_support::Gate;
 using kits::http::HttpCancellation;
 using kits::http::HttpMethod;
 using kits::http::HttpRequest;

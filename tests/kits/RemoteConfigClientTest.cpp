@@ -12,7 +12,7 @@
 
 #include "engine/core/Log.hpp"
 #include "kits/remote_config/RemoteConfigClient.hpp"
-#include "tests/kits/Gate.hpp"
+#include "tests/support/Gate.hpp"
 #include "tests/kits/Poll.hpp"
 #include "tests/kits/TestCertificates.hpp"
 #include "tests/kits/TestHttpsServer.hpp"
@@ -386,7 +386,7 @@ TEST_F(RemoteConfigFetchTest, AServerWithAnUntrustedCertificateIsRefused) {
 
 TEST_F(RemoteConfigFetchTest, DestroyingTheClientAbortsAFetchTheServerSitsOn) {
   // Shared with the server's handler, which may still be leaving Wait() when the test ends.
-  auto gate = std::make_shared<kits_tests::Gate>();
+  auto gate = std::make_shared<testing_support::Gate>();
   server.Server().Get("/config", [gate](const httplib::Request&, httplib::Response& res) {
     gate->Wait();
     res.set_content(R"({"k": 9})", "application/json");

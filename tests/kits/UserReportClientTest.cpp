@@ -22,7 +22,7 @@
 #include "kits/user_report/LogRing.hpp"
 #include "kits/user_report/PathMask.hpp"
 #include "kits/user_report/UserReportClient.hpp"
-#include "tests/kits/Gate.hpp"
+#include "tests/support/Gate.hpp"
 #include "tests/kits/Poll.hpp"
 #include "tests/kits/TestCertificates.hpp"
 #include "tests/kits/TestHttpsServer.hpp"
@@ -39,7 +39,7 @@ using kits::user_report::UserReport;
 using kits::user_report::UserReportClient;
 using kits::user_report::UserReportConfiguration;
 using kits::user_report::UserReportOptions;
-using kits_tests::Gate;
+using testing_support::Gate;
 using kits_tests::TestCertificates;
 using kits_tests::TestHttpsServer;
 using nlohmann::json;

@@ -6,35 +6,18 @@
 #include <vector>
 
 #include "engine/core/DurableWrites.hpp"
+#include "tests/support/Gate.hpp"
 
 namespace engine_tests {
 namespace {
 
 using engine::DurableWrites;
 
-// Holds the worker inside a job until the test lets it go.
-class Hold {
- public:
-  void Wait() {
-    std::unique_lock lock(_mutex);
-    _changed.wait(lock, [this] { return _open; });
-  }
-  void Open() {
-    std::lock_guard lock(_mutex);
-    _open = true;
-    _changed.notify_all();
-  }
-
- private:
-  std::mutex _mutex;
-  std::condition_variable _changed;
-  bool _open = false;
-};
-
 // Jobs run one after the other in the order queued, a ticket is done only with every job before
 // it, and stopping runs what is still queued before the worker ends.
 TEST(DurableWritesTest, JobsRunInOrderAndStoppingFinishesThem) {
-  Hold hold;
+  // Holds the worker inside a job until the test lets it go.
+  testing_support::Gate hold;
   std::mutex mutex;
   std::vector<int> ran;
   std::vector<std::thread::id> threads;

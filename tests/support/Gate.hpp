@@ -3,9 +3,9 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace kits_tests {
+namespace testing_support {
 
-// Holds server handlers until the test opens it.
+// Holds a thread (a server handler, a worker) until the test opens it.
 class Gate {
  public:
   void Wait() {
@@ -32,4 +32,4 @@ class Gate {
   bool _open = false;
 };
 
-}  // namespace kits_tests
+}  // namespace testing_support
