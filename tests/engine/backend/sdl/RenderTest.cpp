@@ -617,6 +617,29 @@ TEST_F(RenderTest, HiddenArtIsMadeAheadAndKeptWhileTheSceneHoldsIt) {
   EXPECT_EQ(textures.TextureCount(), 1u);
 }
 
+// Named at two sizes close enough that the larger picture is drawn for both (as a texture is
+// reused), the art is rasterised once ahead: a second picture would never be taken.
+TEST_F(RenderTest, ArtNamedAtTwoCloseSizesIsMadeAheadOnce) {
+  MakeCamera(4.8f);
+  SpriteRenderer* large = MakeSprite("red_square", {-2, 0, 0});
+  SpriteRenderer* small = MakeSprite("red_square", {2, 0, 0});
+  large->GetGameObject().GetTransform().SetLocalScale({1.2f, 1.2f, 1});
+  large->GetGameObject().SetActive(false);
+  small->GetGameObject().SetActive(false);
+  Run(1);
+  SpriteTextures& textures = backend->Scene().Sprites();
+  const long long loads = textures.LoadCount();
+  backend->Scene().PrefetchScene();
+  EXPECT_EQ(textures.PrefetchedCount(), 1u);
+  large->GetGameObject().SetActive(true);
+  small->GetGameObject().SetActive(true);
+  Frame shown = Shot();
+  EXPECT_EQ(textures.PrefetchedCount(), 0u);
+  EXPECT_EQ(textures.LoadCount(), loads + 1);
+  EXPECT_TRUE(Near(shown.At(270 - 200, 480), kRed, 24)) << shown.At(270 - 200, 480);
+  EXPECT_TRUE(Near(shown.At(270 + 200, 480), kRed, 24)) << shown.At(270 + 200, 480);
+}
+
 // Once the process is to end, nothing more is rasterised ahead (no file read while the game
 // shuts down), and what a last frame draws still comes out, made in the frame.
 TEST_F(RenderTest, NoArtIsMadeAheadOnceTheProcessIsToEnd) {
