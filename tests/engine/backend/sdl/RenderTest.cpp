@@ -640,6 +640,21 @@ TEST_F(RenderTest, ArtNamedAtTwoCloseSizesIsMadeAheadOnce) {
   EXPECT_TRUE(Near(shown.At(270 + 200, 480), kRed, 24)) << shown.At(270 + 200, 480);
 }
 
+// The first frame hands what it shows to the workers as well (it draws the same picture) and
+// nothing it hides: that waits for the rounds of the frames after it.
+TEST_F(RenderTest, TheFirstFrameMakesAheadOnlyWhatItShows) {
+  MakeCamera(4.8f);
+  MakeSprite("white_square", {2, 0, 0});
+  SpriteRenderer* red = MakeSprite("red_square", {-2, 0, 0});
+  red->GetGameObject().SetActive(false);
+  SpriteTextures& textures = backend->Scene().Sprites();
+  Frame first = Shot();
+  EXPECT_TRUE(Near(first.At(270 + 200, 480), kWhite, 24)) << first.At(270 + 200, 480);
+  EXPECT_TRUE(Near(first.At(270 - 200, 480), kBlack, 24)) << first.At(270 - 200, 480);
+  EXPECT_EQ(textures.LoadCount(), 1);
+  EXPECT_EQ(textures.PrefetchedCount(), 0u);
+}
+
 // Once the process is to end, nothing more is rasterised ahead (no file read while the game
 // shuts down), and what a last frame draws still comes out, made in the frame.
 TEST_F(RenderTest, NoArtIsMadeAheadOnceTheProcessIsToEnd) {
