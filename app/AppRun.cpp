@@ -46,6 +46,9 @@ bool AppRun::Start() {
 
   if (!OpenBackend() || !LockDataFolder()) return false;
 
+  // The game's commits reach the store file soon after, off the frame, and the exit finds the
+  // log already copied.
+  engine::PlayerPrefs::SetBackgroundCheckpoints(true);
   _startWrites.emplace();
   _hooks.prepareRun(_options);
   _hooks.registerScenes();

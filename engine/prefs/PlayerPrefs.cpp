@@ -15,6 +15,7 @@ struct PrefsState {
   bool teardownRegistered = false;
   int batches = 0;         // Batch objects alive
   bool batchOpen = false;  // the store holds the transaction of the outermost one
+  bool backgroundCheckpoints = false;
 };
 
 PrefsState& State() {
@@ -27,10 +28,12 @@ PrefsStore* Store() {
   PrefsState& s = State();
   if (!s.store) {
     s.store = PrefsStore::Open(Application::PersistentDataPath());
+    if (s.store && s.backgroundCheckpoints) s.store->SetBackgroundCheckpoints(true);
     if (!s.teardownRegistered) {
       s.teardownRegistered = true;
       Lifetime::OnTeardown([] {
         State().teardownRegistered = false;
+        State().backgroundCheckpoints = false;
         PlayerPrefs::Close();
       });
     }
@@ -103,6 +106,12 @@ PlayerPrefs::Batch::~Batch() {
 
 void PlayerPrefs::Flush() {
   if (PrefsStore* store = State().store.get()) store->Checkpoint();
+}
+
+void PlayerPrefs::SetBackgroundCheckpoints(bool on) {
+  PrefsState& s = State();
+  s.backgroundCheckpoints = on;
+  if (s.store) s.store->SetBackgroundCheckpoints(on);
 }
 
 void PlayerPrefs::Close() {

@@ -46,6 +46,11 @@ class PlayerPrefs {
   // nothing when the store is not open.
   static void Flush();
 
+  // On: soon after each commit, a thread of its own copies the log into the store file as Flush
+  // does, so that a power loss costs at most the last moments and closing the store (at exit)
+  // has nothing left to sync. Kept for the store opened later, until the app is torn down.
+  static void SetBackgroundCheckpoints(bool on);
+
   // Closes the store; the next call opens it again (from the current data path).
   static void Close();
 

@@ -1,0 +1,83 @@
+#include "engine/prefs/StoreCheckpointer.hpp"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "engine/core/Log.hpp"
+
+namespace engine {
+
+StoreCheckpointer::StoreCheckpointer(std::string storePath) : _storePath(std::move(storePath)) {}
+
+StoreCheckpointer::~StoreCheckpointer() {
+  {
+    std::lock_guard lock(_mutex);
+    _stopping = true;
+    _pending = false;
+  }
+  _wake.notify_all();
+  if (_thread.joinable()) _thread.join();
+}
+
+void StoreCheckpointer::Request() {
+  {
+    std::lock_guard lock(_mutex);
+    if (_stopping) return;
+    _pending = true;
+    if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
+  }
+  _wake.notify_one();
+}
+
+void StoreCheckpointer::WaitUntilIdle() {
+  std::unique_lock lock(_mutex);
+  _idle.wait(lock, [this] { return !_pending && !_running; });
+}
+
+void StoreCheckpointer::Run() {
+  std::unique_lock lock(_mutex);
+  for (;;) {
+    _wake.wait(lock, [this] { return _pending || _stopping; });
+    if (_stopping) break;
+    _pending = false;
+    _running = true;
+    lock.unlock();
+    CheckpointOnce();
+    lock.lock();
+    _running = false;
+    if (!_pending) _idle.notify_all();
+  }
+  lock.unlock();
+  sqlite3_close_v2(_db);
+  _db = nullptr;
+}
+
+void StoreCheckpointer::CheckpointOnce() {
+  if (_unusable) return;
+  if (!_db) {
+    int rc = sqlite3_open_v2(_storePath.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
+    // NORMAL syncs the log before a checkpoint and the file after it, as the store's own. A
+    // connection learns that the file is in WAL mode only from a first read: until then a
+    // checkpoint would do nothing.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(_db, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      Log::Debug("Store: no checkpoints in the background (" + std::string(sqlite3_errstr(rc)) +
+                 "); the log is copied when the store closes");
+      sqlite3_close_v2(_db);
+      _db = nullptr;
+      _unusable = true;
+      return;
+    }
+  }
+  // Passive: never waits for the game's own connection, which goes on writing meanwhile.
+  const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  // Busy is another checkpoint copying the log at this moment (the store's own, on its way to the
+  // background).
+  if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+    Log::Debug(std::string("Store: a checkpoint in the background failed: ") + sqlite3_errmsg(_db));
+}
+
+}  // namespace engine
