@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "tests/engine/prefs/PrefsFixture.hpp"
-#include "tests/support/TempDir.hpp"
+#include "tests/kits/Poll.hpp"
+#include "tests/support/StoreFileAlone.hpp"
 #include "tests/support/WalFile.hpp"
 
 namespace prefs_test {
@@ -30,39 +28,12 @@ class BackgroundCheckpointTest : public PrefsFixture {
   }
 
  protected:
-  // What a power loss leaves when only the store file reached the disk: the key's value in a
-  // copy of that file alone. Empty while the copy lacks it (or caught the file mid-write).
   std::optional<long long> InFileAlone(const std::string& key) const {
-    testing_support::TempDir alone;
-    std::error_code ec;
-    std::filesystem::copy_file(StorePath(), alone.File("prefs.db"), ec);
-    if (ec) return std::nullopt;
-    sqlite3* db = nullptr;
-    std::optional<long long> value;
-    if (sqlite3_open_v2(alone.File("prefs.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-      sqlite3_stmt* statement = nullptr;
-      if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &statement, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(statement) == SQLITE_ROW) value = sqlite3_column_int64(statement, 0);
-      }
-      sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return value;
+    return testing_support::IntInStoreFileAlone(StorePath(), key);
   }
-
-  // Polls, for a worker that runs on its own time; false if it never came to pass.
-  static bool Eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-
+  // The worker runs in its own time.
   bool ReachesTheFileAlone(const std::string& key, long long value) const {
-    return Eventually([&] { return InFileAlone(key) == value; });
+    return kits_tests::PollUntil([&] { return InFileAlone(key) == value; });
   }
 };
 
