@@ -673,7 +673,9 @@ bool PrefsStore::Checkpoint() {
 
 void PrefsStore::SetBackgroundCheckpoints(bool on) {
 #ifndef __EMSCRIPTEN__
-  if (on && !_checkpointer && !_filePath.empty()) _checkpointer = std::make_unique<StoreCheckpointer>(_filePath);
+  // A second connection on another thread needs an SQLite built for threads.
+  if (on && !_checkpointer && !_filePath.empty() && sqlite3_threadsafe() != 0)
+    _checkpointer = std::make_unique<StoreCheckpointer>(_filePath);
 #endif
   if (!on) _checkpointer.reset();
 }

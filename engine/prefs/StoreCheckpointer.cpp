@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <system_error>
 #include <utility>
 
 #include "engine/core/Log.hpp"
@@ -23,9 +24,18 @@ StoreCheckpointer::~StoreCheckpointer() {
 void StoreCheckpointer::Request() {
   {
     std::lock_guard lock(_mutex);
-    if (_stopping) return;
+    if (_stopping || _noThread) return;
+    if (!_thread.joinable()) {
+      try {
+        _thread = std::thread([this] { Run(); });
+      } catch (const std::system_error& e) {
+        // Out of threads: the store's close and Flush still make their checkpoints.
+        Log::Debug(std::string("Store: no checkpoints in the background (") + e.what() + ")");
+        _noThread = true;
+        return;
+      }
+    }
     _pending = true;
-    if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
   }
   _wake.notify_one();
 }
@@ -54,7 +64,7 @@ void StoreCheckpointer::Run() {
 }
 
 void StoreCheckpointer::CheckpointOnce() {
-  if (_unusable) return;
+  if (_noConnection) return;
   if (!_db) {
     int rc = sqlite3_open_v2(_storePath.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
                              nullptr);
@@ -68,7 +78,7 @@ void StoreCheckpointer::CheckpointOnce() {
                  "); the log is copied when the store closes");
       sqlite3_close_v2(_db);
       _db = nullptr;
-      _unusable = true;
+      _noConnection = true;
       return;
     }
   }

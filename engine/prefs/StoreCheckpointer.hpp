@@ -32,14 +32,16 @@ class StoreCheckpointer {
   void CheckpointOnce();
 
   const std::string _storePath;
-  sqlite3* _db = nullptr;  // the worker's own connection, opened on its first run
-  bool _unusable = false;  // the connection could not be opened: nothing more is tried
+  // The worker's alone: its own connection, opened on its first run, and whether it could be.
+  sqlite3* _db = nullptr;
+  bool _noConnection = false;
   std::mutex _mutex;
   std::condition_variable _wake;
   std::condition_variable _idle;
   bool _pending = false;
   bool _running = false;
   bool _stopping = false;
+  bool _noThread = false;  // none could be started: requests are ignored
   std::thread _thread;
 };
 
