@@ -537,8 +537,11 @@ bool PrefsStore::BindForWrite(sqlite3_stmt* statement, const std::string& key, K
 
 void PrefsStore::Commit(sqlite3_stmt* statement, const std::string& key, const char* action) {
   int rc = sqlite3_step(statement);
-  if (rc != SQLITE_DONE) LogFailure(action, PrefsValue::Quoted(key), rc);
-  else if (_batchDepth == 0) Committed();
+  if (rc != SQLITE_DONE) {
+    LogFailure(action, PrefsValue::Quoted(key), rc);
+    return;
+  }
+  if (_batchDepth == 0) Committed();
 }
 
 void PrefsStore::Committed() {

@@ -66,8 +66,8 @@ void StoreCheckpointer::Run() {
 void StoreCheckpointer::CheckpointOnce() {
   if (_noConnection) return;
   if (!_db) {
-    int rc = sqlite3_open_v2(_storePath.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
+    int rc = sqlite3_open_v2(_storePath.c_str(), &_db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     // NORMAL syncs the log before a checkpoint and the file after it, as the store's own. A
     // connection learns that the file is in WAL mode only from a first read: until then a
     // checkpoint would do nothing.
