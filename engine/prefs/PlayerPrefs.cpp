@@ -16,6 +16,7 @@ struct PrefsState {
   int batches = 0;         // Batch objects alive
   bool batchOpen = false;  // the store holds the transaction of the outermost one
   bool backgroundCheckpoints = false;
+  std::chrono::milliseconds checkpointQuiet = PlayerPrefs::kCheckpointQuiet;
 };
 
 PrefsState& State() {
@@ -28,7 +29,7 @@ PrefsStore* Store() {
   PrefsState& s = State();
   if (!s.store) {
     s.store = PrefsStore::Open(Application::PersistentDataPath());
-    if (s.store && s.backgroundCheckpoints) s.store->SetBackgroundCheckpoints(true);
+    if (s.store && s.backgroundCheckpoints) s.store->SetBackgroundCheckpoints(true, s.checkpointQuiet);
     if (!s.teardownRegistered) {
       s.teardownRegistered = true;
       Lifetime::OnTeardown([] {
@@ -108,10 +109,11 @@ void PlayerPrefs::Flush() {
   if (PrefsStore* store = State().store.get()) store->Checkpoint();
 }
 
-void PlayerPrefs::SetBackgroundCheckpoints(bool on) {
+void PlayerPrefs::SetBackgroundCheckpoints(bool on, std::chrono::milliseconds quiet) {
   PrefsState& s = State();
   s.backgroundCheckpoints = on;
-  if (s.store) s.store->SetBackgroundCheckpoints(on);
+  s.checkpointQuiet = quiet;
+  if (s.store) s.store->SetBackgroundCheckpoints(on, quiet);
 }
 
 void PlayerPrefs::Close() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,13 @@ class PlayerPrefs {
   // nothing when the store is not open.
   static void Flush();
 
-  // On: soon after each commit, a thread of its own copies the log into the store file as Flush
-  // does, so that a power loss costs at most the last moments and closing the store (at exit)
-  // has nothing left to sync. Kept for the store opened later, until the app is torn down.
-  static void SetBackgroundCheckpoints(bool on);
+  // On: once the writes have stopped for `quiet`, a thread of its own copies the log into the
+  // store file as Flush does, so that a power loss costs at most the last moments and closing
+  // the store (at exit) mostly has nothing left to sync. The wait keeps the syncs away from a
+  // run of writes (a game over's), which they would hold up. Kept for the store opened later,
+  // until the app is torn down.
+  static constexpr std::chrono::milliseconds kCheckpointQuiet{1000};
+  static void SetBackgroundCheckpoints(bool on, std::chrono::milliseconds quiet = kCheckpointQuiet);
 
   // Closes the store; the next call opens it again (from the current data path).
   static void Close();

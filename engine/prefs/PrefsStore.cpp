@@ -667,20 +667,20 @@ bool PrefsStore::End() {
 bool PrefsStore::Checkpoint() {
   if (_batchDepth > 0) return false;
   // A checkpoint under way elsewhere would make this one fail at once, not wait.
-  if (_checkpointer) _checkpointer->WaitUntilIdle();
+  if (_checkpointer) _checkpointer->TakeOver();
   const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc == SQLITE_OK) return true;
   LogFailure("checkpoint", "the write-ahead log", rc);
   return false;
 }
 
-void PrefsStore::SetBackgroundCheckpoints(bool on) {
+void PrefsStore::SetBackgroundCheckpoints(bool on, std::chrono::milliseconds quiet) {
+  _checkpointer.reset();
 #ifndef __EMSCRIPTEN__
   // A second connection on another thread needs an SQLite built for threads.
-  if (on && !_checkpointer && !_filePath.empty() && sqlite3_threadsafe() != 0)
-    _checkpointer = std::make_unique<StoreCheckpointer>(_filePath);
+  if (on && !_filePath.empty() && sqlite3_threadsafe() != 0)
+    _checkpointer = std::make_unique<StoreCheckpointer>(_filePath, quiet);
 #endif
-  if (!on) _checkpointer.reset();
 }
 
 void PrefsStore::LogFailure(const std::string& what, const std::string& subject, int rc) {

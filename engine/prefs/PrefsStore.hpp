@@ -58,9 +58,10 @@ class PrefsStore {
   // Copies the write-ahead log into the store file and empties it, each synced to disk, so that
   // the file alone holds every committed write. Not while a batch is open (it syncs at its end).
   bool Checkpoint();
-  // On: after each commit the log is copied into the file on a thread of its own (see
-  // StoreCheckpointer). Off for a store in memory and where there are no threads (the browser).
-  void SetBackgroundCheckpoints(bool on);
+  // On: once commits have been quiet for `quiet`, the log is copied into the file on a thread of
+  // its own (see StoreCheckpointer). Off for a store in memory and where there are no threads
+  // (the browser).
+  void SetBackgroundCheckpoints(bool on, std::chrono::milliseconds quiet);
   bool Has(const std::string& key);
   void Delete(const std::string& key);
   std::vector<PlayerPrefs::Entry> All();

@@ -9,7 +9,8 @@
 
 namespace engine {
 
-StoreCheckpointer::StoreCheckpointer(std::string storePath) : _storePath(std::move(storePath)) {}
+StoreCheckpointer::StoreCheckpointer(std::string storePath, std::chrono::milliseconds quiet)
+    : _storePath(std::move(storePath)), _quiet(quiet) {}
 
 StoreCheckpointer::~StoreCheckpointer() {
   {
@@ -22,6 +23,7 @@ StoreCheckpointer::~StoreCheckpointer() {
 }
 
 void StoreCheckpointer::Request() {
+  bool wake = false;
   {
     std::lock_guard lock(_mutex);
     if (_stopping || _noThread) return;
@@ -35,28 +37,36 @@ void StoreCheckpointer::Request() {
         return;
       }
     }
+    _lastRequest = std::chrono::steady_clock::now();
+    // A worker already waiting for quiet finds the later request when its wait ends.
+    wake = !_pending;
     _pending = true;
   }
-  _wake.notify_one();
+  if (wake) _wake.notify_one();
 }
 
-void StoreCheckpointer::WaitUntilIdle() {
+void StoreCheckpointer::TakeOver() {
   std::unique_lock lock(_mutex);
-  _idle.wait(lock, [this] { return !_pending && !_running; });
+  _pending = false;
+  _idle.wait(lock, [this] { return !_running; });
 }
 
 void StoreCheckpointer::Run() {
   std::unique_lock lock(_mutex);
   for (;;) {
     _wake.wait(lock, [this] { return _pending || _stopping; });
+    // Quiet first: syncing the log while the game goes on writing to it would hold those writes.
+    while (_pending && !_stopping && std::chrono::steady_clock::now() < _lastRequest + _quiet)
+      _wake.wait_until(lock, _lastRequest + _quiet);
     if (_stopping) break;
+    if (!_pending) continue;  // taken over meanwhile
     _pending = false;
     _running = true;
     lock.unlock();
     CheckpointOnce();
     lock.lock();
     _running = false;
-    if (!_pending) _idle.notify_all();
+    _idle.notify_all();
   }
   lock.unlock();
   sqlite3_close_v2(_db);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "tests/engine/prefs/PrefsFixture.hpp"
@@ -20,7 +22,8 @@ class BackgroundCheckpointTest : public PrefsFixture {
  public:
   void SetUp() override {
     PrefsFixture::SetUp();
-    PlayerPrefs::SetBackgroundCheckpoints(true);
+    // No wait for quiet, unless a test asks for one.
+    PlayerPrefs::SetBackgroundCheckpoints(true, std::chrono::milliseconds(0));
   }
   void TearDown() override {
     PlayerPrefs::SetBackgroundCheckpoints(false);
@@ -81,6 +84,20 @@ TEST_F(BackgroundCheckpointTest, ClosingTheStoreRemovesTheLogAfterABackgroundChe
   EXPECT_FALSE(std::filesystem::exists(StorePath() + "-wal"));
   EXPECT_FALSE(std::filesystem::exists(StorePath() + "-shm"));
   EXPECT_EQ(PlayerPrefs::GetInt("best"), 6);
+}
+
+// A run of writes is not held up by syncs of the log it is writing to: the copy waits for the
+// writes to stop. Neither a move to the background nor the close waits for that.
+TEST_F(BackgroundCheckpointTest, TheCopyWaitsForTheWritesToStopAndNothingWaitsForIt) {
+  PlayerPrefs::SetBackgroundCheckpoints(true, std::chrono::hours(1));
+  PlayerPrefs::SetInt("best", 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(InFileAlone("best"), std::nullopt) << "copied before the writes were quiet";
+  PlayerPrefs::Flush();
+  EXPECT_EQ(InFileAlone("best"), 1);
+  PlayerPrefs::SetInt("best", 2);
+  Restart();  // would hang for the hour if the close waited for quiet
+  EXPECT_EQ(InFileAlone("best"), 2);
 }
 
 // A move to the background while the worker copies the log: a second checkpoint at that moment
