@@ -676,11 +676,14 @@ bool PrefsStore::Checkpoint() {
 
 void PrefsStore::SetBackgroundCheckpoints(bool on, std::chrono::milliseconds quiet) {
   _checkpointer.reset();
-#ifndef __EMSCRIPTEN__
-  // A second connection on another thread needs an SQLite built for threads.
-  if (on && !_filePath.empty() && sqlite3_threadsafe() != 0)
-    _checkpointer = std::make_unique<StoreCheckpointer>(_filePath, quiet);
+  // A second connection on another thread needs threads (the browser has one) and an SQLite
+  // built for them.
+#ifdef __EMSCRIPTEN__
+  const bool threads = false;
+#else
+  const bool threads = sqlite3_threadsafe() != 0;
 #endif
+  if (on && threads && !_filePath.empty()) _checkpointer = std::make_unique<StoreCheckpointer>(_filePath, quiet);
 }
 
 void PrefsStore::LogFailure(const std::string& what, const std::string& subject, int rc) {
