@@ -59,7 +59,12 @@ bool TargetSize(SDL_Renderer* renderer, int& width, int& height) {
 
 LayerCache::~LayerCache() { Clear(); }
 
+void LayerCache::ChangingLayer() {
+  if (_beforeChange) std::exchange(_beforeChange, nullptr)();
+}
+
 void LayerCache::DropLayer() {
+  if (_layer) ChangingLayer();
   if (_layer) SDL_DestroyTexture(_layer);
   _layer = nullptr;
   _layerCommands.clear();
@@ -94,6 +99,32 @@ SDL_Texture* LayerCache::Keep(const DrawList& list) {
   if (commands.empty() || commands[0].kind != DrawCommand::Kind::Clear || !TargetSize(_renderer, width, height) ||
       !MakeLayer(commands, commands.size(), width, height))
     return nullptr;
+  return _layer;
+}
+
+SDL_Texture* LayerCache::TakeScreen(const DrawList& list) {
+  const std::vector<DrawCommand>& commands = list.Commands();
+  SDL_RendererInfo info;
+  SDL_Window* window = SDL_RenderGetWindow(_renderer);
+  int width = 0, height = 0;
+  if (commands.empty() || commands[0].kind != DrawCommand::Kind::Clear || SDL_GetRenderTarget(_renderer) || !window ||
+      SDL_GetRendererInfo(_renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE) ||
+      !TargetSize(_renderer, width, height) || SDL_RenderFlush(_renderer) != 0)
+    return nullptr;
+  // A software renderer on a window draws into the window's surface.
+  SDL_Surface* screen = SDL_GetWindowSurface(window);
+  if (!screen || screen->w != width || screen->h != height || screen->format->BytesPerPixel != 4 ||
+      SDL_MUSTLOCK(screen) || !EnsureLayer(width, height))
+    return nullptr;
+  ChangingLayer();
+  if (SDL_UpdateTexture(_layer, nullptr, screen->pixels, screen->pitch) != 0) {
+    DropLayer();
+    return nullptr;
+  }
+  _layerCommands.assign(commands.begin(), commands.end());
+  _layerLength = commands.size();
+  _unusedFrames = 0;
+  ++_made;
   return _layer;
 }
 
@@ -141,6 +172,17 @@ void LayerCache::Render(const DrawList& list) {
   DrawList::RenderRange(_renderer, commands, from, commands.size());
 }
 
+bool LayerCache::EnsureLayer(int width, int height) {
+  if (_layer && width == _layerWidth && height == _layerHeight) return true;
+  DropLayer();
+  _layer = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!_layer) return false;
+  SDL_SetTextureBlendMode(_layer, SDL_BLENDMODE_NONE);
+  _layerWidth = width;
+  _layerHeight = height;
+  return true;
+}
+
 bool LayerCache::MakeLayer(const std::vector<DrawCommand>& commands, size_t length, int width, int height) {
   size_t from = 0;
   if (_layer && width == _layerWidth && height == _layerHeight && _layerLength <= length &&
@@ -148,15 +190,9 @@ bool LayerCache::MakeLayer(const std::vector<DrawCommand>& commands, size_t leng
     from = _layerLength;
   else
     _layerLength = 0;
-  if (!_layer || width != _layerWidth || height != _layerHeight) {
-    DropLayer();
-    from = 0;
-    _layer = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!_layer) return false;
-    SDL_SetTextureBlendMode(_layer, SDL_BLENDMODE_NONE);
-    _layerWidth = width;
-    _layerHeight = height;
-  }
+  if (!_layer || width != _layerWidth || height != _layerHeight) from = 0;
+  if (!EnsureLayer(width, height)) return false;
+  ChangingLayer();
   SDL_Texture* target = SDL_GetRenderTarget(_renderer);
   if (SDL_SetRenderTarget(_renderer, _layer) != 0) {
     DropLayer();

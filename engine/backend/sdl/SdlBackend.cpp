@@ -362,6 +362,7 @@ void SdlBackend::EnterBackground() {
   Engine::SetPaused(true);
   _audio->PauseAll();
   // Android may end a background app without warning.
+  _capture->ReadDeferred();
   PlayerPrefs::Flush();
   DurableWrites::Finish();
   Log::Debug("App in the background: drawing, audio and game time stop; the store and the files are flushed");
@@ -378,6 +379,9 @@ void SdlBackend::LeaveBackground() {
 
 bool SdlBackend::RunFrame(float fixedDt) {
   if (!_ok) return false;
+  // The last frame's capture, kept in the layer, is read back before this frame can change it
+  // and before its step can wait for the file.
+  _capture->ReadDeferred();
   // In the frame after the first one shown: a browser puts a frame on screen when its frame
   // callback returns.
   if (_audio->IsExpected() && _presented > 0) OpenAudio();
@@ -416,8 +420,10 @@ bool SdlBackend::RunFrame(float fixedDt) {
   _audio->Update();
   _input.SyncTextInput(_window);
   if (_background) {
-    // Nothing to draw: wait for the app to come back.
+    // Nothing to draw: wait for the app to come back. A capture is read back at once: the app
+    // may be ended there.
     SaveQueuedCaptures();
+    _capture->ReadDeferred();
     SDL_Event event;
     if (!_options.hostPacesFrames && SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
   } else {
