@@ -60,6 +60,7 @@ bool TargetSize(SDL_Renderer* renderer, int& width, int& height) {
 LayerCache::~LayerCache() { Clear(); }
 
 void LayerCache::ChangingLayer() {
+  _screenHoldsLayer = false;
   if (_beforeChange) std::exchange(_beforeChange, nullptr)();
 }
 
@@ -125,12 +126,16 @@ SDL_Texture* LayerCache::TakeScreen(const DrawList& list) {
   _layerLength = commands.size();
   _unusedFrames = 0;
   ++_made;
+  _screenHoldsLayer = true;
   return _layer;
 }
 
 void LayerCache::Render(const DrawList& list) {
   const std::vector<DrawCommand>& commands = list.Commands();
   int width = 0, height = 0;
+  // Whatever this frame draws, the screen holds it afterwards.
+  const bool screenHoldsLayer = std::exchange(_screenHoldsLayer, false) && !SDL_GetRenderTarget(_renderer);
+  const long long madeBefore = _made;
   // Only a list that begins by clearing the screen leaves nothing of what a layer held before.
   if (commands.empty() || commands[0].kind != DrawCommand::Kind::Clear || !TargetSize(_renderer, width, height)) {
     list.Render(_renderer);
@@ -167,7 +172,9 @@ void LayerCache::Render(const DrawList& list) {
     return;
   }
   SDL_RenderSetClipRect(_renderer, nullptr);
-  SDL_RenderCopy(_renderer, _layer, nullptr, nullptr);
+  // Right after the layer was taken from the screen, the screen still shows it.
+  if (!(screenHoldsLayer && _made == madeBefore && from == _layerLength))
+    SDL_RenderCopy(_renderer, _layer, nullptr, nullptr);
   ClipAfter(_renderer, commands, from);
   DrawList::RenderRange(_renderer, commands, from, commands.size());
 }

@@ -68,6 +68,9 @@ class LayerCache {
   int _layerHeight = 0;
   int _unusedFrames = 0;
   long long _made = 0;
+  // The window's surface still holds what the layer was taken from: the next frame need not
+  // copy it there again.
+  bool _screenHoldsLayer = false;
   std::function<void()> _beforeChange;
 };
 

@@ -277,6 +277,14 @@ TEST(LayerCacheTest, AListTakenFromTheScreenIsTheLayerTheFramesAfterItBeginWith)
     ASSERT_EQ(cached.Pixels(), plain.Pixels()) << "frame " << frame;
   }
   EXPECT_EQ(cache.LayersMade(), 2);  // taken, then drawn on with the overlay's still part
+  // Taken again, then drawn on without the screen (a capture kept): the screen no longer
+  // holds what the layer does.
+  cache.Render(Under(a));
+  ASSERT_TRUE(cache.TakeScreen(Under(a)));
+  ASSERT_TRUE(cache.Keep(Over(a, 7)));
+  cache.Render(Over(a, 7));
+  Over(b, 7).Render(plain.renderer);
+  EXPECT_EQ(cached.Pixels(), plain.Pixels());
   // A renderer that does not draw on a window's surface has no screen to take.
   Canvas surface;
   Pictures c = Make(surface.renderer);
