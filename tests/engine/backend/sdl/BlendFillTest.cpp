@@ -83,6 +83,8 @@ TEST(BlendFillTest, RefusesFormatsItDoesNotKnow) {
 // A window's software renderer: a list with fills among copies, under a clip and without,
 // drawn through DrawList (which fills the window's surface itself) and through SDL alone.
 TEST(BlendFillTest, DrawListOnAWindowDrawsWhatSdlDraws) {
+  // The window's surface in plain memory, as the backend has it offscreen.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Window* window = SDL_CreateWindow("fill", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
   ASSERT_NE(window, nullptr);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

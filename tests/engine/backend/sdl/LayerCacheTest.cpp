@@ -223,8 +223,12 @@ TEST(LayerCacheTest, DrawsIntoATargetTextureAsIntoTheScreen) {
   EXPECT_GT(cache.LayerLength(), 0u);
 }
 
-// A software renderer on a hidden window, as the game draws on the desktop.
+// A software renderer on a hidden window, as the game draws on the desktop. Its surface in
+// plain memory, as the backend has it offscreen (not through an OpenGL texture).
+bool PlainWindowSurfaces() { return SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0") == SDL_TRUE; }
+
 struct WindowCanvas {
+  bool plain = PlainWindowSurfaces();
   SDL_Window* window = SDL_CreateWindow("layer", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   ~WindowCanvas() {
@@ -343,6 +347,8 @@ TEST(LayerCacheTest, AReaderOfTheLayerIsCalledOnceBeforeItChangesAndNotWhileItIs
     if (calls > 0) {
       EXPECT_EQ(seen, taken);
     }
+    // The reader goes before the cache does.
+    cache.BeforeChange(nullptr);
   }
 }
 
