@@ -134,6 +134,7 @@ bool FrameCapture::SaveQueued(SceneRenderer& scene, int width, int height, const
   // screen never changes; no full-screen texture of its own: made at a game over, beside the
   // play field's and the panel's textures, it would set the run's peak memory.
   bool ok = !DrawsToTarget() || EnsureTarget(width, height);
+  bool deferred = false;
   std::vector<std::uint8_t> pixels;
   Uint32 format = 0;
   if (ok) {
@@ -148,7 +149,9 @@ bool FrameCapture::SaveQueued(SceneRenderer& scene, int width, int height, const
     if (onScreen) scene.Render();
     SDL_Texture* onScreenLayer = onScreen ? scene.TakeScreenAsLayer() : nullptr;
     if (onScreenLayer) {
-      _deferred = {&scene, onScreenLayer, width, height, std::move(paths)};
+      deferred = true;
+      _deferred = {&scene, onScreenLayer, width, height, {}};
+      _deferred.paths.swap(paths);
       scene.BeforeLayerChanges([this] { ReadDeferred(); });
       // The frame with the overlay is drawn next and begins with the layer.
       _kept = false;
@@ -175,7 +178,7 @@ bool FrameCapture::SaveQueued(SceneRenderer& scene, int width, int height, const
     SDL_SetRenderTarget(_renderer, previous);
   }
   if (!ok) Log::Error(std::string("Cannot draw the capture: ") + SDL_GetError());
-  if (ok && !paths.empty()) _writer.Queue(std::move(pixels), width, height, std::move(paths), format);
+  if (ok && !deferred) _writer.Queue(std::move(pixels), width, height, std::move(paths), format);
   return true;
 }
 
