@@ -52,6 +52,13 @@ void QuietAlsa() {
 void QuietAlsa() {}
 #endif
 
+// SDL_mixer marks a paused channel with SDL_GetTicks() and reads a mark of 0 as "not paused", so a
+// pause in SDL's first millisecond (or as the 32-bit count wraps) would be lost.
+void PauseChannel(const MixerLibrary& mix, int channel) {
+  while (SDL_GetTicks() == 0) SDL_Delay(1);
+  mix.Pause(channel);
+}
+
 int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 }  // namespace
@@ -84,7 +91,7 @@ void SdlAudio::SilenceForExit() {
   if (!_open) return;
   FreeClips();
   // Nothing left to mix: the thread mixes silence until the process ends.
-  _mix->Pause(-1);
+  PauseChannel(*_mix, -1);
   _open = false;
 }
 
@@ -221,7 +228,7 @@ void SdlAudio::Play(AudioSource& source) {
   if (auto owner = _channelOwners.find(channel); owner != _channelOwners.end() && owner->second != &source)
     Finished(owner->second);
   _mix->Volume(channel, voice.volume);
-  if (_background) _mix->Pause(channel);
+  if (_background) PauseChannel(*_mix, channel);
   voice.channel = channel;
   voice.resumeOnReturn = _background;
   _channelOwners[channel] = &source;
@@ -233,7 +240,7 @@ void SdlAudio::Pause(AudioSource& source) {
   if (it == _voices.end()) return;
   it->second.resumeOnReturn = false;
   if (it->second.channel == kMusic) _mix->PauseMusic();
-  else if (it->second.channel >= 0) _mix->Pause(it->second.channel);
+  else if (it->second.channel >= 0) PauseChannel(*_mix, it->second.channel);
 }
 
 void SdlAudio::Resume(AudioSource& source) {
@@ -285,7 +292,7 @@ void SdlAudio::PauseAll() {
     voice.resumeOnReturn = source->IsPlaying();
     if (!voice.resumeOnReturn) continue;
     if (voice.channel == kMusic) _mix->PauseMusic();
-    else _mix->Pause(voice.channel);
+    else PauseChannel(*_mix, voice.channel);
   }
 }
 

@@ -138,6 +138,23 @@ TEST_F(MixerTest, TheBackgroundPausesWhatPlaysAndResumesOnlyThat) {
   EXPECT_TRUE(Mix_Paused(pausedChannel));  // the game paused it: it stays paused
 }
 
+// SDL's clock starts again at 0 ms with each start of SDL, and a backend made a second time in a
+// process opens its audio within that first millisecond: a pause then must still hold.
+TEST_F(MixerTest, APauseInSdlsFirstMillisecondHolds) {
+  for (int start = 0; start < 8; ++start) {  // the clock does not always still read 0: try a few
+    TearDown();
+    SetUp();
+    AudioSource* loop = MakeSource("sound/blip.wav", true);
+    loop->Play();
+    loop->Pause();
+    int channel = backend->Audio().ChannelOf(*loop);
+    ASSERT_GE(channel, 0);
+    EXPECT_TRUE(Mix_Paused(channel)) << "start " << start;
+    loop->UnPause();
+    EXPECT_FALSE(Mix_Paused(channel));
+  }
+}
+
 TEST_F(MixerTest, DestroyedSourceFallsSilent) {
   AudioSource* a = MakeSource("sound/blip.wav", true);
   a->Play();
