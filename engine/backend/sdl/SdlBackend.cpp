@@ -379,9 +379,6 @@ void SdlBackend::LeaveBackground() {
 
 bool SdlBackend::RunFrame(float fixedDt) {
   if (!_ok) return false;
-  // The last frame's capture, kept in the layer, is read back before this frame can change it
-  // and before its step can wait for the file.
-  _capture->ReadDeferred();
   // In the frame after the first one shown: a browser puts a frame on screen when its frame
   // callback returns.
   if (_audio->IsExpected() && _presented > 0) OpenAudio();
@@ -390,6 +387,10 @@ bool SdlBackend::RunFrame(float fixedDt) {
   // the thread's CPU clock (a system call) is not read for each of its many steps.
   const double startCpuMs = _drawOnlyForCaptures ? 0 : ThreadCpuMs();
   _phases = {};
+  // The last frame's capture, kept in the layer, is read back before this frame can change it
+  // and before its step can wait for the file; counted in this frame.
+  _capture->ReadDeferred();
+  const double deferredReadMs = MsBetween(start, std::chrono::steady_clock::now());
   float dt = 1.0f / 60.0f;
   // Measured frame times are whole milliseconds of a millisecond clock (what a short frame
   // leaves goes into the next one, so no time is lost): a replay of the game keeps them in a
@@ -428,7 +429,7 @@ bool SdlBackend::RunFrame(float fixedDt) {
     if (!_options.hostPacesFrames && SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
   } else {
     bool presented = false;
-    double capturesMs = 0;
+    double capturesMs = deferredReadMs;
     auto saveCaptures = [&] {
       const auto capturesStart = std::chrono::steady_clock::now();
       SaveQueuedCaptures();
