@@ -12,6 +12,7 @@
 
 #include "app/AppRun.hpp"
 #include "app/FrameLoop.hpp"
+#include "engine/core/Host.hpp"
 
 namespace app {
 
@@ -57,20 +58,9 @@ int Main(int argc, char** argv, const RunHooks& hooks) {
 }
 
 int EndProcess(int status) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define ZOBRIN_CHECKS_AT_EXIT 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ZOBRIN_CHECKS_AT_EXIT 1
-#endif
-#if defined(ZOBRIN_CHECKS_AT_EXIT) || defined(__ANDROID__) || defined(__EMSCRIPTEN__)
-  return status;
-#else
+  if (!engine::Host::ProcessEndsWithTheRun()) return status;
   std::fflush(nullptr);
   std::_Exit(status);
-#endif
 }
 
 int RunApp(const AppOptions& options, const RunHooks& hooks, std::chrono::steady_clock::time_point processStart) {

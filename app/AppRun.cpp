@@ -48,6 +48,9 @@ bool AppRun::Start() {
 
   if (!OpenBackend() || !LockDataFolder()) return false;
 
+  // The game's commits reach the store file itself once they have been quiet for a moment, off
+  // the frame, and an exit after that finds the log already copied.
+  engine::PlayerPrefs::SetBackgroundCheckpoints(true);
   _startWrites.emplace();
   _hooks.prepareRun(_options);
   _hooks.registerScenes();

@@ -4,4 +4,6 @@ namespace engine {
 
 bool Host::IsBrowserPage() { return true; }
 
+bool Host::ProcessEndsWithTheRun() { return false; }
+
 }  // namespace engine

@@ -15,6 +15,8 @@ struct PrefsState {
   bool teardownRegistered = false;
   int batches = 0;         // Batch objects alive
   bool batchOpen = false;  // the store holds the transaction of the outermost one
+  bool backgroundCheckpoints = false;
+  std::chrono::milliseconds checkpointQuiet = PlayerPrefs::kCheckpointQuiet;
 };
 
 PrefsState& State() {
@@ -27,10 +29,12 @@ PrefsStore* Store() {
   PrefsState& s = State();
   if (!s.store) {
     s.store = PrefsStore::Open(Application::PersistentDataPath());
+    if (s.store && s.backgroundCheckpoints) s.store->SetBackgroundCheckpoints(true, s.checkpointQuiet);
     if (!s.teardownRegistered) {
       s.teardownRegistered = true;
       Lifetime::OnTeardown([] {
         State().teardownRegistered = false;
+        State().backgroundCheckpoints = false;
         PlayerPrefs::Close();
       });
     }
@@ -103,6 +107,13 @@ PlayerPrefs::Batch::~Batch() {
 
 void PlayerPrefs::Flush() {
   if (PrefsStore* store = State().store.get()) store->Checkpoint();
+}
+
+void PlayerPrefs::SetBackgroundCheckpoints(bool on, std::chrono::milliseconds quiet) {
+  PrefsState& s = State();
+  s.backgroundCheckpoints = on;
+  s.checkpointQuiet = quiet;
+  if (s.store) s.store->SetBackgroundCheckpoints(on, quiet);
 }
 
 void PlayerPrefs::Close() {

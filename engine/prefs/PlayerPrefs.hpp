@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,14 @@ class PlayerPrefs {
   // committed write is made to stay in the store file itself (see PrefsStore::Checkpoint). Does
   // nothing when the store is not open.
   static void Flush();
+
+  // On: once the writes have stopped for `quiet`, a thread of its own copies the log into the
+  // store file as Flush does, so that a power loss costs at most the last moments and closing
+  // the store (at exit) mostly has nothing left to sync. The wait keeps the syncs away from a
+  // run of writes (a game over's), which they would hold up. Kept for the store opened later,
+  // until the app is torn down.
+  static constexpr std::chrono::milliseconds kCheckpointQuiet{1000};
+  static void SetBackgroundCheckpoints(bool on, std::chrono::milliseconds quiet = kCheckpointQuiet);
 
   // Closes the store; the next call opens it again (from the current data path).
   static void Close();

@@ -196,6 +196,9 @@ PrefsStore::~PrefsStore() {
     _batchDepth = 1;
     End();
   }
+  // Its connection goes first, so that the store's own close is the last one: that one copies what
+  // is left of the log (in this thread) and removes it.
+  _checkpointer.reset();
   for (sqlite3_stmt* statement : _statements) sqlite3_finalize(statement);
   sqlite3_close_v2(_db);
 }
@@ -534,7 +537,15 @@ bool PrefsStore::BindForWrite(sqlite3_stmt* statement, const std::string& key, K
 
 void PrefsStore::Commit(sqlite3_stmt* statement, const std::string& key, const char* action) {
   int rc = sqlite3_step(statement);
-  if (rc != SQLITE_DONE) LogFailure(action, PrefsValue::Quoted(key), rc);
+  if (rc != SQLITE_DONE) {
+    LogFailure(action, PrefsValue::Quoted(key), rc);
+    return;
+  }
+  if (_batchDepth == 0) Committed();
+}
+
+void PrefsStore::Committed() {
+  if (_checkpointer) _checkpointer->Request();
 }
 
 void PrefsStore::SetInt(const std::string& key, std::int64_t value) {
@@ -644,7 +655,10 @@ bool PrefsStore::End() {
   if (_batchDepth == 0) return false;
   if (--_batchDepth > 0) return true;
   int rc = Exec(_db, "COMMIT");
-  if (rc == SQLITE_OK) return true;
+  if (rc == SQLITE_OK) {
+    Committed();
+    return true;
+  }
   LogFailure("commit", "a batch of writes", rc);
   if (!sqlite3_get_autocommit(_db)) Exec(_db, "ROLLBACK");
   return false;
@@ -652,10 +666,24 @@ bool PrefsStore::End() {
 
 bool PrefsStore::Checkpoint() {
   if (_batchDepth > 0) return false;
+  // A checkpoint under way elsewhere would make this one fail at once, not wait.
+  if (_checkpointer) _checkpointer->TakeOver();
   const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc == SQLITE_OK) return true;
   LogFailure("checkpoint", "the write-ahead log", rc);
   return false;
+}
+
+void PrefsStore::SetBackgroundCheckpoints(bool on, std::chrono::milliseconds quiet) {
+  _checkpointer.reset();
+  // A second connection on another thread needs threads (the browser has one) and an SQLite
+  // built for them.
+#ifdef __EMSCRIPTEN__
+  const bool threads = false;
+#else
+  const bool threads = sqlite3_threadsafe() != 0;
+#endif
+  if (on && threads && !_filePath.empty()) _checkpointer = std::make_unique<StoreCheckpointer>(_filePath, quiet);
 }
 
 void PrefsStore::LogFailure(const std::string& what, const std::string& subject, int rc) {

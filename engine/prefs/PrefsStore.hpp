@@ -10,6 +10,7 @@
 #include "engine/core/LogThrottle.hpp"
 #include "engine/prefs/PlayerPrefs.hpp"
 #include "engine/prefs/PrefsValue.hpp"
+#include "engine/prefs/StoreCheckpointer.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -57,6 +58,10 @@ class PrefsStore {
   // Copies the write-ahead log into the store file and empties it, each synced to disk, so that
   // the file alone holds every committed write. Not while a batch is open (it syncs at its end).
   bool Checkpoint();
+  // On: once commits have been quiet for `quiet`, the log is copied into the file on a thread of
+  // its own (see StoreCheckpointer). Off for a store in memory and where there are no threads
+  // (the browser).
+  void SetBackgroundCheckpoints(bool on, std::chrono::milliseconds quiet);
   bool Has(const std::string& key);
   void Delete(const std::string& key);
   std::vector<PlayerPrefs::Entry> All();
@@ -96,6 +101,8 @@ class PrefsStore {
   void Commit(sqlite3_stmt* statement, const std::string& key, const char* action);
   void LogFailure(const std::string& what, const std::string& subject, int rc);
 
+  void Committed();
+
   int _batchDepth = 0;
   std::string _filePath;
   sqlite3* _db = nullptr;
@@ -104,6 +111,7 @@ class PrefsStore {
   std::set<std::string> _warnedKeys;
   // A full disk fails every write of every game: one line a minute, with the count held back.
   LogThrottle _failures{LogLevel::Error, std::chrono::minutes(1)};
+  std::unique_ptr<StoreCheckpointer> _checkpointer;
 };
 
 }  // namespace engine

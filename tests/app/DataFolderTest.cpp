@@ -19,6 +19,7 @@
 
 #include "tests/kits/Poll.hpp"
 #include "tests/support/Process.hpp"
+#include "tests/support/StoreFileAlone.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace {
@@ -284,6 +285,22 @@ TEST_F(DataFolderTest, SigtermAndSigintEndTheGameWithTheStoreClosedCleanly) {
     ProcessResult r = Run("expect prefs.BEST_SCORE 77\n");
     EXPECT_EQ(r.status, 0) << r.err;
   }
+}
+
+// A power loss while the game runs costs at most its last moments: a stored value soon reaches
+// the store file itself, with no move to the background or exit to copy the log into it.
+TEST_F(DataFolderTest, AStoredValueReachesTheStoreFileItselfWhileTheGameRuns) {
+  FreshData();
+  sdl_tests::Conversation game({ZOBRIN_GAME_BIN, "--headless", "--fixed-dt", "0.0166667", "--data-dir", Data(),
+                                "--settings", dir.File("settings.json"), "--script", "-"},
+                               dir.Path());
+  game.Send("frames 2");
+  game.Send("pref-int BEST_SCORE 77");
+  game.Send("dump -");
+  ASSERT_FALSE(game.Receive().empty()) << game.Errors();
+  EXPECT_TRUE(kits_tests::PollUntil(
+      [&] { return testing_support::IntInStoreFileAlone(Data("prefs.db"), "BEST_SCORE") == 77; }));
+  EXPECT_EQ(game.Finish(), 0) << game.Errors();
 }
 
 // Kills at random moments while the bot plays (the store, the outbox and the share screenshot

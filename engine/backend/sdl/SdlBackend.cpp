@@ -93,16 +93,23 @@ SdlBackend::~SdlBackend() {
   AudioSource::SetOutput(nullptr);
   _audio.reset();
   _capture.reset();
-  _scene.reset();
-  if (_renderer) SDL_DestroyRenderer(_renderer);
-  if (_window) SDL_DestroyWindow(_window);
-  if (_ttfStarted) TTF_Quit();
-  if (_sdlStarted) {
-    if (SDL_IsTextInputActive()) SDL_StopTextInput();
-    IMG_Quit();
-    // SDL_Quit would close the audio device that was left open, and wait for it after all.
-    if (leaveAudio) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    else SDL_Quit();
+  if (_processEndsAfter && Host::ProcessEndsWithTheRun()) {
+    // The textures, surfaces and window go back with the address space an instant later, at
+    // once: freeing them one by one only made the exit longer (SDL's quit with them).
+    SceneRenderer* leftToExit = _scene.release();
+    static_cast<void>(leftToExit);
+  } else {
+    _scene.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_window) SDL_DestroyWindow(_window);
+    if (_ttfStarted) TTF_Quit();
+    if (_sdlStarted) {
+      if (SDL_IsTextInputActive()) SDL_StopTextInput();
+      IMG_Quit();
+      // SDL_Quit would close the audio device that was left open, and wait for it after all.
+      if (leaveAudio) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+      else SDL_Quit();
+    }
   }
   Application::SetPlatform(nullptr);
   Application::SetEditor(false);

@@ -76,7 +76,8 @@ class SdlBackend {
 
   // The process ends as soon as this backend is gone (the desktop app's last step): closing
   // then leaves the audio device to the exit instead of waiting for SDL's mixing thread to
-  // sleep out its buffers (SdlAudio::SilenceForExit); the window and the store close as
+  // sleep out its buffers (SdlAudio::SilenceForExit), and, where the process ends with _Exit
+  // (Host::ProcessEndsWithTheRun), the textures, renderer and window too; the store closes as
   // always. Ignored on Android and in the browser, where the process outlives the game's run.
   void SetProcessEndsAfter(bool ends) { _processEndsAfter = ends; }
 

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/backend/sdl/SdlAudio.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Host.hpp"
 #include "tests/engine/backend/sdl/SdlFixture.hpp"
 #include "tests/support/EngineTest.hpp"
 
@@ -217,8 +218,9 @@ TEST_F(AudioAfterFirstFrameTest, WhatLoopsBeforeTheFirstFrameIsHeardOnceItOpens)
   EXPECT_GE(backend->Audio().ChannelOf(*effect), 0);
 }
 
-// A process that ends right after its backend: the window closes, the audio device is left
-// running silence for the exit to take down (closing it would wait out SDL's drain sleep).
+// A process that ends right after its backend: the audio device is left running silence for the
+// exit to take down (closing it would wait out SDL's drain sleep). Where the process then ends
+// with _Exit, the window is left to it too; otherwise SDL's video shuts down.
 TEST_F(MixerTest, AtTheProcessEndTheDeviceIsSilencedNotClosed) {
   EXPECT_EXIT(
       {
@@ -226,8 +228,9 @@ TEST_F(MixerTest, AtTheProcessEndTheDeviceIsSilencedNotClosed) {
         music->Play();
         backend->SetProcessEndsAfter(true);
         backend.reset();
-        bool ok = SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_WasInit(SDL_INIT_AUDIO) != 0 && !Mix_PlayingMusic() &&
-                  Mix_Playing(-1) == 0 && AudioSource::Output() == nullptr;
+        const bool videoLeft = Host::ProcessEndsWithTheRun();
+        bool ok = (SDL_WasInit(SDL_INIT_VIDEO) != 0) == videoLeft && SDL_WasInit(SDL_INIT_AUDIO) != 0 &&
+                  !Mix_PlayingMusic() && Mix_Playing(-1) == 0 && AudioSource::Output() == nullptr;
         std::_Exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
