@@ -1,7 +1,9 @@
 #include "app/AppRun.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 #include "app/App.hpp"
@@ -148,6 +150,13 @@ void AppRun::RunScript(ScriptFeed& feed, std::string& feedError) {
 bool AppRun::Step() {
   bool going = _backend->RunFrame(_fixedDt);
   ++_frames;
+  // A drawn run with a fixed frame time passes game time in milliseconds: a stand-in player's
+  // pause is let pass in real time too, between frames (no frame's time, the same games). A
+  // fast headless run is a measurement of the game alone and waits for nothing.
+  if (!_fastAutoplay) {
+    if (const double owed = _hooks.takeWallTimeOwed(); owed > 0)
+      std::this_thread::sleep_for(std::chrono::duration<double>(owed));
+  }
   if (!_firstShown && _backend->PresentedFrames() > 0) {
     _firstShown = true;
     // The moment of the present, not of this line: the frame goes on after it.

@@ -1,5 +1,7 @@
 #include "app/GameRun.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -82,6 +84,12 @@ RunHooks GameRunHooks() {
   };
   hooks.prepareRun = &PrepareRun;
   hooks.isRunDone = &IsRunDone;
+  hooks.takeWallTimeOwed = [] {
+    if (!Tools::AutoPlayer::IsEnabled()) return 0.0;
+    const auto end = Tools::AutoPlayer::TakeLookEnd();
+    if (end == std::chrono::steady_clock::time_point{}) return 0.0;
+    return std::max(0.0, std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count());
+  };
   hooks.finishRun = &FinishRun;
   return hooks;
 }

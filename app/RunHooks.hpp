@@ -20,6 +20,9 @@ struct RunHooks {
   std::function<void(const AppOptions&)> prepareRun = [](const AppOptions&) {};
   // True when the run has done what it was asked (the bot played its games).
   std::function<bool()> isRunDone = [] { return false; };
+  // Wall-clock seconds a stand-in player (the bot) still takes before the next frame, asked
+  // once after each frame of a run that is drawn; 0: none.
+  std::function<double()> takeWallTimeOwed = [] { return 0.0; };
   // After the last frame; the run's exit status (0 when it did what was asked).
   std::function<int()> finishRun = [] { return 0; };
 };

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "engine/core/FrameSchedule.hpp"
 #include "engine/core/Lifetime.hpp"
@@ -43,6 +44,8 @@ struct State {
   AutoPlayer::Stats stats;
   long long firstFrame = 0;
   Clock::time_point wallStart;
+  // The bot's look at the menu ends then in wall time (TakeLookEnd).
+  Clock::time_point lookEndsAt{};
 };
 
 State& S() {
@@ -85,6 +88,7 @@ void AutoPlayer::Enable(const Options& options) {
   s.clockStarted = false;
   s.options = options;
   s.stats = {};
+  s.lookEndsAt = {};
   if (!s.teardownRegistered) {
     s.teardownRegistered = true;
     // The bot belongs to one run of the app; a restart under the test harness forgets it.
@@ -126,6 +130,8 @@ std::string AutoPlayer::SummaryLine() {
   return "autoplay: games " + std::to_string(stats.games) + ", points " + std::to_string(stats.points) + ", scores " +
          (scores.empty() ? "-" : scores) + rest;
 }
+
+Clock::time_point AutoPlayer::TakeLookEnd() { return std::exchange(S().lookEndsAt, Clock::time_point{}); }
 
 void AutoPlayer::Start() {
   // The bot is created last in its scene, so everything it looks at exists.
@@ -171,6 +177,8 @@ AutoPlayer::Situation AutoPlayer::Observe() {
 void AutoPlayer::Enter(Situation situation) {
   _situation = situation;
   _timer = Uniform(MinLookTime, MaxLookTime);
+  _enteredAt = Clock::now();
+  _lookTime = _timer;
   switch (situation) {
     case Situation::Play:
       // Back in play after the rewarded ad: the same game goes on.
@@ -214,7 +222,11 @@ void AutoPlayer::Act(Situation situation) {
   _timer = RetryTime;
   switch (situation) {
     case Situation::Menu:
-      PressButton("Play");
+      // The play scene's art is being made while the menu shows; a person would not have
+      // pressed before the look's time had passed in real time either.
+      if (PressButton("Play"))
+        S().lookEndsAt =
+            _enteredAt + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(_lookTime));
       break;
     case Situation::Play:
       Move();

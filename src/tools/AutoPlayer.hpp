@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,13 @@ class AutoPlayer : public engine::Component {
   // One line for the console: "autoplay: games 3, points 75, scores 20 41 14, best 41, mean 25.0,
   // revives 1, ads 3, frames 40210, wall 0.84 s".
   static std::string SummaryLine();
+  // When, in wall time, the bot's look at the menu ends, once it has pressed play; taken once
+  // (a default time point: none). The bot looks at the menu for a person's reaction time of game
+  // time; a run with a fixed frame time passes that in milliseconds, so the art the menu has the
+  // workers rasterise for play is not ready as it would be for a person. A run drawn for
+  // someone, or for a bench of what a player sees, lets the rest pass in real time between
+  // frames (the frames and the games stay the same); a fast headless run does not.
+  static std::chrono::steady_clock::time_point TakeLookEnd();
 
   void Start() override;
   void Update() override;
@@ -80,6 +88,9 @@ class AutoPlayer : public engine::Component {
 
   Situation _situation = Situation::None;
   float _timer = 0;
+  // When the bot came to the current screen, in wall time, and its look time there.
+  std::chrono::steady_clock::time_point _enteredAt;
+  float _lookTime = 0;
   bool _watchingRewarded = false;
   bool _rewardedAdSeen = false;  // the revive's ad came up; play that follows is the same game
   bool _countedThisGame = false;

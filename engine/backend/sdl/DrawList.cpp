@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/backend/sdl/BlendFill.hpp"
+
 namespace engine {
 namespace {
 
@@ -122,11 +124,15 @@ void DrawList::RenderRange(SDL_Renderer* renderer, const std::vector<DrawCommand
       case DrawCommand::Kind::Copy:
         SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(c.texture, c.color.a);
-        if (IsOpaque(c.texture)) SDL_SetTextureBlendMode(c.texture, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (c.flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer, c.texture, nullptr, &c.rect);
-        else SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.rect, 0.0, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+        if (IsOpaque(c.texture))
+          SDL_SetTextureBlendMode(c.texture, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (c.flip == SDL_FLIP_NONE)
+          SDL_RenderCopyF(renderer, c.texture, nullptr, &c.rect);
+        else
+          SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.rect, 0.0, nullptr, static_cast<SDL_RendererFlip>(c.flip));
         break;
       case DrawCommand::Kind::Fill:
+        if (c.color.a < 255 && BlendFillOnScreen(renderer, c.rect, c.color)) break;
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderFillRectF(renderer, &c.rect);

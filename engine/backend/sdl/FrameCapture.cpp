@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/FrameCapture.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/backend/sdl/SceneRenderer.hpp"
 #include "engine/core/Log.hpp"
@@ -11,7 +12,22 @@ FrameCapture::FrameCapture(SDL_Renderer* renderer, bool softwareRenderer)
     : _renderer(renderer), _software(softwareRenderer) {}
 
 FrameCapture::~FrameCapture() {
+  ReadDeferred();
   if (_target) SDL_DestroyTexture(_target);
+}
+
+void FrameCapture::ReadDeferred() {
+  if (!_deferred.layer) return;
+  Deferred d = std::exchange(_deferred, {});
+  // Read once: the layer's own hook is not wanted any more.
+  d.scene->BeforeLayerChanges(nullptr);
+  std::vector<std::uint8_t> pixels;
+  Uint32 format = 0;
+  SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+  const bool ok = SDL_SetRenderTarget(_renderer, d.layer) == 0 && ReadTarget(pixels, d.width, d.height, format);
+  SDL_SetRenderTarget(_renderer, previous);
+  if (ok) _writer.Queue(std::move(pixels), d.width, d.height, std::move(d.paths), format);
+  else Log::Error(std::string("Cannot read the capture back: ") + SDL_GetError());
 }
 
 bool FrameCapture::EnsureTarget(int width, int height) {
@@ -97,6 +113,8 @@ bool FrameCapture::ReadTarget(std::vector<std::uint8_t>& pixels, int width, int 
 
 bool FrameCapture::SaveQueued(SceneRenderer& scene, int width, int height, const DrawList* shown) {
   if (_pending.empty()) return false;
+  // An earlier capture still in the layer is read before anything is drawn.
+  ReadDeferred();
   std::vector<std::string> paths;
   paths.swap(_pending);
   if (!SceneRenderer::HasOverlay()) {
@@ -110,12 +128,13 @@ bool FrameCapture::SaveQueued(SceneRenderer& scene, int width, int height, const
     return true;
   }
   // An ad or the chooser lies over the game: the capture shows the game under it. On the
-  // software renderer it is drawn into the scene's layer (which the frames after it begin
-  // with). Elsewhere it is drawn where the frame is kept (the window's surface, or the frame
+  // software renderer it becomes the scene's layer (which the frames after it begin with).
+  // Elsewhere it is drawn where the frame is kept (the window's surface, or the frame
   // texture), read back, and the frame on screen is drawn there again, unpresented, so the
   // screen never changes; no full-screen texture of its own: made at a game over, beside the
   // play field's and the panel's textures, it would set the run's peak memory.
   bool ok = !DrawsToTarget() || EnsureTarget(width, height);
+  bool deferred = false;
   std::vector<std::uint8_t> pixels;
   Uint32 format = 0;
   if (ok) {
@@ -123,13 +142,26 @@ bool FrameCapture::SaveQueued(SceneRenderer& scene, int width, int height, const
     SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
     SDL_SetRenderTarget(_renderer, DrawsToTarget() ? _target : nullptr);
     scene.Draw(false);
-    if (SDL_Texture* layer = scene.KeepAsLayer()) {
+    // The software renderer drawing on its window: the capture is drawn on the screen, whose
+    // blended fills are the fastest to draw, and copied into the layer; reading the layer back
+    // waits for the next frame (ReadDeferred), or for anything that would change the layer first.
+    const bool onScreen = !DrawsToTarget() && scene.Layered();
+    if (onScreen) scene.Render();
+    SDL_Texture* onScreenLayer = onScreen ? scene.TakeScreenAsLayer() : nullptr;
+    if (onScreenLayer) {
+      deferred = true;
+      _deferred = {&scene, onScreenLayer, width, height, {}};
+      _deferred.paths.swap(paths);
+      scene.BeforeLayerChanges([this] { ReadDeferred(); });
+      // The frame with the overlay is drawn next and begins with the layer.
+      _kept = false;
+    } else if (SDL_Texture* layer = onScreen ? nullptr : scene.KeepAsLayer()) {
       // Drawn into the layer alone and read from there, the screen is left as it is; the
       // frames after it begin with that layer (the same game under the same overlay).
       SDL_SetRenderTarget(_renderer, layer);
       ok = ReadTarget(pixels, width, height, format);
     } else {
-      scene.Render();
+      if (!onScreen) scene.Render();
       ok = ReadTarget(pixels, width, height, format);
       // Drawing the capture made textures but destroyed none: the shown list is still good.
       // The overlays are drawn last, so the capture is most often the beginning of what is
@@ -146,13 +178,13 @@ bool FrameCapture::SaveQueued(SceneRenderer& scene, int width, int height, const
     SDL_SetRenderTarget(_renderer, previous);
   }
   if (!ok) Log::Error(std::string("Cannot draw the capture: ") + SDL_GetError());
-  if (ok) _writer.Queue(std::move(pixels), width, height, std::move(paths), format);
+  if (ok && !deferred) _writer.Queue(std::move(pixels), width, height, std::move(paths), format);
   return true;
 }
 
 bool FrameCapture::SaveLastFrame(const std::string& path) {
   // A capture still being written must not land over this newer one.
-  _writer.Finish();
+  FinishWrites();
   std::vector<std::uint8_t> rgb;
   int w = 0, h = 0;
   if (!ReadLastFrame(rgb, w, h)) {

@@ -53,16 +53,30 @@ class FrameCapture {
     _capped = capped;
   }
   // True once every capture queued is written, waiting up to `seconds`; FinishWrites waits on.
-  bool WaitForWrites(double seconds) { return _writer.Wait(seconds); }
-  void FinishWrites() { _writer.Finish(); }
+  bool WaitForWrites(double seconds) {
+    ReadDeferred();
+    return _writer.Wait(seconds);
+  }
+  void FinishWrites() {
+    ReadDeferred();
+    _writer.Finish();
+  }
+  // A capture kept in the scene's layer and not read back yet is read now and handed to the
+  // writer. The backend calls it as a frame begins, so the frame that took the capture does not
+  // pay for reading a screen's worth of pixels, and anything that waits for the file in the next
+  // step finds it queued.
+  void ReadDeferred();
 
   // Queues a capture for after the frame being stepped is presented.
   void Queue(const std::string& path) { _pending.push_back(path); }
   bool HasQueued() const { return !_pending.empty(); }
   // Saves the queued captures from the frame presented at this size. With an overlay (an ad,
   // the chooser) over the game, the capture shows the game under it and the screen's frame is
-  // drawn again from `shown` (null: it cannot be, and the frame is no longer kept). True when
-  // something was saved or attempted (its buffers are freed: worth trimming the heap).
+  // drawn again from `shown` (null: it cannot be, and the frame is no longer kept); on the
+  // software renderer drawing on its window it is drawn on the screen, taken as the scene's
+  // layer (which the frame with the overlay then begins with) and read from there by
+  // ReadDeferred. True when something was saved or attempted (its buffers are freed: worth
+  // trimming the heap).
   bool SaveQueued(SceneRenderer& scene, int width, int height, const DrawList* shown);
 
  private:
@@ -85,6 +99,15 @@ class FrameCapture {
   bool _kept = false;
   bool _capped = false;
   std::vector<std::string> _pending;
+  // A capture in the scene's layer, to be read back (ReadDeferred).
+  struct Deferred {
+    SceneRenderer* scene = nullptr;
+    SDL_Texture* layer = nullptr;
+    int width = 0;
+    int height = 0;
+    std::vector<std::string> paths;
+  };
+  Deferred _deferred;
   // Last: gone first, writing what it was handed while the renderer still stands.
   ScreenshotWriter _writer;
 };

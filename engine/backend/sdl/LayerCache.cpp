@@ -59,7 +59,13 @@ bool TargetSize(SDL_Renderer* renderer, int& width, int& height) {
 
 LayerCache::~LayerCache() { Clear(); }
 
+void LayerCache::ChangingLayer() {
+  _screenHoldsLayer = false;
+  if (_beforeChange) std::exchange(_beforeChange, nullptr)();
+}
+
 void LayerCache::DropLayer() {
+  if (_layer) ChangingLayer();
   if (_layer) SDL_DestroyTexture(_layer);
   _layer = nullptr;
   _layerCommands.clear();
@@ -97,9 +103,39 @@ SDL_Texture* LayerCache::Keep(const DrawList& list) {
   return _layer;
 }
 
+SDL_Texture* LayerCache::TakeScreen(const DrawList& list) {
+  const std::vector<DrawCommand>& commands = list.Commands();
+  SDL_RendererInfo info;
+  SDL_Window* window = SDL_RenderGetWindow(_renderer);
+  int width = 0, height = 0;
+  if (commands.empty() || commands[0].kind != DrawCommand::Kind::Clear || SDL_GetRenderTarget(_renderer) || !window ||
+      SDL_GetRendererInfo(_renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE) ||
+      !TargetSize(_renderer, width, height) || SDL_RenderFlush(_renderer) != 0)
+    return nullptr;
+  // A software renderer on a window draws into the window's surface.
+  SDL_Surface* screen = SDL_GetWindowSurface(window);
+  if (!screen || screen->w != width || screen->h != height || screen->format->BytesPerPixel != 4 ||
+      SDL_MUSTLOCK(screen) || !EnsureLayer(width, height))
+    return nullptr;
+  ChangingLayer();
+  if (SDL_UpdateTexture(_layer, nullptr, screen->pixels, screen->pitch) != 0) {
+    DropLayer();
+    return nullptr;
+  }
+  _layerCommands.assign(commands.begin(), commands.end());
+  _layerLength = commands.size();
+  _unusedFrames = 0;
+  ++_made;
+  _screenHoldsLayer = true;
+  return _layer;
+}
+
 void LayerCache::Render(const DrawList& list) {
   const std::vector<DrawCommand>& commands = list.Commands();
   int width = 0, height = 0;
+  // Whatever this frame draws, the screen holds it afterwards.
+  const bool screenHoldsLayer = std::exchange(_screenHoldsLayer, false) && !SDL_GetRenderTarget(_renderer);
+  const long long madeBefore = _made;
   // Only a list that begins by clearing the screen leaves nothing of what a layer held before.
   if (commands.empty() || commands[0].kind != DrawCommand::Kind::Clear || !TargetSize(_renderer, width, height)) {
     list.Render(_renderer);
@@ -136,9 +172,22 @@ void LayerCache::Render(const DrawList& list) {
     return;
   }
   SDL_RenderSetClipRect(_renderer, nullptr);
-  SDL_RenderCopy(_renderer, _layer, nullptr, nullptr);
+  // Right after the layer was taken from the screen, the screen still shows it.
+  if (!(screenHoldsLayer && _made == madeBefore && from == _layerLength))
+    SDL_RenderCopy(_renderer, _layer, nullptr, nullptr);
   ClipAfter(_renderer, commands, from);
   DrawList::RenderRange(_renderer, commands, from, commands.size());
+}
+
+bool LayerCache::EnsureLayer(int width, int height) {
+  if (_layer && width == _layerWidth && height == _layerHeight) return true;
+  DropLayer();
+  _layer = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!_layer) return false;
+  SDL_SetTextureBlendMode(_layer, SDL_BLENDMODE_NONE);
+  _layerWidth = width;
+  _layerHeight = height;
+  return true;
 }
 
 bool LayerCache::MakeLayer(const std::vector<DrawCommand>& commands, size_t length, int width, int height) {
@@ -148,15 +197,9 @@ bool LayerCache::MakeLayer(const std::vector<DrawCommand>& commands, size_t leng
     from = _layerLength;
   else
     _layerLength = 0;
-  if (!_layer || width != _layerWidth || height != _layerHeight) {
-    DropLayer();
-    from = 0;
-    _layer = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!_layer) return false;
-    SDL_SetTextureBlendMode(_layer, SDL_BLENDMODE_NONE);
-    _layerWidth = width;
-    _layerHeight = height;
-  }
+  if (!_layer || width != _layerWidth || height != _layerHeight) from = 0;
+  if (!EnsureLayer(width, height)) return false;
+  ChangingLayer();
   SDL_Texture* target = SDL_GetRenderTarget(_renderer);
   if (SDL_SetRenderTarget(_renderer, _layer) != 0) {
     DropLayer();

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "engine/backend/sdl/DrawList.hpp"
@@ -29,6 +30,13 @@ class LayerCache {
   // layer (nullptr when it cannot be made) at the size of the current target. A capture drawn
   // without the overlays is made so: it is most often the beginning of the frames that follow.
   SDL_Texture* Keep(const DrawList& list);
+  // The same for a list just drawn on the window's surface by a software renderer: the screen's
+  // pixels are copied into the layer (a full-screen copy, cheaper than drawing the list again),
+  // which is returned; nullptr, the layer left as it was, where the screen cannot be read so.
+  SDL_Texture* TakeScreen(const DrawList& list);
+  // Called once, before the layer is next drawn on, replaced or let go: a reader of the layer's
+  // pixels that has not read them yet reads them then.
+  void BeforeChange(std::function<void()> read) { _beforeChange = std::move(read); }
   // Textures destroyed: a layer holding one goes (its address may come back as another
   // texture's), and so does what the last frame was seen to hold.
   void Forget(const std::vector<SDL_Texture*>& destroyed);
@@ -43,7 +51,10 @@ class LayerCache {
   // Makes the layer of commands[0, length); a layer already holding a beginning of them is
   // drawn on rather than made again.
   bool MakeLayer(const std::vector<DrawCommand>& commands, size_t length, int width, int height);
+  // A layer of this size, kept if it has it (false: none could be made).
+  bool EnsureLayer(int width, int height);
   void DropLayer();
+  void ChangingLayer();
 
   SDL_Renderer* _renderer;
   // The last list rendered, and how many frames in a row began with the same calls.
@@ -57,6 +68,10 @@ class LayerCache {
   int _layerHeight = 0;
   int _unusedFrames = 0;
   long long _made = 0;
+  // The window's surface still holds what the layer was taken from: the next frame need not
+  // copy it there again.
+  bool _screenHoldsLayer = false;
+  std::function<void()> _beforeChange;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,6 +39,10 @@ class SceneRenderer {
   // Where layers are on: draws the list into the layer alone, for later frames to begin with,
   // and returns it (LayerCache::Keep); nullptr otherwise.
   SDL_Texture* KeepAsLayer() { return _layered ? _layers.Keep(_list) : nullptr; }
+  // The same for the list just rendered on the window's surface (LayerCache::TakeScreen).
+  SDL_Texture* TakeScreenAsLayer() { return _layered ? _layers.TakeScreen(_list) : nullptr; }
+  // Called once before the kept layer is next drawn on, replaced or let go.
+  void BeforeLayerChanges(std::function<void()> read) { _layers.BeforeChange(std::move(read)); }
   // Render takes a still beginning of the frame from a kept layer (LayerCache): worth it where
   // every pixel is drawn by the CPU, the software renderer.
   void SetLayered(bool on) { _layered = on; }

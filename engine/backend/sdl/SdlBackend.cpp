@@ -369,6 +369,7 @@ void SdlBackend::EnterBackground() {
   Engine::SetPaused(true);
   _audio->PauseAll();
   // Android may end a background app without warning.
+  _capture->ReadDeferred();
   PlayerPrefs::Flush();
   DurableWrites::Finish();
   Log::Debug("App in the background: drawing, audio and game time stop; the store and the files are flushed");
@@ -393,6 +394,10 @@ bool SdlBackend::RunFrame(float fixedDt) {
   // the thread's CPU clock (a system call) is not read for each of its many steps.
   const double startCpuMs = _drawOnlyForCaptures ? 0 : ThreadCpuMs();
   _phases = {};
+  // The last frame's capture, kept in the layer, is read back before this frame can change it
+  // and before its step can wait for the file; counted in this frame.
+  _capture->ReadDeferred();
+  const double deferredReadMs = MsBetween(start, std::chrono::steady_clock::now());
   float dt = 1.0f / 60.0f;
   // Measured frame times are whole milliseconds of a millisecond clock (what a short frame
   // leaves goes into the next one, so no time is lost): a replay of the game keeps them in a
@@ -423,13 +428,15 @@ bool SdlBackend::RunFrame(float fixedDt) {
   _audio->Update();
   _input.SyncTextInput(_window);
   if (_background) {
-    // Nothing to draw: wait for the app to come back.
+    // Nothing to draw: wait for the app to come back. A capture is read back at once: the app
+    // may be ended there.
     SaveQueuedCaptures();
+    _capture->ReadDeferred();
     SDL_Event event;
     if (!_options.hostPacesFrames && SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
   } else {
     bool presented = false;
-    double capturesMs = 0;
+    double capturesMs = deferredReadMs;
     auto saveCaptures = [&] {
       const auto capturesStart = std::chrono::steady_clock::now();
       SaveQueuedCaptures();

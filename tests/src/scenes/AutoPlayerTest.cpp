@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -53,6 +54,37 @@ TEST_F(ScenesTest, BotPlaysItsGamesAndStops) {
             std::string::npos)
       << line;
   EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+// A run with a fixed frame time passes the menu in milliseconds; the bot's look at it still ends
+// a person's reaction time after the menu came, in wall time, which the app lets pass before
+// the next frame.
+TEST_F(ScenesTest, BotsLookAtTheMenuEndsInWallTimeToo) {
+  using std::chrono::steady_clock;
+  engine::Random::Seed(11);
+  AutoPlayer::Options options;
+  options.games = 1;
+  AutoPlayer::Enable(options);
+  const steady_clock::time_point before = steady_clock::now();
+  StartApp();
+  EXPECT_EQ(AutoPlayer::TakeLookEnd(), steady_clock::time_point{});
+  steady_clock::time_point end{};
+  ASSERT_TRUE(backend->StepUntil(
+      [&] {
+        end = AutoPlayer::TakeLookEnd();
+        return end != steady_clock::time_point{};
+      },
+      MaxFrames, Frame));
+  const steady_clock::time_point after = steady_clock::now();
+  // Play was pressed, after a look of 0.5 to 1 s from when the menu came.
+  backend->Step(3, Frame);
+  EXPECT_EQ(engine::SceneManager::ActiveSceneName(), Constants::CGame::SceneGame);
+  EXPECT_GE(end, before + std::chrono::milliseconds(500));
+  EXPECT_LE(end, after + std::chrono::seconds(1));
+  // Taken once; the games after it go through no menu.
+  EXPECT_EQ(AutoPlayer::TakeLookEnd(), steady_clock::time_point{});
+  ASSERT_TRUE(backend->StepUntil([] { return AutoPlayer::IsDone(); }, MaxFrames, Frame));
+  EXPECT_EQ(AutoPlayer::TakeLookEnd(), steady_clock::time_point{});
 }
 
 // A careful bot still loses: time runs short at the higher levels.

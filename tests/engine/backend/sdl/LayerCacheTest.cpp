@@ -223,5 +223,134 @@ TEST(LayerCacheTest, DrawsIntoATargetTextureAsIntoTheScreen) {
   EXPECT_GT(cache.LayerLength(), 0u);
 }
 
+// A software renderer on a hidden window, as the game draws on the desktop. Its surface in
+// plain memory, as the backend has it offscreen (not through an OpenGL texture).
+bool PlainWindowSurfaces() { return SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0") == SDL_TRUE; }
+
+struct WindowCanvas {
+  bool plain = PlainWindowSurfaces();
+  SDL_Window* window = SDL_CreateWindow("layer", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  ~WindowCanvas() {
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+  }
+  std::vector<Uint32> Pixels(SDL_Texture* from = nullptr) const {
+    std::vector<Uint32> out(static_cast<size_t>(kWidth) * kHeight);
+    SDL_SetRenderTarget(renderer, from);
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, out.data(), kWidth * 4), 0);
+    SDL_SetRenderTarget(renderer, nullptr);
+    for (Uint32& pixel : out) pixel &= 0x00ffffff;
+    return out;
+  }
+};
+
+DrawList Under(const Pictures& p) {
+  DrawList list;
+  list.Clear({30, 40, 50, 255});
+  list.Copy(p.background, {0, 0, kWidth, kHeight}, {255, 255, 255, 255});
+  list.Fill({0, 0, kWidth, kHeight}, {12, 14, 30, 140});
+  list.Copy(p.glass, {10, 20, 90, 150}, {255, 255, 255, 255});
+  return list;
+}
+
+DrawList Over(const Pictures& p, int frame) {
+  DrawList list = Under(p);
+  list.Fill({0, 0, kWidth, kHeight}, {10, 12, 20, 240});
+  list.Copy(p.badge, {static_cast<float>(frame * 3), 30, 20, 16}, {255, 255, 255, 200});
+  return list;
+}
+
+TEST(LayerCacheTest, AListTakenFromTheScreenIsTheLayerTheFramesAfterItBeginWith) {
+  // A capture under an overlay drawn on the screen: its pixels become the layer, and the frames
+  // with the overlay on top draw what plain drawing does.
+  WindowCanvas cached;
+  Canvas plain;
+  ASSERT_TRUE(cached.window && cached.renderer);
+  Pictures a = Make(cached.renderer), b = Make(plain.renderer);
+  LayerCache cache(cached.renderer);
+  cache.Render(Under(a));
+  SDL_Texture* layer = cache.TakeScreen(Under(a));
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(cache.LayerLength(), Under(a).Commands().size());
+  Under(b).Render(plain.renderer);
+  EXPECT_EQ(cached.Pixels(layer), plain.Pixels());
+  for (int frame = 0; frame < 4; ++frame) {
+    cache.Render(Over(a, frame));
+    Over(b, frame).Render(plain.renderer);
+    ASSERT_EQ(cached.Pixels(), plain.Pixels()) << "frame " << frame;
+  }
+  EXPECT_EQ(cache.LayersMade(), 2);  // taken, then drawn on with the overlay's still part
+  // Taken again, then drawn on without the screen (a capture kept): the screen no longer
+  // holds what the layer does.
+  cache.Render(Under(a));
+  ASSERT_TRUE(cache.TakeScreen(Under(a)));
+  ASSERT_TRUE(cache.Keep(Over(a, 7)));
+  cache.Render(Over(a, 7));
+  Over(b, 7).Render(plain.renderer);
+  EXPECT_EQ(cached.Pixels(), plain.Pixels());
+  // A renderer that does not draw on a window's surface has no screen to take.
+  Canvas surface;
+  Pictures c = Make(surface.renderer);
+  LayerCache other(surface.renderer);
+  other.Render(Under(c));
+  EXPECT_EQ(other.TakeScreen(Under(c)), nullptr);
+  EXPECT_EQ(other.LayerLength(), 0u);
+}
+
+struct ChangeCase {
+  const char* name;
+  // Does something to a cache whose layer holds Under(p).
+  void (*change)(LayerCache& cache, const Pictures& p);
+  int calls;
+};
+
+TEST(LayerCacheTest, AReaderOfTheLayerIsCalledOnceBeforeItChangesAndNotWhileItIsOnlyCopied) {
+  const ChangeCase cases[] = {
+      {"copied by frames that begin with it",
+       [](LayerCache& cache, const Pictures& p) {
+         cache.Render(Over(p, 0));
+         cache.Render(Over(p, 1));
+       },
+       0},
+      {"drawn on by frames that stay still further",
+       [](LayerCache& cache, const Pictures& p) {
+         for (int frame = 0; frame < 4; ++frame) cache.Render(Over(p, frame % 2));
+       },
+       1},
+      {"replaced by a list kept", [](LayerCache& cache, const Pictures& p) { cache.Keep(Over(p, 0)); }, 1},
+      {"let go twice",
+       [](LayerCache& cache, const Pictures&) {
+         cache.Clear();
+         cache.Clear();
+       },
+       1},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowCanvas canvas;
+    Pictures p = Make(canvas.renderer);
+    LayerCache cache(canvas.renderer);
+    cache.Render(Under(p));
+    SDL_Texture* layer = cache.TakeScreen(Under(p));
+    ASSERT_TRUE(layer);
+    const std::vector<Uint32> taken = canvas.Pixels(layer);
+    int calls = 0;
+    std::vector<Uint32> seen;
+    // Called before the change: the layer still holds what was taken.
+    cache.BeforeChange([&] {
+      ++calls;
+      seen = canvas.Pixels(layer);
+    });
+    c.change(cache, p);
+    EXPECT_EQ(calls, c.calls);
+    if (calls > 0) {
+      EXPECT_EQ(seen, taken);
+    }
+    // The reader goes before the cache does.
+    cache.BeforeChange(nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace sdl_tests

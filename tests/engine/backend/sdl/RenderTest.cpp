@@ -1,6 +1,6 @@
 #include <SDL_image.h>
-#include <signal.h>
 #include <malloc.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "engine/Engine.hpp"
+#include "engine/backend/sdl/ScreenshotWriter.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Animator.hpp"
 #include "engine/render/Camera.hpp"
@@ -19,7 +20,6 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "engine/backend/sdl/ScreenshotWriter.hpp"
 #include "tests/engine/backend/sdl/SdlFixture.hpp"
 
 using namespace engine;
@@ -64,8 +64,8 @@ struct Placement {
 TEST_F(RenderTest, SpriteLandsWhereItsWorldPositionAndTheCameraSizePutIt) {
   // The square is 100 design pixels, one world unit.
   const Placement cases[] = {
-      {{0, 0, 0}, 4.8f, {1, 2, 0}},       // 100 screen pixels per unit
-      {{0, 0, 0}, 9.6f, {-3, -4, 0}},     // 50 pixels per unit
+      {{0, 0, 0}, 4.8f, {1, 2, 0}},         // 100 screen pixels per unit
+      {{0, 0, 0}, 9.6f, {-3, -4, 0}},       // 50 pixels per unit
       {{2, 1, 0}, 3.2f, {1.5f, 0.25f, 0}},  // a moved camera, 150 pixels per unit
   };
   for (const Placement& c : cases) {
@@ -78,7 +78,8 @@ TEST_F(RenderTest, SpriteLandsWhereItsWorldPositionAndTheCameraSizePutIt) {
     float cy = 480 - (c.sprite.y - c.camera.y) * perUnit;
     int left = static_cast<int>(std::lround(cx - perUnit / 2)), right = static_cast<int>(std::lround(cx + perUnit / 2));
     int top = static_cast<int>(std::lround(cy - perUnit / 2)), bottom = static_cast<int>(std::lround(cy + perUnit / 2));
-    EXPECT_TRUE(Near(f.At(static_cast<int>(cx), static_cast<int>(cy)), kRed)) << f.At(static_cast<int>(cx), static_cast<int>(cy));
+    EXPECT_TRUE(Near(f.At(static_cast<int>(cx), static_cast<int>(cy)), kRed))
+        << f.At(static_cast<int>(cx), static_cast<int>(cy));
     EXPECT_TRUE(Near(f.At(left + 2, top + 2), kRed)) << f.At(left + 2, top + 2);
     EXPECT_TRUE(Near(f.At(right - 3, bottom - 3), kRed)) << f.At(right - 3, bottom - 3);
     EXPECT_TRUE(Near(f.At(left - 3, static_cast<int>(cy)), kBlack)) << f.At(left - 3, static_cast<int>(cy));
@@ -96,8 +97,8 @@ struct MirrorCase {
 };
 
 TEST_F(RenderTest, TurningHalfwayAboutTheUpAxisMirrorsTheArt) {
-  const MirrorCase cases[] = {{0, 1, false}, {180, 1, true}, {-180, 1, true}, {90 + 45, 1, true},
-                              {0, -1, true},  {180, -1, false}};
+  const MirrorCase cases[] = {{0, 1, false},      {180, 1, true}, {-180, 1, true},
+                              {90 + 45, 1, true}, {0, -1, true},  {180, -1, false}};
   for (const MirrorCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "rotation " << c.rotationY << " scale " << c.scaleX);
     MakeCamera(4.8f);
@@ -120,8 +121,8 @@ TEST_F(RenderTest, SortingOrderDecidesWhatIsOnTopAndTheTintAppliesWithAlpha) {
   top->color = Color{0, 1, 0, 1};
   faded->color = Color{1, 1, 1, 0.5f};
   Frame f = Shot();
-  EXPECT_TRUE(Near(f.At(300, 480), kGreen)) << f.At(300, 480);    // overlap: the tinted white square
-  EXPECT_TRUE(Near(f.At(350, 480), kRed)) << f.At(350, 480);      // the red one's uncovered part
+  EXPECT_TRUE(Near(f.At(300, 480), kGreen)) << f.At(300, 480);           // overlap: the tinted white square
+  EXPECT_TRUE(Near(f.At(350, 480), kRed)) << f.At(350, 480);             // the red one's uncovered part
   EXPECT_TRUE(Near(f.At(270, 280), {128, 128, 128})) << f.At(270, 280);  // half of white over black
 }
 
@@ -142,9 +143,9 @@ TEST_F(RenderTest, CanvasesBehindTheWorldAndInFrontOfIt) {
     i.color = Color{0, 1, 0, 1};
   });
   Frame f = Shot();
-  EXPECT_TRUE(Near(f.At(20, 20), kBlue)) << f.At(20, 20);        // the back canvas fills the screen
-  EXPECT_TRUE(Near(f.At(230, 480), kRed)) << f.At(230, 480);     // the sprite over it
-  EXPECT_TRUE(Near(f.At(270, 480), kGreen)) << f.At(270, 480);   // the front canvas over the sprite
+  EXPECT_TRUE(Near(f.At(20, 20), kBlue)) << f.At(20, 20);       // the back canvas fills the screen
+  EXPECT_TRUE(Near(f.At(230, 480), kRed)) << f.At(230, 480);    // the sprite over it
+  EXPECT_TRUE(Near(f.At(270, 480), kGreen)) << f.At(270, 480);  // the front canvas over the sprite
   EXPECT_TRUE(Near(f.At(300, 480), kRed)) << f.At(300, 480);
 }
 
@@ -348,7 +349,8 @@ TEST_F(RenderTest, ScreenshotThatCannotBeWrittenWhollyKeepsThePreviousFile) {
   signal(SIGXFSZ, previousHandler);
   EXPECT_TRUE(ok) << "a save on a full disk reported success";
   std::ifstream after(path, std::ios::binary);
-  EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(after)), {}) == before) << "the previous screenshot was changed";
+  EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(after)), {}) == before)
+      << "the previous screenshot was changed";
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_EQ(entry.path().filename().string().find("shot.jpg.tmp"), std::string::npos) << entry.path();
   Frame saved2;
@@ -367,8 +369,9 @@ TEST_F(RenderTest, ScreenshotWriterCompletesWhatItWasHandedEvenAsItGoes) {
     ScreenshotWriter writer;
     for (int i = 0; i < 3; ++i) {
       written.push_back(dir.File("shot" + std::to_string(i) + ".jpg"));
-      writer.Queue(grey, 64, 48, i == 1 ? std::vector<std::string>{missing, written.back()}
-                                        : std::vector<std::string>{written.back()});
+      writer.Queue(
+          grey, 64, 48,
+          i == 1 ? std::vector<std::string>{missing, written.back()} : std::vector<std::string>{written.back()});
     }
     ASSERT_TRUE(writer.Wait(10));
     EXPECT_FALSE(writer.Busy());
@@ -451,6 +454,58 @@ TEST_F(RenderTest, CaptureLeavesOverlaysOutAndTheWindowKeepsShowingThem) {
   EXPECT_TRUE(Near(saved.At(270, 480), kRed, 24)) << saved.At(270, 480);
 }
 
+// Shows its target and asks for a capture in one frame, then hides it again in the next.
+struct ShowCaptureHide : Component {
+  SpriteRenderer* target = nullptr;
+  std::string path;
+  int frames = 0;
+  void Update() override {
+    if (++frames == 1) {
+      target->GetGameObject().SetActive(true);
+      Application::CaptureScreenshot(path);
+    } else if (frames == 2) {
+      target->GetGameObject().SetActive(false);
+    }
+  }
+};
+
+TEST_F(RenderTest, ACaptureUnderAnOverlayIsTheFrameItWasAskedInWhateverTheNextFrameChanges) {
+  // The capture under an ad is read back after its frame: neither the next frame's step nor a
+  // wait for the file before that frame may get anything but the picture of the frame it was
+  // asked in.
+  MakeCamera(4.8f);
+  MakeBlueOverlay();
+  Run(2);
+  for (bool waitBeforeNextFrame : {true, false}) {
+    SCOPED_TRACE(waitBeforeNextFrame ? "waited for before the next frame" : "after the next frame");
+    SpriteRenderer* red = MakeSprite("red_square", {0, 0, 0});
+    red->GetGameObject().SetActive(false);
+    Run(1);
+    std::string path = dir.File(waitBeforeNextFrame ? "waited.jpg" : "later.jpg");
+    GameObject* capturer = GameObject::Create("capturer");
+    capturer->AddComponent<ShowCaptureHide>([&](ShowCaptureHide& c) {
+      c.target = red;
+      c.path = path;
+    });
+    Run(1);
+    if (waitBeforeNextFrame) {
+      ASSERT_TRUE(Application::WaitForScreenshots(10));
+    }
+    Frame shown = Shot();
+    EXPECT_FALSE(red->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(Near(shown.At(270, 480), kBlue, 24)) << shown.At(270, 480);
+    ASSERT_TRUE(Application::WaitForScreenshots(10));
+    Frame saved;
+    std::string error;
+    ASSERT_TRUE(LoadImageFile(path, saved, error)) << error;
+    EXPECT_TRUE(Near(saved.At(270, 480), kRed, 24)) << saved.At(270, 480);
+    EXPECT_TRUE(Near(saved.At(10, 10), kBlack, 24)) << saved.At(10, 10);
+    GameObject::Destroy(capturer);
+    GameObject::Destroy(&red->GetGameObject());
+    Run(1);
+  }
+}
+
 TEST_F(RenderTest, ARunDrawnOnlyForCapturesSavesTheGameUnderAnOverlayWithoutShowingIt) {
   // A fast headless run: the capture must be the same picture as a drawn run's (the game, the
   // overlay left out), while frames nobody sees are neither presented nor kept as layers.
@@ -494,9 +549,9 @@ struct SnapCase {
 TEST(SnapToPixelsTest, EdgesGoToTheNearestWholePixelAndNeighboursStillTouch) {
   const SnapCase cases[] = {
       {{10.2f, 20.7f, 1499.99988f, 999.999939f}, {10, 21, 1500, 1000}},  // a hair under whole sizes
-      {{0, 100.4f, 50, 100.4f}, {0, 100, 50, 101}},                       // stacked: this one's bottom...
-      {{0, 200.8f, 50, 100.4f}, {0, 201, 50, 100}},                       // ...is the next one's top
-      {{5.1f, 5.1f, 0.3f, 0.2f}, {5, 5, 1, 1}},                           // thinner than a pixel
+      {{0, 100.4f, 50, 100.4f}, {0, 100, 50, 101}},                      // stacked: this one's bottom...
+      {{0, 200.8f, 50, 100.4f}, {0, 201, 50, 100}},                      // ...is the next one's top
+      {{5.1f, 5.1f, 0.3f, 0.2f}, {5, 5, 1, 1}},                          // thinner than a pixel
       {{-0.6f, -10.5f, 3, 3}, {-1, -11, 3, 3}},
   };
   for (const SnapCase& c : cases) {
