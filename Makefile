@@ -18,9 +18,9 @@ FUZZ_WORKERS  ?= 1
 JOBS       ?= $(shell nproc)
 ARGS       ?=
 
-# The game and the suite as a packager builds them: CMake's own Release flags (-O3), so the tests
-# check the build that ships and CI needs no second optimised build. The sanitizer build keeps line
-# tables (-g1) for stack traces.
+# The game and the suite as a packager builds them: CMake's own Release flags (-O3, made -Os on the
+# desktop by CMakeLists.txt, which says why), so the tests check the build that ships and CI needs
+# no second optimised build. The sanitizer build keeps line tables (-g1) for stack traces.
 CMAKE_FLAGS      = -G Ninja -DCMAKE_BUILD_TYPE=Release
 ASAN_CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
 # A packager's plain build: CMake's own Release flags (-O3), nothing else.

@@ -9,6 +9,9 @@
 #include <string>
 #include <system_error>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/AppRun.hpp"
 #include "app/FrameLoop.hpp"
@@ -18,6 +21,13 @@ namespace app {
 
 int Main(int argc, char** argv, const RunHooks& hooks) {
   auto start = std::chrono::steady_clock::now();
+#ifdef __GLIBC__
+  // One heap for every thread. The art workers make pictures that this thread turns into
+  // textures and frees: from an arena of their own, each freed picture stayed resident there
+  // while its texture took new memory here (0.4-0.5 MB at the start's first frame at 540x960).
+  // The few threads share the lock; small blocks come from each thread's own cache anyway.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   AppOptions options;
   std::string error;

@@ -75,10 +75,12 @@ bool SceneRenderer::HasOverlay() {
   return false;
 }
 
-void SceneRenderer::PrefetchScene() {
-  _lastPrefetch = _draws;
-  _prefetchVersion = World::ShapeVersion();
-  _prefetchScene = SceneManager::LoadCount();
+void SceneRenderer::PrefetchScene(bool shownOnly) {
+  if (!shownOnly) {
+    _lastPrefetch = _draws;
+    _prefetchVersion = World::ShapeVersion();
+    _prefetchScene = SceneManager::LoadCount();
+  }
   // What an animation will scale up is made at the largest size it reaches, once.
   std::unordered_map<const GameObject*, Animator::Growth> growth;
   for (Component* c : World::Components())
@@ -94,27 +96,48 @@ void SceneRenderer::PrefetchScene() {
   };
   Camera* camera = Camera::Main();
   const float u = camera ? camera->UnitsPerPixel() : 0.0f;
-  _sprites.BeginPrefetch();
+  // The first frame makes the pictures of more than a quarter of the screen itself, at the size
+  // it draws them, one after the other and before the workers begin: each holds its picture and
+  // its texture at once for a moment, the start's highest memory, which no picture of the
+  // workers adds to.
+  int screenW = 0, screenH = 0;
+  if (shownOnly) SDL_GetRendererOutputSize(_renderer, &screenW, &screenH);
+  const float largest = shownOnly ? 0.25f * static_cast<float>(screenW) * static_cast<float>(screenH) : 0.0f;
+  struct Named {
+    const Sprite* sprite;
+    float w, h;
+  };
+  std::vector<Named> later;
+  // `drawn`: the size in this frame; `w` x `h`: grown as an animation will.
+  auto prefetch = [&](const Sprite& sprite, SDL_FRect drawn, float w, float h) {
+    if (!shownOnly) _sprites.Prefetch(sprite, w, h);
+    else if (drawn.w * drawn.h > largest) _sprites.Get(sprite, drawn.w, drawn.h);
+    else later.push_back({&sprite, w, h});
+  };
+  // The first frame's names are no round: what the last round named stays kept, nothing else.
+  if (!shownOnly) _sprites.BeginPrefetch();
   for (Component* c : World::Components()) {
+    if (shownOnly && !(c->IsEnabled() && c->GetGameObject().ActiveInHierarchy())) continue;
     if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
       if (!sr->sprite || u <= 0) continue;
       Rect wr = sr->WorldRect();
       Animator::Growth g = grown(sr->GetGameObject());
       SDL_FRect dst = SnapToPixels({0, 0, wr.width / u * g.x, wr.height / u * g.y});
-      _sprites.Prefetch(*sr->sprite, dst.w, dst.h);
+      prefetch(*sr->sprite, SnapToPixels({0, 0, wr.width / u, wr.height / u}), dst.w, dst.h);
     } else if (auto* image = dynamic_cast<Image*>(c)) {
       std::vector<SpriteRef> looks{image->sprite};
-      if (auto* b = image->GetComponent<Button>(); b && (!b->targetImage || b->targetImage == image))
+      if (auto* b = image->GetComponent<Button>(); !shownOnly && b && (!b->targetImage || b->targetImage == image))
         looks.insert(looks.end(), {b->pressedSprite, b->disabledSprite});
       for (const SpriteRef& sprite : looks) {
         if (!sprite) continue;
         SDL_FRect dst = ImageRect(*image, *sprite);
         Animator::Growth g = grown(image->GetGameObject());
-        _sprites.Prefetch(*sprite, dst.w * g.x, dst.h * g.y);
+        prefetch(*sprite, dst, dst.w * g.x, dst.h * g.y);
       }
     }
   }
-  _sprites.EndPrefetch();
+  for (const Named& n : later) _sprites.Prefetch(*n.sprite, n.w, n.h);
+  if (!shownOnly) _sprites.EndPrefetch();
 }
 
 SDL_FRect SceneRenderer::ImageRect(const Image& image, const Sprite& sprite) {
@@ -128,11 +151,14 @@ SDL_FRect SceneRenderer::ImageRect(const Image& image, const Sprite& sprite) {
 }
 
 void SceneRenderer::Draw(bool withOverlays) {
-  // From the second frame on (the first is the start's, which wants nothing else): in the
-  // first frame of a scene (what it shows now is shared with the workers), then again when
-  // objects came or went, at most every few frames, and once a second.
+  // The start's first frame names only what it shows, so that the workers rasterise it
+  // alongside this thread (most of the start's time; the largest pictures this thread makes
+  // first, alone) and nothing else is made yet. From the
+  // second frame on: in the first frame of a scene (what it shows now is shared with the
+  // workers), then again when objects came or went, at most every few frames, and once a second.
   ++_draws;
   const long long since = _draws - _lastPrefetch;
+  if (withOverlays && _draws == 1) PrefetchScene(true);
   if (withOverlays && _draws > 1 &&
       (_prefetchScene != SceneManager::LoadCount() || since >= 60 ||
        (_prefetchVersion != World::ShapeVersion() && since >= 10)))

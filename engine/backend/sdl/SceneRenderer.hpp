@@ -57,7 +57,10 @@ class SceneRenderer {
   // Names to the sprite cache every picture the scene holds (hidden ones too) at the size it
   // would be drawn (grown to the largest an animation scales it to), so that the workers
   // rasterise them ahead of need. Draw does it itself now and then, from its second frame on.
-  void PrefetchScene();
+  // `shownOnly`: only what is active now, and the round is not counted as one of those (the
+  // first frame's: its pictures are made by the workers and the drawing thread together, the
+  // largest by this thread before the workers begin).
+  void PrefetchScene(bool shownOnly = false);
   // Once a frame after drawing: drops textures not used for a while.
   void EndFrame();
   // Drops every texture (after a render device reset).

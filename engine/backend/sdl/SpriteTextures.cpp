@@ -306,6 +306,19 @@ void SpriteTextures::Prefetch(const Sprite& sprite, float width, float height) {
       return;
     }
   }
+  {
+    // One asked for already that a frame would take for this size as well (the choice it makes
+    // among them): a second picture would never be drawn.
+    std::lock_guard lock(_work->mutex);
+    std::map<int, bool> asked;
+    for (auto it = _jobs.lower_bound({sprite.path, std::numeric_limits<int>::min()});
+         it != _jobs.end() && it->first.first == sprite.path; ++it)
+      asked.emplace(it->first.second, true);
+    if (auto reuse = Reusable(asked, wanted, false); reuse != asked.end()) {
+      _round.insert({sprite.path, reuse->first});
+      return;
+    }
+  }
   int step = 0, w = 0, h = 0;
   StepSize(sprite, wanted, step, w, h);
   JobKey key{sprite.path, step};

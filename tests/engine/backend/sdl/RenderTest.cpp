@@ -672,6 +672,44 @@ TEST_F(RenderTest, HiddenArtIsMadeAheadAndKeptWhileTheSceneHoldsIt) {
   EXPECT_EQ(textures.TextureCount(), 1u);
 }
 
+// Named at two sizes close enough that the larger picture is drawn for both (as a texture is
+// reused), the art is rasterised once ahead: a second picture would never be taken.
+TEST_F(RenderTest, ArtNamedAtTwoCloseSizesIsMadeAheadOnce) {
+  MakeCamera(4.8f);
+  SpriteRenderer* large = MakeSprite("red_square", {-2, 0, 0});
+  SpriteRenderer* small = MakeSprite("red_square", {2, 0, 0});
+  large->GetGameObject().GetTransform().SetLocalScale({1.2f, 1.2f, 1});
+  large->GetGameObject().SetActive(false);
+  small->GetGameObject().SetActive(false);
+  Run(1);
+  SpriteTextures& textures = backend->Scene().Sprites();
+  const long long loads = textures.LoadCount();
+  backend->Scene().PrefetchScene();
+  EXPECT_EQ(textures.PrefetchedCount(), 1u);
+  large->GetGameObject().SetActive(true);
+  small->GetGameObject().SetActive(true);
+  Frame shown = Shot();
+  EXPECT_EQ(textures.PrefetchedCount(), 0u);
+  EXPECT_EQ(textures.LoadCount(), loads + 1);
+  EXPECT_TRUE(Near(shown.At(270 - 200, 480), kRed, 24)) << shown.At(270 - 200, 480);
+  EXPECT_TRUE(Near(shown.At(270 + 200, 480), kRed, 24)) << shown.At(270 + 200, 480);
+}
+
+// The first frame hands what it shows to the workers as well (it draws the same picture) and
+// nothing it hides: that waits for the rounds of the frames after it.
+TEST_F(RenderTest, TheFirstFrameMakesAheadOnlyWhatItShows) {
+  MakeCamera(4.8f);
+  MakeSprite("white_square", {2, 0, 0});
+  SpriteRenderer* red = MakeSprite("red_square", {-2, 0, 0});
+  red->GetGameObject().SetActive(false);
+  SpriteTextures& textures = backend->Scene().Sprites();
+  Frame first = Shot();
+  EXPECT_TRUE(Near(first.At(270 + 200, 480), kWhite, 24)) << first.At(270 + 200, 480);
+  EXPECT_TRUE(Near(first.At(270 - 200, 480), kBlack, 24)) << first.At(270 - 200, 480);
+  EXPECT_EQ(textures.LoadCount(), 1);
+  EXPECT_EQ(textures.PrefetchedCount(), 0u);
+}
+
 // Once the process is to end, nothing more is rasterised ahead (no file read while the game
 // shuts down), and what a last frame draws still comes out, made in the frame.
 TEST_F(RenderTest, NoArtIsMadeAheadOnceTheProcessIsToEnd) {
