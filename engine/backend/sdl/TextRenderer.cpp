@@ -1,7 +1,11 @@
 #include "engine/backend/sdl/TextRenderer.hpp"
 
 #if defined(__linux__) && !defined(__ANDROID__)
-#define ZOBRIN_STREAM_FONTS 1
+#define ZOBRIN_MAP_FONTS 1
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -20,7 +24,6 @@ constexpr int kMaxPixelSize = 1024;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 
-#ifndef ZOBRIN_STREAM_FONTS
 // The whole file in one read (SDL's files also reach Android's packaged assets).
 bool ReadFile(const std::string& path, std::vector<char>& data) {
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
@@ -35,32 +38,39 @@ bool ReadFile(const std::string& path, std::vector<char>& data) {
   if (!ok) data.clear();
   return ok;
 }
-#endif
 
-// A file that opens and holds something.
 bool Readable(const std::string& path) {
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) return false;
-  const bool some = SDL_RWsize(rw) > 0;
   SDL_RWclose(rw);
-  return some;
+  return true;
 }
 
 }  // namespace
 
-bool TextRenderer::FontBytes::Load(const std::string& path) {
-#ifdef ZOBRIN_STREAM_FONTS
-  if (!Readable(path)) return false;
-  _path = path;
-  return true;
-#else
-  return ReadFile(path, _copy);
+TextRenderer::FontBytes::~FontBytes() {
+#ifdef ZOBRIN_MAP_FONTS
+  if (_map) munmap(_map, _mapSize);
 #endif
 }
 
-SDL_RWops* TextRenderer::FontBytes::Open() const {
-  if (!_path.empty()) return SDL_RWFromFile(_path.c_str(), "rb");
-  return SDL_RWFromConstMem(_copy.data(), static_cast<int>(_copy.size()));
+bool TextRenderer::FontBytes::Load(const std::string& path) {
+#ifdef ZOBRIN_MAP_FONTS
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat st {};
+    void* map = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+      map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (map != MAP_FAILED) {
+      _map = map;
+      _mapSize = static_cast<size_t>(st.st_size);
+      return true;
+    }
+  }
+#endif
+  return ReadFile(path, _copy);
 }
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : _renderer(renderer) {}
@@ -107,7 +117,7 @@ TTF_Font* TextRenderer::Font(bool bold, int pixelSize) {
       return nullptr;
     }
   }
-  SDL_RWops* rw = data.Open();
+  SDL_RWops* rw = SDL_RWFromConstMem(data.Data(), static_cast<int>(data.Size()));
   TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
   if (!font) {
     if (!_loggedFailure) Log::Error(std::string("Text: cannot open the font: ") + TTF_GetError());

@@ -81,20 +81,24 @@ class TextRenderer {
  private:
   TTF_Font* Font(bool bold, int pixelSize);
 
-  // Where FreeType reads a face from. On the Linux desktop it reads the file as it needs it, each
-  // open size through a handle of its own: only the tables it keeps are in memory, where a mapped
-  // file would make the 64 KB around every page read resident. Elsewhere (Android's packaged
-  // assets, the browser's files) the file is read whole, in one call.
+  // A font file's bytes for FreeType. On the Linux desktop the file is mapped: only the pages
+  // FreeType and HarfBuzz read become resident, where a copy would keep all of a 0.7 MB face.
+  // Elsewhere (Android's packaged assets) it is read whole, in one call.
   class FontBytes {
    public:
+    FontBytes() = default;
+    FontBytes(const FontBytes&) = delete;
+    FontBytes& operator=(const FontBytes&) = delete;
+    ~FontBytes();
     bool Load(const std::string& path);
-    bool Empty() const { return _path.empty() && _copy.empty(); }
-    // A stream over the face for TTF_OpenFontRW (which closes it); nullptr when it cannot open.
-    SDL_RWops* Open() const;
+    bool Empty() const { return Size() == 0; }
+    const void* Data() const { return _map ? _map : _copy.data(); }
+    size_t Size() const { return _map ? _mapSize : _copy.size(); }
 
    private:
-    std::string _path;
     std::vector<char> _copy;
+    void* _map = nullptr;
+    size_t _mapSize = 0;
   };
 
   SDL_Renderer* _renderer;
