@@ -38,6 +38,11 @@ class DataFolderTest : public ::testing::Test {
     extra.insert(extra.begin(), {"--fixed-dt", "0.0166667", "--script", "run.txt"});
     return Game(extra, timeoutSeconds);
   }
+  // The game on the data folder, its script read line by line from stdin, at a fixed frame time.
+  std::vector<std::string> StdinGame() const {
+    return {ZOBRIN_GAME_BIN, "--headless", "--fixed-dt", "0.0166667", "--data-dir", Data(),
+            "--settings", dir.File("settings.json"), "--script", "-"};
+  }
   // One game played by the bot: it writes the store, the outbox and the share screenshot (and
   // mostly the install id, see RunUntilRegularFile).
   ProcessResult Autoplay(int timeoutSeconds = 60) { return Game({"--autoplay", "--games", "1"}, timeoutSeconds); }
@@ -266,9 +271,7 @@ TEST_F(DataFolderTest, SigtermAndSigintEndTheGameWithTheStoreClosedCleanly) {
     SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.framesRunning ? ", frames running" : ", waiting for input"));
     FreshData();
     {
-      sdl_tests::Conversation game({ZOBRIN_GAME_BIN, "--headless", "--fixed-dt", "0.0166667", "--data-dir", Data(),
-                                    "--settings", dir.File("settings.json"), "--script", "-"},
-                                   dir.Path());
+      sdl_tests::Conversation game(StdinGame(), dir.Path());
       game.Send("pref-int BEST_SCORE 77");
       game.Send("dump -");
       ASSERT_FALSE(game.Receive().empty()) << game.Errors();
@@ -291,9 +294,7 @@ TEST_F(DataFolderTest, SigtermAndSigintEndTheGameWithTheStoreClosedCleanly) {
 // the store file itself, with no move to the background or exit to copy the log into it.
 TEST_F(DataFolderTest, AStoredValueReachesTheStoreFileItselfWhileTheGameRuns) {
   FreshData();
-  sdl_tests::Conversation game({ZOBRIN_GAME_BIN, "--headless", "--fixed-dt", "0.0166667", "--data-dir", Data(),
-                                "--settings", dir.File("settings.json"), "--script", "-"},
-                               dir.Path());
+  sdl_tests::Conversation game(StdinGame(), dir.Path());
   game.Send("frames 2");
   game.Send("pref-int BEST_SCORE 77");
   game.Send("dump -");
